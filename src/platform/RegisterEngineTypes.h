@@ -1,0 +1,6 @@
+#pragma once
+
+namespace bm {
+/// Registers every engine component type with the type registry (once).
+void RegisterEngineTypes();
+}  // namespace bm

@@ -1,0 +1,46 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/time/Scheduler.h"
+
+namespace bm {
+
+Component::~Component() { World::Get().ForgetLive(this); }
+
+Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+const std::string& Component::TypeName() const {
+    static const std::string unknown = "Component";
+    return type_ ? type_->name : unknown;
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (!owner_ || !owner_->activeInHierarchy()) return;
+    if (e)
+        World::Get().EnableComponent(this);
+    else
+        World::Get().DisableComponent(this);
+}
+
+void Component::Invoke(std::string_view name, float delay) {
+    const OpInfo* op = type_ ? type_->FindOp(name) : nullptr;
+    if (!op || op->arity != 0) {
+        Log::Error(TypeName() + ": no operation without arguments named \"" + std::string(name) + "\" to schedule");
+        return;
+    }
+    Scheduler::Get().Schedule(this, op, delay);
+}
+
+void Component::CancelInvoke(std::string_view name) { Scheduler::Get().Cancel(this, name); }
+bool Component::IsInvoking(std::string_view name) const { return Scheduler::Get().IsScheduled(this, name); }
+void Component::StartRoutine(Routine routine) { Scheduler::Get().StartRoutine(this, std::move(routine)); }
+void Component::StopAllRoutines() { Scheduler::Get().StopRoutines(this); }
+
+}  // namespace bm

@@ -1,0 +1,115 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace bm {
+
+class Scene;
+struct TypeInfo;
+
+/// A scene object: name, tag, active flag, a transform, ordered components and children.
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    /// Own active flag.
+    bool activeSelf() const { return activeSelf_; }
+    /// Active and every parent active, and part of a loaded scene.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Sets the own active flag; lifecycle hooks run for the subtree whose activity changes.
+    void SetActive(bool active);
+
+    Transform* transform() const { return transform_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    /// Child by index, or nullptr.
+    GameObject* GetChild(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    /// Scene the object's root belongs to, or nullptr for a detached object or template.
+    Scene* scene() const;
+    /// Path of names from the scene root ("Canvas/HUD/Percent").
+    std::string Path() const;
+    /// Child (or deeper descendant with "A/B") by name, or nullptr.
+    GameObject* FindChild(std::string_view path) const;
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Adds a component of type T (registered type); lifecycle runs at once if the object is active.
+    template <class T>
+    T* AddComponent() {
+        return static_cast<T*>(AddComponentOfType(TypeOf<T>()));
+    }
+    /// Adds a component by registered type; nullptr (and a log line) for an unknown or abstract type.
+    Component* AddComponentOfType(const TypeInfo* type);
+    Component* AddComponentByName(std::string_view typeName);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->DestroyRequested()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->DestroyRequested()) out.push_back(t);
+        return out;
+    }
+    /// First component of T on this object or its descendants (depth first); inactive ones only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    /// Component whose registered type name is `typeName` (or derives from it), or nullptr.
+    Component* GetComponentByName(std::string_view typeName) const;
+
+    /// Detached copy of the whole tree; references inside the tree point at the copies.
+    std::unique_ptr<GameObject> CloneTree() const;
+
+private:
+    friend class Transform;
+    friend class World;
+    friend class Scene;
+    friend class SceneLoader;
+    template <class T>
+    static const TypeInfo* TypeOf();
+
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // kept by the world as activity changes
+    GameObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;  // set on roots attached to a scene
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+}  // namespace bm
+
+#include "platform/core/TypeRegistry.h"
+
+namespace bm {
+template <class T>
+const TypeInfo* GameObject::TypeOf() {
+    return TypeRegistry::Find<T>();
+}
+}  // namespace bm

@@ -1,0 +1,157 @@
+#include "platform/core/Transform.h"
+
+#include "platform/core/Reflect.h"
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+
+namespace bm {
+
+void Transform::Bind(TypeBuilder<Transform>& t) {
+    t.Property<Vector3>("localPosition", [](const Transform& x) { return x.localPosition(); },
+                        [](Transform& x, Vector3 v) { x.SetLocalPosition(v); });
+    t.Property<Vector3>("localEulerAngles", [](const Transform& x) { return x.localEulerAngles(); },
+                        [](Transform& x, Vector3 v) { x.SetLocalEulerAngles(v); });
+    t.Property<Vector3>("localScale", [](const Transform& x) { return x.localScale(); },
+                        [](Transform& x, Vector3 v) { x.SetLocalScale(v); });
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject() ? gameObject()->parent() : nullptr;
+    return p ? p->transform() : nullptr;
+}
+
+Vector3 Transform::position() const {
+    Vector3 p = localPosition_;
+    for (const Transform* t = parent(); t; t = t->parent())
+        p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
+    return p;
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent(); t; t = t->parent()) q = t->localRotation_ * q;
+    return q;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent(); t; t = t->parent()) s = Vector3::Scale(t->localScale_, s);
+    return s;
+}
+
+static Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
+    auto d = [](float x, float y) { return y == 0 ? 0.0f : x / y; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    Transform* par = parent();
+    localPosition_ = par ? par->InverseTransformPoint(p) : p;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    Transform* par = parent();
+    localRotation_ = (par ? par->rotation().Inverse() * q : q).Normalized();
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    Vector3 r = p;
+    for (const Transform* t = this; t; t = t->parent())
+        r = t->localRotation_ * Vector3::Scale(t->localScale_, r) + t->localPosition_;
+    return r;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    Transform* par = parent();
+    Vector3 local = par ? par->InverseTransformPoint(p) : p;
+    return SafeDivide(localRotation_.Inverse() * (local - localPosition_), localScale_);
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::Rotate(const Vector3& euler, Space space) {
+    Quaternion q = Quaternion::Euler(euler);
+    if (space == Space::Self)
+        localRotation_ = (localRotation_ * q).Normalized();
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 dir = target - position();
+    if (dir.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+size_t Transform::childCount() const { return gameObject() ? gameObject()->children().size() : 0; }
+
+Transform* Transform::GetChild(size_t i) const {
+    GameObject* c = gameObject() ? gameObject()->GetChild(i) : nullptr;
+    return c ? c->transform() : nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    GameObject* c = gameObject() ? gameObject()->FindChild(path) : nullptr;
+    return c ? c->transform() : nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* go = gameObject();
+    GameObject* np = newParent ? newParent->gameObject() : nullptr;
+    if (!go || go->parent_ == np) return;
+    for (GameObject* a = np; a; a = a->parent_)
+        if (a == go) return;  // cannot move an object under its own descendant
+
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    Scene* scene = go->scene();
+    bool wasActive = go->activeInHierarchy_;
+
+    std::unique_ptr<GameObject> owned;
+    if (go->parent_) {
+        auto& sib = go->parent_->children_;
+        for (auto it = sib.begin(); it != sib.end(); ++it)
+            if (it->get() == go) {
+                owned = std::move(*it);
+                sib.erase(it);
+                break;
+            }
+    } else if (scene) {
+        owned = scene->TakeRoot(go);
+    }
+    if (!owned) return;  // a detached root without an owner here: nothing to move
+
+    if (np) {
+        owned->parent_ = np;
+        owned->scene_ = nullptr;
+        np->children_.push_back(std::move(owned));
+    } else if (scene) {
+        scene->roots_.push_back(std::move(owned));
+        go->parent_ = nullptr;
+        go->scene_ = scene;
+    } else {
+        // Detached with no scene to fall back to: keep it alive under the active scene.
+        Scene* active = World::Get().ActiveScene();
+        if (!active) active = &World::Get().Persistent();
+        active->roots_.push_back(std::move(owned));
+        go->parent_ = nullptr;
+        go->scene_ = active;
+    }
+
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::One();
+        localScale_ = SafeDivide(ws, ps);
+    }
+
+    bool parentActive = go->parent_ ? go->parent_->activeInHierarchy_ : (go->scene_ && go->scene_->live_);
+    bool nowActive = parentActive && go->activeSelf_;
+    if (wasActive && !nowActive) World::Get().DeactivateTree(go);
+    if (!wasActive && nowActive) World::Get().ActivateTree(go);
+}
+
+}  // namespace bm

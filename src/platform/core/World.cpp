@@ -1,0 +1,402 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tween.h"
+
+namespace bm {
+
+World& World::Get() {
+    static World w;
+    return w;
+}
+
+World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) { persistent_->live_ = true; }
+
+std::vector<Scene*> World::Scenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_) out.push_back(s.get());
+    if (!persistent_->roots_.empty()) out.push_back(persistent_.get());
+    return out;
+}
+
+Scene& World::Persistent() { return *persistent_; }
+
+Scene* World::ActiveScene() const { return scenes_.empty() ? nullptr : scenes_.back().get(); }
+
+Scene* World::AddScene(std::unique_ptr<Scene> scene) {
+    Scene* raw = scene.get();
+    scenes_.push_back(std::move(scene));
+    raw->live_ = true;
+    // Roots in file order; each subtree gets Created and Enabled depth first.
+    std::vector<Ref<GameObject>> roots;
+    for (auto& r : raw->roots_) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (GameObject* g = r.Get(); g && g->activeSelf_ && !g->activeInHierarchy_ && g->scene_ == raw) ActivateTree(g);
+    return raw;
+}
+
+void World::UnloadAllScenes() {
+    auto scenes = std::move(scenes_);
+    scenes_.clear();
+    for (auto& s : scenes) {
+        std::vector<Ref<GameObject>> roots;
+        for (auto& r : s->roots_) roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (r) ReleaseTree(r.Get());
+        for (auto& r : s->roots_) {
+            std::function<void(GameObject*)> notify = [&](GameObject* g) {
+                for (auto* sys : systems_) sys->ObjectRemoved(g);
+                for (auto& c : g->children_) notify(c.get());
+            };
+            notify(r.get());
+        }
+        s->live_ = false;
+    }
+    scenes.clear();
+}
+
+void World::Clear() {
+    UnloadAllScenes();
+    std::vector<Ref<GameObject>> roots;
+    for (auto& r : persistent_->roots_) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (r) ReleaseTree(r.Get());
+    persistent_->roots_.clear();
+    destroyQueue_.clear();
+    CompactLive();
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    while (go->parent_) go = go->parent_;  // the whole root goes
+    Scene* s = go->scene_;
+    if (!s || s == persistent_.get()) return;
+    auto owned = s->TakeRoot(go);
+    if (!owned) return;
+    owned->scene_ = persistent_.get();
+    persistent_->roots_.push_back(std::move(owned));
+}
+
+void World::Destroy(Object* o) {
+    if (!o || o->destroyRequested_) return;
+    if (dynamic_cast<Transform*>(o)) {
+        Log::Error("a Transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    o->destroyRequested_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        std::function<void(GameObject*)> mark = [&](GameObject* g) {
+            g->destroyRequested_ = true;
+            for (auto& c : g->children_) mark(c.get());
+        };
+        mark(go);
+    }
+    destroyQueue_.emplace_back(o);
+}
+
+void World::ProcessDestroyQueue() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& r : queue) {
+            Object* o = r.Get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                RemoveNow(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                RemoveComponentNow(c);
+        }
+    }
+}
+
+void World::ReleaseTree(GameObject* go) {
+    // Disabled for everything still enabled, then Removed for everything that was created.
+    std::vector<Ref<GameObject>> objs;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        objs.emplace_back(g);
+        for (auto& c : g->children_) collect(c.get());
+    };
+    collect(go);
+    for (auto& r : objs) {
+        GameObject* g = r.Get();
+        if (!g) continue;
+        g->activeInHierarchy_ = false;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& rc : comps)
+            if (Component* c = rc.Get(); c && c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->Disabled();
+            }
+    }
+    for (auto& r : objs) {
+        GameObject* g = r.Get();
+        if (!g) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& rc : comps)
+            if (Component* c = rc.Get(); c && c->created_) {
+                c->created_ = false;
+                Scheduler::Get().StopRoutines(c);
+                c->Removed();
+            }
+    }
+}
+
+void World::RemoveNow(GameObject* go) {
+    Ref<GameObject> keep(go);
+    ReleaseTree(go);
+    if (!keep) return;
+    std::function<void(GameObject*)> notify = [&](GameObject* g) {
+        for (auto* sys : systems_) sys->ObjectRemoved(g);
+        for (auto& c : g->children_) notify(c.get());
+    };
+    notify(go);
+    std::unique_ptr<GameObject> owned;
+    if (go->parent_) {
+        auto& sib = go->parent_->children_;
+        for (auto it = sib.begin(); it != sib.end(); ++it)
+            if (it->get() == go) {
+                owned = std::move(*it);
+                sib.erase(it);
+                break;
+            }
+    } else if (go->scene_) {
+        owned = go->scene_->TakeRoot(go);
+    }
+    // `owned` frees the tree here; a detached object that nobody owns is left to its owner.
+}
+
+void World::RemoveComponentNow(Component* c) {
+    GameObject* go = c->gameObject();
+    Ref<Component> keep(c);
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->Disabled();
+    }
+    if (keep && c->created_) {
+        c->created_ = false;
+        Scheduler::Get().StopRoutines(c);
+        c->Removed();
+    }
+    if (!keep || !go) return;
+    auto& comps = go->components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it)
+        if (it->get() == c) {
+            auto owned = std::move(*it);
+            comps.erase(it);
+            break;
+        }
+}
+
+GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
+    if (!original) {
+        Log::Error("Instantiate: the original is null");
+        return nullptr;
+    }
+    auto copy = original->CloneTree();
+    copy->name = original->name + "(Clone)";
+    GameObject* raw = copy.get();
+    Scene* active = ActiveScene() ? ActiveScene() : persistent_.get();
+    active->AddRoot(std::move(copy));
+    if (parent) raw->transform()->SetParent(parent, false);
+    return raw;
+}
+
+GameObject* World::Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation) {
+    if (!original) {
+        Log::Error("Instantiate: the original is null");
+        return nullptr;
+    }
+    auto copy = original->CloneTree();
+    copy->name = original->name + "(Clone)";
+    copy->transform()->SetLocalPosition(position);
+    copy->transform()->SetLocalRotation(rotation);
+    GameObject* raw = copy.get();
+    Scene* active = ActiveScene() ? ActiveScene() : persistent_.get();
+    active->AddRoot(std::move(copy));
+    return raw;
+}
+
+void World::ActivateTree(GameObject* go) {
+    // Mark the whole subtree active first, so hooks see a consistent hierarchy.
+    std::vector<Ref<GameObject>> objs;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        if (!g->activeSelf_ || g->activeInHierarchy_) return;
+        g->activeInHierarchy_ = true;
+        objs.emplace_back(g);
+        for (auto& c : g->children_) collect(c.get());
+    };
+    collect(go);
+    for (auto& r : objs) {
+        GameObject* g = r.Get();
+        if (!g) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& rc : comps) {
+            Component* c = rc.Get();
+            if (!c || !g->activeInHierarchy_) continue;
+            StartComponent(c);
+        }
+    }
+}
+
+void World::StartComponent(Component* c) {
+    Ref<Component> keep(c);
+    if (!c->created_) {
+        c->created_ = true;
+        if (c->liveIndex_ < 0) {
+            c->liveIndex_ = static_cast<long>(live_.size());
+            live_.push_back(c);
+        }
+        c->Created();
+    }
+    if (keep && c->enabled_ && !c->enabledCalled_ && c->gameObject()->activeInHierarchy_) {
+        c->enabledCalled_ = true;
+        c->Enabled();
+    }
+}
+
+void World::DeactivateTree(GameObject* go) {
+    std::vector<Ref<GameObject>> objs;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        if (!g->activeInHierarchy_) return;
+        g->activeInHierarchy_ = false;
+        objs.emplace_back(g);
+        for (auto& c : g->children_) collect(c.get());
+    };
+    collect(go);
+    for (auto& r : objs) {
+        GameObject* g = r.Get();
+        if (!g) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& rc : comps) {
+            Component* c = rc.Get();
+            if (!c) continue;
+            Scheduler::Get().StopRoutines(c);  // deactivation ends the routines the object runs
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->Disabled();
+            }
+        }
+    }
+}
+
+void World::EnableComponent(Component* c) {
+    if (!c->created_) {
+        StartComponent(c);
+        return;
+    }
+    if (!c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->Enabled();
+    }
+}
+
+void World::DisableComponent(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->Disabled();
+    }
+}
+
+void World::ForgetLive(Component* c) {
+    if (c->liveIndex_ >= 0 && c->liveIndex_ < static_cast<long>(live_.size()) && live_[c->liveIndex_] == c) {
+        live_[c->liveIndex_] = nullptr;
+        holes_ = true;
+    }
+    c->liveIndex_ = -1;
+}
+
+void World::CallFixedStep() {
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->FixedStep();
+}
+
+void World::CallStarted() {
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = live_[i]; c && !c->started_ && c->enabledCalled_) {
+            c->started_ = true;
+            c->Started();
+        }
+}
+
+void World::CallFrame() {
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->Frame();
+}
+
+void World::CallLateFrame() {
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->LateFrame();
+}
+
+void World::CompactLive() {
+    if (!holes_) return;
+    size_t w = 0;
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (live_[i]) {
+            live_[i]->liveIndex_ = static_cast<long>(w);
+            live_[w++] = live_[i];
+        }
+    live_.resize(w);
+    holes_ = false;
+}
+
+void World::AddSystem(EngineSystem* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+void World::RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
+
+GameObject* World::FindPath(std::string_view path) const {
+    for (Scene* s : Scenes())
+        if (auto* g = s->Find(path)) return g;
+    return nullptr;
+}
+
+void World::ForEachObject(const std::function<void(GameObject*)>& fn) const {
+    std::function<void(GameObject*)> walk = [&](GameObject* g) {
+        if (g->DestroyRequested()) return;
+        fn(g);
+        for (auto& c : g->children_) walk(c.get());
+    };
+    for (Scene* s : Scenes())
+        for (auto& r : s->roots_) walk(r.get());
+}
+
+GameObject* World::FindByName(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject* g) {
+        if (!found && g->activeInHierarchy() && g->name == name) found = g;
+    });
+    return found;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject* g) {
+        if (!found && g->activeInHierarchy() && g->tag == tag) found = g;
+    });
+    return found;
+}
+
+std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject([&](GameObject* g) {
+        if (g->activeInHierarchy() && g->tag == tag) out.push_back(g);
+    });
+    return out;
+}
+
+}  // namespace bm

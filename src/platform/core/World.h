@@ -1,0 +1,124 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace bm {
+
+/// A part of the engine that takes part in every frame (physics, input, drawing, sound).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    /// Step 1 of the frame: read input devices and on-screen controls.
+    virtual void PollInput() {}
+    /// Step 3, after the FixedStep hooks of one fixed step: advance and deliver notifications.
+    virtual void PhysicsStep(float dt) {}
+    /// Step 9: draw the frame (windowed only).
+    virtual void Draw() {}
+    /// After the end-of-frame removals and scene change.
+    virtual void FrameEnded() {}
+    /// A game object is about to be freed.
+    virtual void ObjectRemoved(GameObject* go) {}
+};
+
+/// The running game: loaded scenes, the creation-ordered list of live components, the queue of
+/// objects to destroy at the end of the frame, and the engine systems.
+class World {
+public:
+    static World& Get();
+
+    /// Loaded scenes in load order; the surviving-objects scene, when it has objects, comes last.
+    std::vector<Scene*> Scenes() const;
+    /// The scene that takes objects kept across loads.
+    Scene& Persistent();
+    /// The active scene (the last one loaded), or nullptr.
+    Scene* ActiveScene() const;
+
+    /// Adds a loaded scene and starts the lifecycle of its active objects (file order, depth first).
+    Scene* AddScene(std::unique_ptr<Scene> scene);
+    /// Removes every scene but the persistent one, running Disabled/Removed on their objects.
+    void UnloadAllScenes();
+    /// Removes everything (tests).
+    void Clear();
+
+    /// Keeps a root object across scene loads.
+    void DontDestroyOnLoad(GameObject* go);
+
+    /// Queues an object (with its subtree) or a component for removal at the end of the frame.
+    void Destroy(Object* o);
+    /// Runs the queued removals.
+    void ProcessDestroyQueue();
+
+    /// Creates a live copy of `original` under `parent` (or at the root of the active scene).
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation);
+
+    // Frame steps used by the frame loop.
+    void CallFixedStep();
+    void CallStarted();
+    void CallFrame();
+    void CallLateFrame();
+    void CompactLive();
+
+    /// Systems in the order they were added.
+    void AddSystem(EngineSystem* s);
+    void RemoveSystem(EngineSystem* s);
+    const std::vector<EngineSystem*>& Systems() const { return systems_; }
+
+    /// Object at a path, searched in every loaded scene ("Scene:Path" is not needed: first match wins).
+    GameObject* FindPath(std::string_view path) const;
+    /// First active object with this name (searched depth first in every loaded scene).
+    GameObject* FindByName(std::string_view name) const;
+    /// First active object with this tag.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    /// Every object of every loaded scene, depth first (inactive included).
+    void ForEachObject(const std::function<void(GameObject*)>& fn) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject([&](GameObject* go) {
+            if (found || (!includeInactive && !go->activeInHierarchy())) return;
+            found = go->GetComponent<T>();
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachObject([&](GameObject* go) {
+            if (!includeInactive && !go->activeInHierarchy()) return;
+            for (auto* t : go->GetComponents<T>()) out.push_back(t);
+        });
+        return out;
+    }
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void ActivateTree(GameObject* go);
+    void DeactivateTree(GameObject* go);
+    void StartComponent(Component* c);  // Created (+ Enabled) for a component added to a live active object
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void ForgetLive(Component* c);  // a component is being freed
+
+private:
+    World();
+    void RemoveNow(GameObject* go);
+    void RemoveComponentNow(Component* c);
+    void ReleaseTree(GameObject* go);  // Disabled + Removed through the subtree
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Component*> live_;  // creation order; null holes compacted at the end of the frame
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<EngineSystem*> systems_;
+    bool holes_ = false;
+};
+
+/// Queues an object or component for removal at the end of the frame.
+inline void Destroy(Object* o) { World::Get().Destroy(o); }
+
+}  // namespace bm

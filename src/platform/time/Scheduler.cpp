@@ -1,0 +1,161 @@
+#include "platform/time/Scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/time/Time.h"
+
+namespace bm {
+namespace {
+// Game time is summed from float frame lengths; a tiny tolerance keeps "after exactly 1 s" from
+// slipping a frame through rounding.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+Scheduler& Scheduler::Get() {
+    static Scheduler s;
+    return s;
+}
+
+void Scheduler::Schedule(Component* owner, const OpInfo* op, float delay) {
+    calls_.push_back(Call{Ref<Object>(owner), op, {}, Time::time + std::max(0.0f, delay), Time::frameCount, seq_++});
+}
+
+void Scheduler::ScheduleFunction(Object* owner, float delay, std::function<void()> fn) {
+    calls_.push_back(Call{Ref<Object>(owner), nullptr, std::move(fn), Time::time + std::max(0.0f, delay),
+                          Time::frameCount, seq_++});
+}
+
+void Scheduler::Cancel(const Component* owner, std::string_view name) {
+    std::erase_if(calls_, [&](const Call& c) { return c.owner.Get() == owner && c.op && c.op->name == name; });
+}
+
+bool Scheduler::IsScheduled(const Component* owner, std::string_view name) const {
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const Call& c) { return c.owner.Get() == owner && c.op && c.op->name == name; });
+}
+
+void Scheduler::StartRoutine(Component* owner, Routine routine) {
+    auto h = routine.Release();
+    if (!h) return;
+    auto activeOwner = [owner] { return owner->gameObject() && owner->gameObject()->activeInHierarchy(); };
+    if (!activeOwner()) {
+        Log::Warning(owner->TypeName() + ": a routine cannot start while its object is inactive");
+        h.destroy();
+        return;
+    }
+    auto prev = current_;
+    current_ = h;
+    h.resume();
+    current_ = prev;
+    if (h.done() || !activeOwner()) {
+        h.destroy();
+        return;
+    }
+    routines_.push_back(Running{Ref<Component>(owner), h});
+}
+
+void Scheduler::AdoptChild(Routine::Handle child, Routine::Handle parent) {
+    // The child runs under the parent's owner, so it ends with it.
+    Ref<Component> owner;
+    for (auto& r : routines_)
+        if (r.handle == parent) owner = r.owner;
+    if (!owner && starting_) owner = Ref<Component>(starting_);
+    routines_.push_back(Running{owner, child});
+}
+
+void Scheduler::StopRoutines(const Component* owner) {
+    for (auto& r : routines_)
+        if (r.owner.Get() == owner && r.handle) {
+            if (r.handle == current_) {
+                r.stop = true;  // cannot free a coroutine frame while it runs
+            } else {
+                r.handle.destroy();
+                r.handle = {};
+            }
+        }
+}
+
+bool Scheduler::Ready(const RoutineWait& w) const {
+    if (Time::frameCount <= w.afterFrame) return false;
+    switch (w.kind) {
+        case RoutineWait::Kind::NextFrame: return true;
+        case RoutineWait::Kind::GameSeconds: return Time::time + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::RealSeconds: return Time::unscaledTime + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::Until: return !w.condition || w.condition();
+    }
+    return true;
+}
+
+void Scheduler::RunDue() {
+    // Scheduled calls first. Only calls made before this frame, or whose time has come, run;
+    // a call scheduled while these run waits for the next frame even with zero delay.
+    if (!calls_.empty()) {
+        std::vector<Call> due;
+        std::vector<Call> keep;
+        for (auto& c : calls_) {
+            if (c.scheduledFrame < Time::frameCount && Time::time + kTimeEpsilon >= c.due)
+                due.push_back(std::move(c));
+            else
+                keep.push_back(std::move(c));
+        }
+        calls_ = std::move(keep);
+        std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+        });
+        for (auto& c : due) {
+            Object* o = c.owner.Get();
+            if (!o) continue;  // owner gone: the call ends silently
+            if (c.fn) {
+                c.fn();
+            } else if (auto* comp = dynamic_cast<Component*>(o)) {
+                struct NoPaths : LoadContext {
+                    GameObject* ResolvePath(std::string_view) override { return nullptr; }
+                } ctx;
+                if (!c.op->invoke(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
+            }
+        }
+    }
+
+    // Then routines; those started meanwhile wait for the next frame.
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        Running& r = routines_[i];
+        if (r.finished()) continue;
+        if (!r.owner) {
+            r.handle.destroy();
+            r.handle = {};
+            continue;
+        }
+        if (!Ready(r.handle.promise().wait)) continue;
+        Resume(r);
+    }
+    for (auto& r : routines_)
+        if (r.handle && (r.handle.done() || r.stop)) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    std::erase_if(routines_, [](const Running& r) { return !r.handle; });
+}
+
+void Scheduler::Resume(Running& r) {
+    auto h = r.handle;  // routines_ may grow while it runs
+    Component* prev = starting_;
+    auto prevHandle = current_;
+    starting_ = r.owner.Get();
+    current_ = h;
+    h.resume();
+    current_ = prevHandle;
+    starting_ = prev;
+}
+
+void Scheduler::Clear() {
+    calls_.clear();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+}
+
+}  // namespace bm
