@@ -1,0 +1,126 @@
+#include "platform/device/Settings.h"
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+#include <sstream>
+
+namespace bm {
+namespace {
+nlohmann::json& Current() {
+    static nlohmann::json j = nlohmann::json::object();
+    return j;
+}
+
+bool ReadFile(const std::string& file, nlohmann::json& out, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        out = nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file + ": bad JSON: " + e.what();
+        return false;
+    }
+    if (!out.is_object()) {
+        error = file + ": settings must be a JSON object";
+        return false;
+    }
+    return true;
+}
+
+// Keys a test-ad network or format may carry even where the base file leaves them out.
+bool AllowedNewKey(const std::string& path, const std::string& key) {
+    static const std::vector<std::string> formats = {"banner", "interstitial", "rewarded", "native", "video",
+                                                     "rewardedVideo", "supported"};
+    static const std::vector<std::string> formatKeys = {"fill", "loadSeconds", "showSeconds", "outcome", "error"};
+    int depth = 0;
+    if (path.rfind("testAds.", 0) != 0) return false;
+    for (char c : path) depth += c == '.';
+    const auto& list = depth == 1 ? formats : (depth == 2 ? formatKeys : std::vector<std::string>{});
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+// Merges `over` into `base`, refusing keys the base does not have. A base value of null takes
+// any value; two objects merge key by key; otherwise the kinds must agree.
+bool Merge(nlohmann::json& base, const nlohmann::json& over, const std::string& path, std::string& error) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        std::string key = path.empty() ? it.key() : path + "." + it.key();
+        if (!base.contains(it.key())) {
+            if (!AllowedNewKey(path, it.key())) {
+                error = "unknown key \"" + key + "\"";
+                return false;
+            }
+            base[it.key()] = it.value().is_object() ? nlohmann::json::object() : nlohmann::json(nullptr);
+        }
+        auto& b = base[it.key()];
+        const auto& o = it.value();
+        if (b.is_object() && o.is_object()) {
+            if (!Merge(b, o, key, error)) return false;
+        } else if (b.is_null() || o.is_null() || (b.is_number() && o.is_number()) || b.type() == o.type()) {
+            b = o;
+        } else {
+            error = "key \"" + key + "\" has the wrong kind of value";
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool Settings::LoadBase(const std::string& file, std::string& error) {
+    nlohmann::json j;
+    if (!ReadFile(file, j, error)) return false;
+    Current() = std::move(j);
+    return true;
+}
+
+bool Settings::ApplyOverride(const std::string& file, std::string& error) {
+    nlohmann::json j;
+    if (!ReadFile(file, j, error)) return false;
+    return ApplyOverrideJson(j, file, error);
+}
+
+bool Settings::ApplyOverrideJson(const nlohmann::json& doc, const std::string& where, std::string& error) {
+    nlohmann::json merged = Current();  // all or nothing: a bad key leaves the settings as they were
+    std::string e;
+    if (!Merge(merged, doc, "", e)) {
+        error = where + ": " + e;
+        return false;
+    }
+    Current() = std::move(merged);
+    return true;
+}
+
+const nlohmann::json& Settings::All() { return Current(); }
+
+nlohmann::json Settings::At(const std::string& pointer, const nlohmann::json& fallback) {
+    try {
+        auto p = nlohmann::json::json_pointer(pointer);
+        if (!Current().contains(p)) return fallback;
+        const auto& v = Current().at(p);
+        return v.is_null() ? fallback : v;
+    } catch (const nlohmann::json::exception&) {
+        return fallback;
+    }
+}
+
+std::string Settings::String(const std::string& pointer, const std::string& fallback) {
+    auto v = At(pointer);
+    return v.is_string() ? v.get<std::string>() : fallback;
+}
+double Settings::Number(const std::string& pointer, double fallback) {
+    auto v = At(pointer);
+    return v.is_number() ? v.get<double>() : fallback;
+}
+bool Settings::Bool(const std::string& pointer, bool fallback) {
+    auto v = At(pointer);
+    return v.is_boolean() ? v.get<bool>() : fallback;
+}
+void Settings::Set(nlohmann::json all) { Current() = std::move(all); }
+
+}  // namespace bm

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace bm {
+
+/// What the outside world saw, in order, per section: "analytics", "ads", "crashReports",
+/// "opened", "downloads". The state dump writes it under "services".
+class ServiceLog {
+public:
+    static void Record(const std::string& section, nlohmann::json event);
+    /// Every section with its events (sections always present, possibly empty).
+    static nlohmann::json All();
+    static void Clear();
+};
+
+}  // namespace bm
