@@ -3,9 +3,12 @@
 #include "platform/RegisterEngineTypes.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
 #include "platform/time/Tween.h"
+#include "platform/ui/Screen.h"
 
 namespace bm {
 namespace {
@@ -17,6 +20,8 @@ void Engine::Init(const EngineOptions& options) {
     RegisterEngineTypes();
     if (!options.contentRoot.empty()) SceneManager::Get().SetContentRoot(options.contentRoot);
     // Engine systems install themselves here, in frame order (input first, drawing last).
+    Screen::SetSize(options.width, options.height);
+    World::Get().AddSystem(&InputSystem::Get());
 }
 
 void Engine::Shutdown() {
@@ -31,6 +36,7 @@ void Engine::ResetWorld() {
     TweenManager::Get().Clear();
     SceneManager::Get().Reset();
     FrameLoop::Get().Reset();
+    Input::Reset();
 }
 
 }  // namespace bm

@@ -2,6 +2,23 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
+#include "platform/input/DragControl.h"
+#include "platform/input/ScreenAxisButton.h"
+#include "platform/input/SteeringModePanel.h"
+#include "platform/input/SteeringWheel.h"
+#include "platform/input/TiltSource.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Particles.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GroupAlpha.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 namespace bm {
 
@@ -10,6 +27,26 @@ void RegisterEngineTypes() {
     if (done) return;
     done = true;
     TypeRegistry::Register<Transform>("Transform");
+    // Drawing.
+    TypeRegistry::Register<MeshRenderer>("MeshRenderer");
+    TypeRegistry::Register<Camera>("Camera");
+    TypeRegistry::Register<Light>("Light");
+    TypeRegistry::Register<Particles>("Particles");
+    TypeRegistry::Register<RenderSettings>("RenderSettings");
+    // UI and input.
+    TypeRegistry::Register<Canvas>("Canvas");
+    TypeRegistry::Register<UIRect>("UIRect");
+    TypeRegistry::Register<Graphic>("Graphic");
+    TypeRegistry::Register<Image, Graphic>("Image");
+    TypeRegistry::Register<Text, Graphic>("Text");
+    TypeRegistry::Register<Button>("Button");
+    TypeRegistry::Register<GroupAlpha>("GroupAlpha");
+    TypeRegistry::Register<PointerEvents>("PointerEvents");
+    TypeRegistry::Register<ScreenAxisButton>("ScreenAxisButton");
+    TypeRegistry::Register<SteeringWheel>("SteeringWheel");
+    TypeRegistry::Register<TiltSource>("TiltSource");
+    TypeRegistry::Register<SteeringModePanel>("SteeringModePanel");
+    TypeRegistry::Register<DragControl>("DragControl");
 }
 
 }  // namespace bm

@@ -6,9 +6,39 @@
 
 namespace bm {
 
+class AxisSource;
+class GameObject;
+
+/// Which on-screen control steers the player's vehicle. The vehicle controller reads only the
+/// "Horizontal" axis; the selected mode decides which control feeds it: the on-screen steering
+/// wheel (`SteeringWheel`), the left/right arrow buttons (two `ScreenAxisButton`s on
+/// "Horizontal") or the device's tilt (`TiltSource`). `SteeringModePanel` shows the matching
+/// controls. The keyboard and gamepad steer in every mode.
+enum class SteeringMode { Wheel, Arrows, Tilt };
+
 /// The player's input as the game reads it: named axes, keys and the pointer (mouse or first
 /// finger). Windowed it is fed by SDL events; headless by the scenario runner. Both go through
 /// the same hit-testing of UI and scene objects.
+///
+/// Fed input is queued and takes effect when the next frame polls input (frame step 1): presses
+/// and releases reach their UI elements and scene objects there, and GetPointerDown / GetKeyDown
+/// are true for that one frame. A finger (or key) changes at most once per frame: a release
+/// queued right after its press is delivered one frame later, so every press is seen by the game.
+///
+/// Desktop bindings of the named axes (keyboard / gamepad; the crane and excavator axes read
+/// exactly -1 or +1, a stick counting once it is past half way):
+///   Horizontal        a d, left right        left stick x, d-pad left/right
+///   Vertical          s w, down up           left stick y (up +1), d-pad down/up
+///   StateRotatPart    q e                    right stick x
+///   ExcvatorBody      q e                    right stick x
+///   BigPart           f r                    right stick y (up +1)
+///   ExcvatorArm       f r                    right stick y (up +1)
+///   InnerPart         g t                    left / right shoulder
+///   StateScroll       g t                    left / right shoulder
+///   ExcvatorForeArm   g t                    left / right shoulder
+///   Rope              h y                    left / right trigger
+///   ExcvatorHand      h y                    left / right trigger
+/// (first key -1, second +1; both held: 0).
 class Input {
 public:
     /// Value of a named axis ("Horizontal", "Vertical", the cranes' axes) in [-1, 1]: the
@@ -26,6 +56,13 @@ public:
     static bool GetPointer();
     /// Pointer position in screen pixels, origin top left, y down.
     static Vector2 PointerPosition();
+    /// Number of fingers (mouse buttons count as finger 0) held now.
+    static int FingerCount();
+    /// Whether `finger` is held, and where it is (screen pixels).
+    static bool GetFinger(int finger);
+    static Vector2 FingerPosition(int finger);
+    /// The object whose handlers the press of `finger` went to, or nullptr.
+    static GameObject* PressedObject(int finger = 0);
 
     // Feeding input (the window's event pump and the scenario runner).
     /// Holds a named axis at `value` until set again (0 releases it).
@@ -35,11 +72,36 @@ public:
     static void PointerMove(Vector2 screenPixels, int finger = 0);
     static void KeyDown(std::string_view key);
     static void KeyUp(std::string_view key);
+    /// A gamepad axis by its SDL name ("leftx", "lefty", "rightx", "righty", "lefttrigger",
+    /// "righttrigger"), -1..1 (triggers 0..1; y positive down as SDL reports it).
+    static void GamepadAxis(std::string_view axis, float value);
+    /// A gamepad button by its SDL name ("a", "dpleft", "leftshoulder", ...).
+    static void GamepadButton(std::string_view button, bool down);
+    /// Device acceleration in g (x to the right of the screen); what `TiltSource` steers by.
+    static void SetTilt(Vector3 acceleration);
+    static Vector3 Tilt();
+    /// Lets go of every key, finger and gamepad control (the window lost focus).
+    static void ReleaseAll();
     /// A press and release in the middle of a UI element (the runner's click); false with a log
-    /// line when the element is not on screen.
+    /// line when the element is not on screen. The press is delivered at the next frame's input
+    /// poll and the release one frame later, so a button's onClick fires in the second frame.
     static bool Click(class GameObject* uiElement);
     /// Forgets all held input (tests).
     static void Reset();
+
+    /// Selects which on-screen control feeds "Horizontal" (the vehicle controller's steering input).
+    static void SetSteeringMode(SteeringMode mode);
+    static SteeringMode GetSteeringMode();
+
+    // On-screen controls.
+    /// Registers a control that can hold named axes (while enabled).
+    static void AddAxisSource(AxisSource* source);
+    static void RemoveAxisSource(AxisSource* source);
+    /// A number larger than every one handed out before (orders which control took an axis last).
+    static unsigned long NextHoldStamp();
+
+    /// Frame step 1: delivers the queued input (called by the input system).
+    static void Poll();
 };
 
 }  // namespace bm

@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
+
+namespace bm {
+
+BM_ENUM_NAMES(SteeringMode, "Wheel", "Arrows", "Tilt");
+
+/// Shows the on-screen controls of the selected steering mode and hides the others: `wheel`
+/// (the steering wheel), `arrows` (the left/right arrow buttons), `tilt` (whatever the tilt mode
+/// shows, may be empty). Follows Input::GetSteeringMode every frame; the Select operations set it.
+class SteeringModePanel : public Component {
+public:
+    static void Bind(TypeBuilder<SteeringModePanel>& t);
+
+    Ref<GameObject> wheel;   ///< shown in SteeringMode::Wheel
+    Ref<GameObject> arrows;  ///< shown in SteeringMode::Arrows
+    Ref<GameObject> tilt;    ///< shown in SteeringMode::Tilt
+
+    void SelectWheel();
+    void SelectArrows();
+    void SelectTilt();
+    /// Activates the controls of the current mode now.
+    void Apply();
+
+    void Started() override;
+    void Frame() override;
+
+private:
+    SteeringMode shown_ = SteeringMode::Wheel;
+    bool applied_ = false;
+};
+
+}  // namespace bm

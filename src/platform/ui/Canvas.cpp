@@ -1,0 +1,31 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/core/Reflect.h"
+
+namespace bm {
+namespace {
+std::vector<Canvas*>& LiveList() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+void Canvas::Bind(TypeBuilder<Canvas>& t) {
+    t.Property<bool>("enabled", [](const Canvas& c) { return c.enabled(); }, [](Canvas& c, bool v) { c.SetEnabled(v); });
+    FIELD(t, sortingOrder);
+}
+
+const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
+
+Canvas::~Canvas() { std::erase(LiveList(), this); }
+
+void Canvas::Enabled() {
+    auto& l = LiveList();
+    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+}
+
+void Canvas::Disabled() { std::erase(LiveList(), this); }
+
+}  // namespace bm

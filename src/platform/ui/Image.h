@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Graphic.h"
+
+namespace bm {
+
+/// How an image shows less than all of itself as its fill amount drops.
+enum class FillMethod {
+    Horizontal,  ///< filled from the left edge towards the right
+    Vertical,    ///< filled from the bottom edge upwards
+    Radial,      ///< a pie filled clockwise from the top (12 o'clock)
+};
+BM_ENUM_NAMES(FillMethod, "Horizontal", "Vertical", "Radial");
+
+/// A coloured (optionally textured) rectangle of the UI. Progress bars are images whose fill
+/// amount runs from 0 to 1.
+class Image : public Graphic {
+public:
+    static void Bind(TypeBuilder<Image>& t);
+
+    float fillAmount = 1;                        ///< shown part, 0..1 (clamped when read through FillAmount)
+    FillMethod fillMethod = FillMethod::Horizontal;  ///< how a fill amount below 1 cuts the image
+    AssetRef texture;                            ///< texture asset name; empty: plain colour
+
+    /// Fill amount clamped to [0, 1].
+    float FillAmount() const;
+    /// Sets the fill amount, clamped to [0, 1].
+    void SetFillAmount(float amount);
+    /// Sets the alpha of the colour, keeping r, g, b.
+    void SetAlpha(float alpha) { color.a = alpha; }
+};
+
+}  // namespace bm

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/math/Vector.h"
+
+namespace bm {
+
+/// The size of the screen the UI is laid out on, in pixels (the same pixels the pointer
+/// positions use: origin top left, y down). Headless it is the runner's 1280x720; the window
+/// sets it whenever its size changes.
+class Screen {
+public:
+    /// Width and height of the UI's reference layout in canvas units.
+    static constexpr float kReferenceWidth = 1280;
+    static constexpr float kReferenceHeight = 720;
+
+    /// Sets the screen size in pixels; sizes below 1 are taken as 1.
+    static void SetSize(int width, int height);
+    static int Width();
+    static int Height();
+    /// Pixels per canvas unit: the 1280x720 reference scaled to fit the screen (the smaller of
+    /// the two ratios), so the whole reference layout is always visible.
+    static float CanvasScale();
+    /// Size of a root canvas in canvas units (at least the reference size on both axes).
+    static Vector2 CanvasSize();
+};
+
+}  // namespace bm
