@@ -203,9 +203,17 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
     auto copy = original->CloneTree();
     copy->name = original->name + "(Clone)";
     GameObject* raw = copy.get();
+    // Under a parent the copy goes straight there, so its Created sees where it is and a copy
+    // under an inactive parent waits for the parent's activation.
+    if (parent && parent->gameObject()) {
+        GameObject* p = parent->gameObject();
+        raw->parent_ = p;
+        p->children_.push_back(std::move(copy));
+        if (p->activeInHierarchy_ && raw->activeSelf_) ActivateTree(raw);
+        return raw;
+    }
     Scene* active = ActiveScene() ? ActiveScene() : persistent_.get();
     active->AddRoot(std::move(copy));
-    if (parent) raw->transform()->SetParent(parent, false);
     return raw;
 }
 
