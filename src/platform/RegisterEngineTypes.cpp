@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
+#include "platform/device/BusySpinner.h"
 #include "platform/input/DragControl.h"
 #include "platform/input/ScreenAxisButton.h"
 #include "platform/input/SteeringModePanel.h"
@@ -47,6 +48,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<TiltSource>("TiltSource");
     TypeRegistry::Register<SteeringModePanel>("SteeringModePanel");
     TypeRegistry::Register<DragControl>("DragControl");
+    // Device.
+    TypeRegistry::Register<BusySpinner>("BusySpinner");
 }
 
 }  // namespace bm

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/time/Routine.h"
+
+namespace bm {
+
+/// The splash screen: shows the busy indicator, waits 3 s of game time and opens the main menu.
+class SplashScene : public Component {
+public:
+    static void Bind(TypeBuilder<SplashScene>& t);
+
+    void Started() override;
+
+private:
+    Routine OpenMenu();
+};
+
+}  // namespace bm
