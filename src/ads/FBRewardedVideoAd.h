@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace bm {
+
+/// Audience Network rewarded video, requested and shown by the ad mediator.
+class FBRewardedVideoAd : public Component {
+public:
+    static void Bind(TypeBuilder<FBRewardedVideoAd>& t);
+
+    /// Creates a new ad for the placement id and starts loading it.
+    void RequestRewardedVideo(const std::string& adUnitID);
+    /// Shows the loaded ad; false (with a log line) when none has loaded.
+    bool ShowRewardedVideo();
+
+    bool isLoaded = false;  ///< an ad has loaded and has not been shown yet
+
+private:
+    bool didClose = false;  ///< the current ad was closed by the player
+};
+
+}  // namespace bm

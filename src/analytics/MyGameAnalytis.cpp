@@ -1,0 +1,16 @@
+#include "analytics/MyGameAnalytis.h"
+
+#include "platform/core/Reflect.h"
+
+namespace bm {
+
+void MyGameAnalytis::Bind(TypeBuilder<MyGameAnalytis>& t) {
+    CALL(t, executeNow);
+    CALL(t, resourceEvent);
+    CALL(t, EndLevel);
+    CALL(t, failLevel);
+}
+
+void MyGameAnalytis::Started() { Invoke("executeNow", 0.4f); }
+
+}  // namespace bm

@@ -1,0 +1,109 @@
+#include "missions/OnTriggerAction.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bm {
+
+namespace {
+constexpr float kParkingHold = 2;  // seconds of game time a parked vehicle stays frozen
+}
+
+void OnTriggerAction::Bind(TypeBuilder<OnTriggerAction>& t) {
+    FIELD(t, useTag);
+    FIELD(t, deActiveFirstChild);
+    FIELD(t, destroyOther);
+    STATE(t, onceEnter);
+    STATE(t, onceExit);
+    FIELD(t, otherTags);
+    FIELD(t, otherTransformForParking);
+    FIELD(t, On_Trigger);
+    FIELD(t, On_Trigger_Stay);
+    FIELD(t, On_Trigger_Exit);
+    CALL(t, Parking);
+}
+
+void OnTriggerAction::Created() {
+    auto* box = gameObject()->GetComponent<BoxCollider>();
+    auto* body = gameObject()->GetComponent<RigidBody>();
+    if (!box) Log::Error("OnTriggerAction on " + gameObject()->Path() + ": no BoxCollider");
+    if (!body) Log::Error("OnTriggerAction on " + gameObject()->Path() + ": no RigidBody");
+    if (box) box->isTrigger = true;
+    if (body) body->isKinematic = true;
+}
+
+const std::string* OnTriggerAction::AcceptedTag(const GameObject* go) const {
+    for (const std::string& tag : otherTags)
+        if (go->CompareTag(tag)) return &tag;
+    return nullptr;
+}
+
+void OnTriggerAction::TriggerEntered(Collider& other) {
+    Ref<GameObject> go(other.gameObject());
+    if (useTag) {
+        if (!AcceptedTag(go.Get())) return;
+        // No one-shot guard here: every entry of an accepted object fires again.
+        On_Trigger.Invoke();
+        if (!go) return;
+        if (destroyOther) Destroy(go.Get());
+        if (deActiveFirstChild && go->GetChild(0)) go->GetChild(0)->SetActive(false);
+        return;
+    }
+    if (onceEnter) {
+        onceEnter = false;
+        On_Trigger.Invoke();
+    }
+}
+
+void OnTriggerAction::TriggerStayed(Collider& other) {
+    if (useTag) {
+        if (AcceptedTag(other.gameObject()) && onceEnter) {
+            onceEnter = false;
+            On_Trigger_Stay.Invoke();
+        }
+        return;
+    }
+    On_Trigger_Stay.Invoke();
+}
+
+void OnTriggerAction::TriggerExited(Collider& other) {
+    if (useTag) {
+        if (AcceptedTag(other.gameObject())) On_Trigger_Exit.Invoke();
+        return;
+    }
+    if (onceExit) {
+        onceExit = false;
+        On_Trigger_Exit.Invoke();
+    }
+}
+
+void OnTriggerAction::Parking(GameObject* parkTransform) {
+    GameObject* vehicle = otherTransformForParking.Get();
+    RigidBody* body = vehicle ? vehicle->GetComponent<RigidBody>() : nullptr;
+    if (!body) {
+        Log::Error("OnTriggerAction on " + gameObject()->Path() + ": the parked vehicle has no RigidBody");
+        return;
+    }
+    if (!parkTransform) {
+        Log::Error("OnTriggerAction on " + gameObject()->Path() + ": Parking needs a parking spot");
+        return;
+    }
+    body->constraints = RigidbodyConstraints::FreezeAll();
+    vehicle->transform()->SetPosition(parkTransform->transform()->position());
+    vehicle->transform()->SetEulerAngles(parkTransform->transform()->eulerAngles());
+    // Each call has its own release; the first one to end frees the vehicle.
+    StartRoutine(ReleaseAfter(kParkingHold));
+}
+
+Routine OnTriggerAction::ReleaseAfter(float seconds) {
+    Ref<GameObject> vehicle = otherTransformForParking;
+    co_await WaitSeconds{seconds};
+    if (!vehicle) co_return;
+    if (auto* body = vehicle->GetComponent<RigidBody>()) body->constraints = RigidbodyConstraints::None();
+}
+
+}  // namespace bm

@@ -1,0 +1,350 @@
+#include "shell/GameManager.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ads/KorvoSdk.h"
+#include "analytics/My_Game_Analytics.h"
+#include "missions/MissionAI.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tween.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UITweens.h"
+#include "shell/LevelManager.h"
+#include "shell/Preferences.h"
+
+namespace bm {
+
+namespace {
+// The control-choice panel's local heights within its parent: open and closed.
+constexpr float kControlPanelOpen = 200;
+constexpr float kControlPanelClosed = 750;
+
+Text* FirstChildText(const Ref<GameObject>& holder, const char* field) {
+    GameObject* go = holder.Get();
+    GameObject* child = go ? go->GetChild(0) : nullptr;
+    Text* text = child ? child->GetComponent<Text>() : nullptr;
+    if (!text) Log::Error(std::string("GameManager: no text on the first child of ") + field);
+    return text;
+}
+
+// Global pause of every sound source.
+void PauseAllAudio(bool paused) {
+    // The sound system is not in the engine yet; the pause state goes here once it is.
+    (void)paused;
+}
+}  // namespace
+
+void GameManager::Bind(TypeBuilder<GameManager>& t) {
+    FIELD(t, pnLevelComplete);
+    FIELD(t, pnGamePlay);
+    FIELD(t, pnGameOver);
+    FIELD(t, pnPause);
+    FIELD(t, nextButton);
+    FIELD(t, pnPleaseWait);
+    FIELD(t, controllSetting);
+    FIELD(t, btnSetting);
+    FIELD(t, msnBriefing);
+    FIELD(t, percentage);
+    FIELD(t, percentText);
+    FIELD(t, percentImg);
+    FIELD(t, levelManager);
+    FIELD(t, timerBG);
+    STATE(t, isCompleted);
+    STATE(t, isOver);
+    STATE(t, lastMsg);
+    STATE(t, timer);
+    STATE(t, timerRotate);
+    STATE(t, m_leftTime);
+    STATE(t, Minutes);
+    STATE(t, Seconds);
+    STATE(t, m_text);
+    STATE(t, gbToActiveDeactive);
+    CALL(t, LateStart);
+    CALL(t, ShowMsn);
+    CALL(t, HideMsn);
+    CALL(t, Set_LastMsg);
+    CALL(t, HelpBtn);
+    CALL(t, Percentage);
+    CALL(t, Timer);
+    CALL(t, GetLeftMinutes);
+    CALL(t, GetLeftSeconds);
+    CALL(t, GetInitialTime);
+    CALL(t, LevelComplete);
+    CALL(t, GameOver);
+    CALL(t, btn_Next);
+    CALL(t, btn_Replay);
+    CALL(t, btn_MainMenu);
+    CALL(t, btn_pause);
+    CALL(t, btn_resume);
+    CALL(t, Setting);
+    CALL(t, Steering);
+    CALL(t, Arrows);
+    CALL(t, MobileMotion);
+    CALL(t, FadeInOut);
+    CALL(t, SetGameObject);
+    CALL(t, ActiveLate);
+    CALL(t, DeActiveLate);
+    CALL(t, PlayerHealth);
+    CALL(t, PointerDownBarrier);
+    CALL(t, PointerUpBarrier);
+    CALL(t, RewardDone);
+    CALL(t, RewardFailed);
+    CALL(t, btn_moreFun);
+}
+
+// ---- scene lifecycle ----
+
+void GameManager::Created() {
+    instance = this;
+    KorvoSdk::Instance()->ShowSequence(0);
+}
+
+void GameManager::Started() {
+    Time::timeScale = 1;
+    PauseAllAudio(false);
+    if (!levelManager) levelManager = World::Get().FindObjectOfType<LevelManager>();
+    Invoke("LateStart", 1);
+    FadeInOut(3);
+}
+
+void GameManager::LateStart() {
+    MissionAI* mission = MissionAI::instance.Get();
+    if (!mission) {
+        Log::Error("GameManager: no mission controller is running");
+        return;
+    }
+    if (mission->activePercent) {
+        percentText->text = "0 %";
+        percentImg->fillAmount = 0;
+    } else {
+        percentage->SetActive(false);
+    }
+    btnSetting->SetActive(mission->isCarControlActive);
+}
+
+// ---- briefing ----
+
+void GameManager::ShowMsn(const std::string& msn) {
+    lastMsg = msn;
+    if (Text* text = FirstChildText(msnBriefing, "msnBriefing")) text->text = msn;
+    msnBriefing->SetActive(true);
+    // Each briefing has its own timer; a newer text does not restart the older one's.
+    StartRoutine(HideBriefingAfter(5));
+}
+
+Routine GameManager::HideBriefingAfter(float seconds) {
+    co_await WaitSeconds{seconds};
+    msnBriefing->SetActive(false);
+}
+
+void GameManager::HideMsn() { msnBriefing->SetActive(false); }
+
+void GameManager::Set_LastMsg(const std::string& msg) { lastMsg = msg; }
+
+void GameManager::HelpBtn() { ShowMsn(lastMsg); }
+
+// ---- progress ----
+
+void GameManager::Percentage(int current, int total) {
+    const float ratio = static_cast<float>(current) / static_cast<float>(total);
+    percentText->text = fmt::format("{:.1f}%", ratio * 100);
+    UITweens::Fill(percentImg.Get(), ratio, 0.5f).SetEase(Ease::Linear);
+    if (ratio >= 0.99f) Invoke("LevelComplete", 0);
+}
+
+// ---- countdown ----
+
+void GameManager::Timer(float laptime) {
+    m_leftTime = laptime;
+    m_text = FirstChildText(Ref<GameObject>(timerBG ? timerBG->gameObject() : nullptr), "timerBG");
+    timer = true;
+}
+
+int GameManager::GetLeftMinutes() { return static_cast<int>(std::floor(m_leftTime / 60)); }
+
+int GameManager::GetLeftSeconds() { return static_cast<int>(std::floor(std::fmod(m_leftTime, 60.0f))); }
+
+float GameManager::GetInitialTime() { return Minutes * 60 + Seconds; }
+
+void GameManager::Frame() {
+    if (!timer || m_leftTime <= 0) return;
+    m_leftTime -= Time::deltaTime;
+    Minutes = static_cast<float>(GetLeftMinutes());
+    Seconds = static_cast<float>(GetLeftSeconds());
+    if (m_leftTime <= 0) {
+        m_text->text = " 0:00";
+        GameOver();
+        timer = false;
+        return;
+    }
+    if (m_leftTime < 20 && timerRotate) {
+        timerRotate = false;
+        if (timerBG) Tweens::ShakePosition(timerBG->transform(), 20, 50, 10, 90, false, true);
+    }
+    m_text->text = fmt::format(" {}:{:02}", static_cast<int>(Minutes), static_cast<int>(Seconds));
+}
+
+// ---- end of level ----
+
+int GameManager::LevelCount() const {
+    if (!levelManager) {
+        Log::Error("GameManager: levelManager is not set");
+        return 0;
+    }
+    return static_cast<int>(levelManager->Levels.size());
+}
+
+void GameManager::LevelComplete() {
+    if (isCompleted) return;
+    isCompleted = true;
+    Log::Info("Level Complete Fun");
+    if (!isOver) StartRoutine(LevelCompleteRoutine());
+}
+
+void GameManager::GameOver() {
+    if (isOver) return;
+    isOver = true;
+    Log::Info("Game Over Fun");
+    if (!isCompleted) StartRoutine(GameOverRoutine());
+}
+
+Routine GameManager::LevelCompleteRoutine() {
+    Log::Info("Level Complete");
+    const int levels = LevelCount();
+    if (Preferences::Instance().Level() == Preferences::Instance().LevelUnlock() &&
+        Preferences::Instance().LevelUnlock() < levels)
+        Preferences::Instance().SetLevelUnlock(Preferences::Instance().LevelUnlock() + 1);
+    pnGamePlay->SetActive(false);
+    pnLevelComplete->SetActive(true);
+    if (Preferences::Instance().Level() >= levels) nextButton->SetActive(false);
+    co_await WaitSeconds{0};
+    My_Game_Analytics::instance->Level_Up(Preferences::Instance().Level());
+    KorvoSdk::Instance()->ShowSequence(1);
+    PauseAllAudio(true);
+}
+
+Routine GameManager::GameOverRoutine() {
+    pnGameOver->SetActive(true);
+    pnGamePlay->SetActive(false);
+    co_await WaitSeconds{0};
+    My_Game_Analytics::instance->Level_Failed(Preferences::Instance().Level());
+    KorvoSdk::Instance()->ShowSequence(1);
+}
+
+// ---- buttons ----
+
+void GameManager::btn_Next() {
+    if (Preferences::Instance().Level() < LevelCount())
+        Preferences::Instance().SetLevel(Preferences::Instance().Level() + 1);
+    FadeInOut(2);
+    SceneManager::Get().LoadScene("LoadingScene");
+}
+
+void GameManager::btn_Replay() {
+    FadeInOut(2);
+    SceneManager::Get().LoadScene("LoadingScene");
+}
+
+void GameManager::btn_MainMenu() {
+    Time::timeScale = 1;
+    StartRoutine(MainMenuRoutine());
+}
+
+Routine GameManager::MainMenuRoutine() {
+    FadeInOut(2);
+    co_await WaitSeconds{0};
+    SceneManager::Get().LoadScene("MainMenu");
+}
+
+void GameManager::btn_pause() {
+    PauseAllAudio(true);
+    pnGamePlay->SetActive(false);
+    pnPause->SetActive(true);
+    Time::timeScale = 0;
+    KorvoSdk::Instance()->ShowSequence(1);
+}
+
+void GameManager::btn_resume() {
+    Time::timeScale = 1;
+    PauseAllAudio(false);
+    pnGamePlay->SetActive(true);
+    pnPause->SetActive(false);
+}
+
+void GameManager::SlideControlPanel(float y) {
+    if (!controllSetting) {
+        Log::Error("GameManager: controllSetting is not set");
+        return;
+    }
+    // Real time: the panel has to move while the game stands still behind it.
+    Tweens::LocalMoveAxis(controllSetting->transform(), 1, y, 0.5f).SetEase(Ease::Linear).SetUpdate(true);
+}
+
+void GameManager::Setting() {
+    Time::timeScale = 0;
+    SlideControlPanel(kControlPanelOpen);
+}
+
+void GameManager::Steering() {
+    Time::timeScale = 1;
+    SlideControlPanel(kControlPanelClosed);
+}
+
+void GameManager::Arrows() {
+    Time::timeScale = 1;
+    SlideControlPanel(kControlPanelClosed);
+}
+
+void GameManager::MobileMotion() {
+    Time::timeScale = 1;
+    SlideControlPanel(kControlPanelClosed);
+}
+
+// ---- fade ----
+
+void GameManager::FadeInOut(float time) {
+    Image* img = pnPleaseWait ? pnPleaseWait->GetComponent<Image>() : nullptr;
+    if (!img) {
+        Log::Error("GameManager: pnPleaseWait has no image");
+        return;
+    }
+    Ref<Image> target(img);
+    UITweens::Fade(img, 1, 0).OnComplete([target, time] {
+        if (target) UITweens::Fade(target.Get(), 0, time).SetEase(Ease::Linear);
+    });
+}
+
+// ---- delayed activation ----
+
+void GameManager::SetGameObject(GameObject* gb) { gbToActiveDeactive = gb; }
+
+Routine GameManager::SetActiveAfter(Ref<GameObject> gb, float time, bool active) {
+    co_await WaitSeconds{time};
+    if (gb) gb->SetActive(active);
+}
+
+void GameManager::ActiveLate(float time) {
+    if (!gbToActiveDeactive) {
+        Log::Info("GameObject not set");
+        return;
+    }
+    StartRoutine(SetActiveAfter(gbToActiveDeactive, time, true));
+}
+
+void GameManager::DeActiveLate(float time) {
+    if (!gbToActiveDeactive) {
+        Log::Info("GameObject not set");
+        return;
+    }
+    StartRoutine(SetActiveAfter(gbToActiveDeactive, time, false));
+}
+
+}  // namespace bm
