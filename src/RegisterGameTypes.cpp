@@ -1,5 +1,15 @@
 #include "RegisterGameTypes.h"
 
+#include "ads/CrossPromo.h"
+#include "ads/FBInterstitialAd.h"
+#include "ads/FBRewardedVideoAd.h"
+#include "ads/KorvoSdk.h"
+#include "analytics/MyGameAnalytis.h"
+#include "analytics/My_Game_Analytics.h"
+#include "missions/MissionAI.h"
+#include "missions/TriggerCollisionManager.h"
+#include "shell/GameManager.h"
+#include "shell/LevelManager.h"
 #include "ads/KorvoPrivacyPolicyController.h"
 #include "shell/DialougeBase.h"
 #include "shell/DialougeSystem.h"
@@ -16,6 +26,18 @@ void RegisterGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Level play and missions.
+    TypeRegistry::Register<GameManager>("GameManager");
+    TypeRegistry::Register<LevelManager>("LevelManager");
+    TypeRegistry::Register<MissionAI>("MissionAI");
+    TypeRegistry::Register<TriggerCollisionManager>("TriggerCollisionManager");
+    // Ad mediator and analytics reporter.
+    TypeRegistry::Register<KorvoSdk>("KorvoSdk");
+    TypeRegistry::Register<CrossPromo>("CrossPromo");
+    TypeRegistry::Register<FBInterstitialAd>("FBInterstitialAd");
+    TypeRegistry::Register<FBRewardedVideoAd>("FBRewardedVideoAd");
+    TypeRegistry::Register<My_Game_Analytics>("My_Game_Analytics");
+    TypeRegistry::Register<MyGameAnalytis>("MyGameAnalytis");
     // Scene flow, menus and dialogues.
     TypeRegistry::Register<SplashScene>("SplashScene");
     TypeRegistry::Register<LoadingScene>("LoadingScene");
