@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
 #include "platform/time/Tween.h"
@@ -22,6 +23,8 @@ void Engine::Init(const EngineOptions& options) {
     // Engine systems install themselves here, in frame order (input first, drawing last).
     Screen::SetSize(options.width, options.height);
     World::Get().AddSystem(&InputSystem::Get());
+    // Drawing runs only with a window; it waits until the window attaches a GL context.
+    if (!options.headless) World::Get().AddSystem(&RenderSystem::Get());
 }
 
 void Engine::Shutdown() {

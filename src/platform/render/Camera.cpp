@@ -1,0 +1,108 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Screen.h"
+
+namespace bm {
+namespace {
+std::vector<Camera*>& LiveList() {
+    static std::vector<Camera*> v;
+    return v;
+}
+}  // namespace
+
+void Camera::Bind(TypeBuilder<Camera>& t) {
+    t.Property<bool>("enabled", [](const Camera& c) { return c.enabled(); }, [](Camera& c, bool e) { c.SetEnabled(e); });
+    FIELD(t, fieldOfView);
+    FIELD(t, near);
+    FIELD(t, far);
+    FIELD(t, main);
+    FIELD(t, follow);
+    FIELD(t, followOffset);
+    FIELD(t, followLookOffset);
+    FIELD(t, followSmoothing);
+}
+
+const std::vector<Camera*>& Camera::Live() { return LiveList(); }
+
+Camera* Camera::Main() {
+    for (Camera* c : LiveList())
+        if (c->main) return c;
+    return LiveList().empty() ? nullptr : LiveList().front();
+}
+
+Camera::~Camera() { Disabled(); }
+
+void Camera::Enabled() {
+    if (live_) return;
+    live_ = true;
+    LiveList().push_back(this);
+}
+
+void Camera::Disabled() {
+    if (!live_) return;
+    live_ = false;
+    auto& v = LiveList();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());  // order matters: the first one wins
+}
+
+void Camera::LateFrame() {
+    if (!follow) return;
+    // Frame-rate independent catch-up: the same share of the gap closes per second at any frame rate.
+    float blend = followSmoothing <= 0 ? 1.0f : 1.0f - std::exp(-followSmoothing * Time::deltaTime);
+    UpdateFollow(blend);
+}
+
+void Camera::SnapToFollow() { UpdateFollow(1.0f); }
+
+void Camera::UpdateFollow(float blend) {
+    GameObject* target = follow.Get();
+    if (!target) return;
+    Transform* tt = target->transform();
+    // Only the heading turns the offset, so the view does not roll or pitch with the vehicle.
+    Quaternion heading = Quaternion::Euler(0, tt->eulerAngles().y, 0);
+    Vector3 goal = tt->position() + heading * followOffset;
+    Vector3 pos = Vector3::LerpUnclamped(transform()->position(), goal, std::clamp(blend, 0.0f, 1.0f));
+    transform()->SetPosition(pos);
+    Vector3 look = tt->position() + followLookOffset;
+    if ((look - pos).SqrMagnitude() > 1e-8f) transform()->LookAt(look);
+}
+
+Matrix4 Camera::ViewMatrix() const { return Matrix4::View(transform()->position(), transform()->rotation()); }
+
+Matrix4 Camera::ProjectionMatrix(float aspect) const {
+    float n = std::max(near, 0.001f);
+    float f = std::max(far, n + 0.01f);
+    return Matrix4::Perspective(std::clamp(fieldOfView, 1.0f, 179.0f), aspect > 0 ? aspect : 1.0f, n, f);
+}
+
+Ray Camera::ScreenPointToRay(Vector2 pixels) const {
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    const float nx = 2.0f * pixels.x / w - 1.0f;
+    const float ny = 1.0f - 2.0f * pixels.y / h;
+    const float t = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360.0f);
+    Vector3 view{nx * t * (w / h), ny * t, 1.0f};
+    Quaternion rot = transform()->rotation();
+    Ray r;
+    r.direction = (rot * view).Normalized();
+    r.origin = transform()->position() + rot * (view * std::max(near, 0.0f));
+    return r;
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    Vector3 v = transform()->rotation().Inverse() * (world - transform()->position());
+    const float t = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360.0f);
+    float z = std::fabs(v.z) < 1e-6f ? 1e-6f : v.z;
+    float nx = v.x / (z * t * (w / h));
+    float ny = v.y / (z * t);
+    return {(nx + 1) * 0.5f * w, (1 - ny) * 0.5f * h, v.z};
+}
+
+}  // namespace bm

@@ -1,0 +1,214 @@
+#include "platform/render/GameWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Screen.h"
+
+namespace bm {
+namespace {
+
+std::string LowerKeyName(SDL_Keycode key) {
+    std::string n = SDL_GetKeyName(key);
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    return n;
+}
+
+SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
+
+}  // namespace
+
+bool GameWindow::DisplayAvailable() {
+    auto set = [](const char* v) {
+        const char* s = std::getenv(v);
+        return s && *s;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+double GameWindow::Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::string* error) {
+    auto fail = [&](const std::string& msg) -> std::unique_ptr<GameWindow> {
+        if (error) *error = msg;
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot start video: ") + SDL_GetError());
+    // A missing gamepad subsystem only loses the gamepad.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("no gamepad support: ") + SDL_GetError());
+
+    std::unique_ptr<GameWindow> w(new GameWindow());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    // Desktop GL 3.3 core first; GLES 3.0 where that is all there is.
+    struct Attempt {
+        int profile, major, minor;
+    };
+    for (Attempt a : {Attempt{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, Attempt{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}}) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      std::max(s.width, 1), std::max(s.height, 1), flags);
+        if (!w->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+        w->context_ = SDL_GL_CreateContext(Win(w->window_));
+        if (w->context_) break;
+        SDL_DestroyWindow(Win(w->window_));
+        w->window_ = nullptr;
+    }
+    if (!w->context_) return fail(std::string("cannot create an OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(Win(w->window_), static_cast<SDL_GLContext>(w->context_));
+    // Adaptive sync where the driver has it, else plain; no vsync when asked.
+    if (s.vsync) {
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    w->fullscreen_ = s.fullscreen;
+    std::string err;
+    if (!RenderSystem::Get().Attach(&err)) return fail(err);
+    w->UpdateSize();
+    return w;
+}
+
+GameWindow::~GameWindow() {
+    RenderSystem::Get().Detach();
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(Win(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+void GameWindow::UpdateSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Win(window_), &w, &h);
+    SDL_GL_GetDrawableSize(Win(window_), &drawW_, &drawH_);
+    // Pointer events come in window coordinates, so the UI is laid out in those; the drawing
+    // surface may have more pixels, which the renderer scales to.
+    Screen::SetSize(w, h);
+    RenderSystem::Get().SetFramebufferSize(drawW_, drawH_);
+}
+
+void GameWindow::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(Win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    UpdateSize();
+}
+
+int GameWindow::FingerIndex(long long id, bool allocate) {
+    auto it = fingers_.find(id);
+    if (it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    // The lowest number not held by another finger, so a single touch is finger 0 like the mouse.
+    int n = 0;
+    for (bool taken = true; taken; ++n) {
+        taken = false;
+        for (auto& [k, v] : fingers_)
+            if (v == n) taken = true;
+        if (!taken) break;
+    }
+    fingers_[id] = n;
+    return n;
+}
+
+bool GameWindow::PumpEvents() {
+    bool open = true;
+    SDL_Event e;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Win(window_), &w, &h);
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    UpdateSize();
+                    SDL_GetWindowSize(Win(window_), &w, &h);
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
+                    focused_ = false;
+                    // Nothing stays held while the player is away.
+                    Input::ReleaseAll();
+                    if (onFocusChanged) onFocusChanged(false);
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+                    focused_ = true;
+                    if (onFocusChanged) onFocusChanged(true);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
+                Input::KeyDown(LowerKeyName(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP: Input::KeyUp(LowerKeyName(e.key.keysym.sym)); break;
+            case SDL_MOUSEBUTTONDOWN:
+                // Touches arrive as finger events; SDL's mouse copies of them would press twice.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                Input::PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, 0);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                Input::PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, 0);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, 0);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                Vector2 p{e.tfinger.x * w, e.tfinger.y * h};
+                int f = FingerIndex(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+                if (f < 0) break;
+                if (e.type == SDL_FINGERDOWN)
+                    Input::PointerDown(p, f);
+                else if (e.type == SDL_FINGERMOTION)
+                    Input::PointerMove(p, f);
+                else {
+                    Input::PointerUp(p, f);
+                    fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(c);
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
+                const char* name = SDL_GameControllerGetStringForAxis(axis);
+                if (name) Input::GamepadAxis(name, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+                const char* name = SDL_GameControllerGetStringForButton(button);
+                if (name) Input::GamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            }
+            default: break;
+        }
+    }
+    return open;
+}
+
+void GameWindow::Present() { SDL_GL_SwapWindow(Win(window_)); }
+
+}  // namespace bm

@@ -1,0 +1,720 @@
+#include "platform/render/RenderSystem.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Matrix4.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Particles.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/UiPainter.h"
+#include "platform/ui/Screen.h"
+
+namespace bm {
+namespace {
+
+// Shader bodies are written for both desktop GL 3.3 and GLES 3.0; the version line is prepended.
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iUv;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vShadow;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vUv = aUv * iUv.zw + iUv.xy;
+    vColor = iColor;
+    vShadow = (uLightViewProj * world).xyz * 0.5 + 0.5;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vShadow;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uShadowOn;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+void main() {
+    vec4 base = texture(uTex, vUv) * vColor;
+    vec3 n = normalize(vNormal);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    float lit = 1.0;
+    if (uShadowOn > 0.5 && ndl > 0.0 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0)))) {
+        float bias = 0.0008 + 0.002 * (1.0 - ndl);
+        lit = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - bias));
+    }
+    vec3 light = uAmbient + uSunColor * (ndl * lit);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
+    }
+    vec3 c = base.rgb * light;
+    if (uFog.z > 0.5) {
+        float f = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        c = mix(c, uFogColor, f);
+    }
+    fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// Per-instance data as the vertex shader reads it (attributes 3..11).
+struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float uv[4];
+};
+static_assert(sizeof(Instance) == 33 * sizeof(float));
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+    std::weak_ptr<Texture> source;
+};
+
+struct Group {
+    GpuMesh* mesh = nullptr;
+    GLuint texture = 0;
+    bool transparent = false;
+    bool castShadows = true;
+    std::vector<Instance> instances;
+    size_t firstByte = 0;  // where this group's instances start in the instance buffer
+};
+
+std::string ShaderHeader() {
+    return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                                 : "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+}
+
+GLuint CompileShader(GLenum type, const char* body, std::string* error) {
+    std::string src = ShaderHeader() + body;
+    const char* p = src.c_str();
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+unsigned BuildProgram(const char* vertex, const char* fragment, std::string* error) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader program does not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct RenderSystem::Impl {
+    bool attached = false;
+    int fbWidth = 1280, fbHeight = 720;
+    RenderStats stats;
+
+    GLuint litProgram = 0, depthProgram = 0;
+    struct {
+        GLint viewProj, lightViewProj, tex, shadowMap, sunDir, sunColor, ambient, shadowOn, pointCount, pointPos,
+            pointColor, eye, fogColor, fog;
+    } lit{};
+    GLint depthLightViewProj = -1;
+
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    GLuint whiteTexture = 0;
+
+    // Meshes by shape; capsules by their proportions as well.
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+
+    // Batches of the frame, kept between frames so their storage is reused.
+    std::vector<Group> groups;
+    std::unordered_map<uint64_t, size_t> groupIndex;
+
+    int shadowSize = 2048, shadowAllocated = 0;
+    float shadowDistance = 80;
+    GLuint shadowTexture = 0, shadowFbo = 0;
+
+    GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
+    int captureW = 0, captureH = 0;
+
+    UiPainter ui;
+
+    bool Attach(std::string* error);
+    void Detach();
+    GpuMesh* MeshFor(MeshShape shape, const Vector3& size);
+    GLuint TextureFor(const std::shared_ptr<Texture>& t);
+    void EnsureShadowMap();
+    void Collect();
+    void Upload();
+    void DrawGroups(bool depthOnly, bool transparent);
+    void RenderFrame(GLuint fbo, int w, int h);
+};
+
+namespace {
+
+uint64_t MeshKey(MeshShape shape, const Vector3& size) {
+    uint64_t key = static_cast<uint64_t>(shape);
+    if (!PrimitiveMesh::ScalesWithSize(shape)) {
+        // Capsule proportions to the millimetre are plenty to tell meshes apart.
+        auto q = [](float v) { return static_cast<uint64_t>(std::lround(std::fabs(v) * 1000.0f)) & 0xFFFFF; };
+        key |= (q(size.x) << 4) | (q(size.y) << 24) | (q(size.z) << 44);
+    }
+    return key;
+}
+
+Matrix4 WorldMatrix(const Transform* t) {
+    Matrix4 m = Matrix4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        m = Matrix4::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+    return m;
+}
+
+// Inverse transpose of the model's 3x3 part, up to a positive factor (the shader normalises).
+void NormalMatrix(const Matrix4& m, float out[9]) {
+    const float a = m.m[0], b = m.m[4], c = m.m[8];
+    const float d = m.m[1], e = m.m[5], f = m.m[9];
+    const float g = m.m[2], h = m.m[6], i = m.m[10];
+    // Cofactors, laid out column-major.
+    float co[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g, -(b * i - c * h), a * i - c * g,
+                   -(a * h - b * g), b * f - c * e, -(a * f - c * d), a * e - b * d};
+    float det = a * co[0] + b * co[1] + c * co[2];
+    float s = det < 0 ? -1.0f : 1.0f;
+    // Column j of the inverse transpose is row j of the cofactor matrix.
+    out[0] = co[0] * s; out[1] = co[1] * s; out[2] = co[2] * s;
+    out[3] = co[3] * s; out[4] = co[4] * s; out[5] = co[5] * s;
+    out[6] = co[6] * s; out[7] = co[7] * s; out[8] = co[8] * s;
+}
+
+}  // namespace
+
+bool RenderSystem::Impl::Attach(std::string* error) {
+    if (attached) return true;
+    if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
+        if (error) *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed, the context offers " +
+                            std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    litProgram = BuildProgram(kLitVertex, kLitFragment, error);
+    if (!litProgram) return false;
+    depthProgram = BuildProgram(kDepthVertex, kDepthFragment, error);
+    if (!depthProgram) return false;
+    auto u = [&](const char* n) { return glGetUniformLocation(litProgram, n); };
+    lit = {u("uViewProj"), u("uLightViewProj"), u("uTex"),      u("uShadowMap"), u("uSunDir"),
+           u("uSunColor"), u("uAmbient"),       u("uShadowOn"), u("uPointCount"), u("uPointPos"),
+           u("uPointColor"), u("uEye"),         u("uFogColor"), u("uFog")};
+    depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
+
+    glGenBuffers(1, &instanceBuffer);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (!ui.Attach(error)) return false;
+    attached = true;
+    return true;
+}
+
+void RenderSystem::Impl::Detach() {
+    if (!attached) return;
+    ui.Detach();
+    for (auto& [k, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+    for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+    textures.clear();
+    groups.clear();
+    groupIndex.clear();
+    glDeleteTextures(1, &whiteTexture);
+    glDeleteBuffers(1, &instanceBuffer);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (captureFbo) glDeleteFramebuffers(1, &captureFbo);
+    if (captureColor) glDeleteRenderbuffers(1, &captureColor);
+    if (captureDepth) glDeleteRenderbuffers(1, &captureDepth);
+    glDeleteProgram(litProgram);
+    glDeleteProgram(depthProgram);
+    shadowFbo = shadowTexture = captureFbo = captureColor = captureDepth = 0;
+    shadowAllocated = captureW = captureH = 0;
+    instanceCapacity = 0;
+    attached = false;
+}
+
+GpuMesh* RenderSystem::Impl::MeshFor(MeshShape shape, const Vector3& size) {
+    uint64_t key = MeshKey(shape, size);
+    auto it = meshes.find(key);
+    if (it != meshes.end()) return &it->second;
+    MeshData d = PrimitiveMesh::Build(shape, size);
+    GpuMesh m;
+    m.count = static_cast<GLsizei>(d.indices.size());
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, d.vertices.size() * sizeof(MeshVertex), d.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, d.indices.size() * sizeof(uint32_t), d.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    for (GLuint a = 3; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return &meshes.emplace(key, m).first->second;
+}
+
+GLuint RenderSystem::Impl::TextureFor(const std::shared_ptr<Texture>& t) {
+    if (!t || t->pixels().empty()) return whiteTexture;
+    GpuTexture& g = textures[t.get()];
+    // A texture freed and another allocated at the same address must not reuse the old pixels.
+    if (g.id && g.source.lock() != t) g.version = 0;
+    if (!g.id) glGenTextures(1, &g.id);
+    if (g.version != t->version()) {
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        g.version = t->version();
+        g.source = t;
+    }
+    return g.id;
+}
+
+void RenderSystem::Impl::EnsureShadowMap() {
+    if (shadowAllocated == shadowSize && shadowTexture) return;
+    if (!shadowTexture) glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Linear filtering with depth comparison gives a 2x2 soft edge for one lookup.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowAllocated = shadowSize;
+}
+
+void RenderSystem::Impl::Collect() {
+    for (auto& g : groups) g.instances.clear();
+    auto groupFor = [&](GpuMesh* mesh, GLuint tex, bool transparent, bool shadows) -> Group& {
+        uint64_t key = (reinterpret_cast<uintptr_t>(mesh) * 31u) ^ (static_cast<uint64_t>(tex) << 40) ^
+                       (transparent ? 1ull << 62 : 0) ^ (shadows ? 1ull << 63 : 0);
+        auto it = groupIndex.find(key);
+        if (it != groupIndex.end()) return groups[it->second];
+        groupIndex[key] = groups.size();
+        Group g;
+        g.mesh = mesh;
+        g.texture = tex;
+        g.transparent = transparent;
+        g.castShadows = shadows;
+        groups.push_back(std::move(g));
+        return groups.back();
+    };
+
+    static const Material kPlain;
+    for (MeshRenderer* r : MeshRenderer::Live()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        const Material* mat = r->materials.empty() || !r->materials.front() ? &kPlain : r->materials.front().get();
+        GpuMesh* mesh = MeshFor(r->shape, r->size);
+        GLuint tex = TextureFor(mat->texture);
+        bool transparent = mat->color.a < 0.999f;
+        Group& g = groupFor(mesh, tex, transparent, r->castShadows && !transparent);
+        Matrix4 m = WorldMatrix(r->transform());
+        if (PrimitiveMesh::ScalesWithSize(r->shape)) m = m * Matrix4::Scale(r->size);
+        Instance& in = g.instances.emplace_back();
+        std::memcpy(in.model, m.m, sizeof in.model);
+        NormalMatrix(m, in.normal);
+        in.color[0] = mat->color.r;
+        in.color[1] = mat->color.g;
+        in.color[2] = mat->color.b;
+        in.color[3] = mat->color.a;
+        in.uv[0] = mat->textureOffset.x;
+        in.uv[1] = mat->textureOffset.y;
+        in.uv[2] = mat->textureScale.x;
+        in.uv[3] = mat->textureScale.y;
+    }
+
+    GpuMesh* cube = nullptr;
+    for (Particles* p : Particles::Live()) {
+        if (!p->IsActiveAndEnabled() || p->pieces().empty()) continue;
+        if (!cube) cube = MeshFor(MeshShape::box, Vector3::One());
+        Group& g = groupFor(cube, whiteTexture, false, false);
+        for (const auto& piece : p->pieces()) {
+            float s = p->SizeAt(piece.age);
+            if (s <= 0) continue;
+            Matrix4 m = Matrix4::TRS(piece.position, Quaternion::Identity(), {s, s, s});
+            Instance& in = g.instances.emplace_back();
+            std::memcpy(in.model, m.m, sizeof in.model);
+            NormalMatrix(m, in.normal);
+            in.color[0] = p->color.r;
+            in.color[1] = p->color.g;
+            in.color[2] = p->color.b;
+            in.color[3] = 1;
+            in.uv[0] = in.uv[1] = 0;
+            in.uv[2] = in.uv[3] = 1;
+        }
+    }
+}
+
+void RenderSystem::Impl::Upload() {
+    size_t total = 0;
+    for (auto& g : groups) {
+        g.firstByte = total;
+        total += g.instances.size() * sizeof(Instance);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (total > instanceCapacity) {
+        instanceCapacity = std::max(total, instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    for (auto& g : groups)
+        if (!g.instances.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, g.firstByte, g.instances.size() * sizeof(Instance), g.instances.data());
+}
+
+void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent) {
+    for (auto& g : groups) {
+        if (g.instances.empty() || g.transparent != transparent) continue;
+        if (depthOnly && !g.castShadows) continue;
+        glBindVertexArray(g.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const GLsizei stride = sizeof(Instance);
+        auto at = [&](size_t floats) { return reinterpret_cast<void*>(g.firstByte + floats * sizeof(float)); };
+        for (int c = 0; c < 4; ++c) glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
+        for (int c = 0; c < 3; ++c) glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+        if (!depthOnly) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, g.texture);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(g.instances.size()));
+        ++stats.drawCalls;
+        if (!depthOnly) {
+            stats.instances += static_cast<int>(g.instances.size());
+            ++stats.groups;
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
+    stats = {};
+    RenderSettings* rs = RenderSettings::Current();
+    static const RenderSettings* kDefaults = new RenderSettings();
+    const RenderSettings& s = rs ? *rs : *kDefaults;
+    Camera* cam = Camera::Main();
+
+    Matrix4 lightViewProj;
+    bool shadowOn = false;
+    Vector3 sunDir{0, 1, 0};
+    Vector3 sunColor{0, 0, 0};
+    if (cam) {
+        Collect();
+        Upload();
+
+        const Light* sun = nullptr;
+        for (Light* l : Light::Live())
+            if (l->kind == LightKind::directional && l->IsActiveAndEnabled()) {
+                sun = l;
+                break;
+            }
+        if (sun) {
+            Vector3 travel = sun->transform()->forward().Normalized();
+            if (travel == Vector3::Zero()) travel = {0, -1, 0};
+            sunDir = -travel;
+            sunColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity};
+            shadowOn = sun->shadows;
+        }
+        if (shadowOn) {
+            // One shadow map over the stretch of ground in front of the camera, moved in whole
+            // texels so the edges of shadows do not crawl as the camera moves.
+            EnsureShadowMap();
+            float dist = std::min(shadowDistance, std::max(cam->far, 1.0f));
+            float radius = dist * 0.6f;
+            Vector3 centre = cam->transform()->position() + cam->transform()->forward() * (dist * 0.5f);
+            Vector3 up = std::fabs(Vector3::Dot(sunDir, Vector3::Up())) > 0.99f ? Vector3::Forward() : Vector3::Up();
+            Quaternion lrot = Quaternion::LookRotation(-sunDir, up);
+            float texel = 2 * radius / shadowSize;
+            Vector3 lc = lrot.Inverse() * centre;
+            lc.x = std::floor(lc.x / texel) * texel;
+            lc.y = std::floor(lc.y / texel) * texel;
+            centre = lrot * lc;
+            const float back = radius + 150.0f;  // casters up to 150 m towards the sun still throw shadows
+            Matrix4 view = Matrix4::View(centre + sunDir * back, lrot);
+            Matrix4 proj = Matrix4::Orthographic(-radius, radius, -radius, radius, 0.0f, back + radius);
+            lightViewProj = proj * view;
+
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, shadowSize, shadowSize);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(depthProgram);
+            glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, lightViewProj.m);
+            DrawGroups(true, false);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    glDepthMask(GL_TRUE);
+    glClearColor(s.skyColor.r, s.skyColor.g, s.skyColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (cam) {
+        Matrix4 viewProj = cam->ProjectionMatrix(static_cast<float>(w) / std::max(h, 1)) * cam->ViewMatrix();
+        glUseProgram(litProgram);
+        glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+        glUniform1i(lit.tex, 0);
+        glUniform1i(lit.shadowMap, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTexture : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform3f(lit.sunDir, sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(lit.sunColor, sunColor.x, sunColor.y, sunColor.z);
+        glUniform3f(lit.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+        glUniform1f(lit.shadowOn, shadowOn ? 1.0f : 0.0f);
+
+        // The four point lights nearest the camera.
+        Vector3 eye = cam->transform()->position();
+        std::vector<const Light*> points;
+        for (Light* l : Light::Live())
+            if (l->kind == LightKind::point && l->IsActiveAndEnabled()) points.push_back(l);
+        std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+            return (a->transform()->position() - eye).SqrMagnitude() < (b->transform()->position() - eye).SqrMagnitude();
+        });
+        if (points.size() > 4) points.resize(4);
+        float pos[16] = {}, col[12] = {};
+        for (size_t i = 0; i < points.size(); ++i) {
+            Vector3 p = points[i]->transform()->position();
+            pos[i * 4 + 0] = p.x;
+            pos[i * 4 + 1] = p.y;
+            pos[i * 4 + 2] = p.z;
+            pos[i * 4 + 3] = std::max(points[i]->range, 0.001f);
+            col[i * 3 + 0] = points[i]->color.r * points[i]->intensity;
+            col[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
+            col[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
+        }
+        glUniform1i(lit.pointCount, static_cast<GLint>(points.size()));
+        glUniform4fv(lit.pointPos, 4, pos);
+        glUniform3fv(lit.pointColor, 4, col);
+        glUniform3f(lit.eye, eye.x, eye.y, eye.z);
+        glUniform3f(lit.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+        glUniform3f(lit.fog, s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        DrawGroups(false, false);
+        // See-through shapes last, blended over what is behind them, without hiding each other.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawGroups(false, true);
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    stats.drawCalls += ui.Draw(w, h);
+}
+
+RenderSystem& RenderSystem::Get() {
+    static RenderSystem r;
+    return r;
+}
+
+RenderSystem::RenderSystem() : impl_(std::make_unique<Impl>()) {}
+RenderSystem::~RenderSystem() = default;
+
+bool RenderSystem::Attach(std::string* error) {
+    std::string err;
+    bool ok = impl_->Attach(&err);
+    if (!ok) {
+        Log::Error("drawing unavailable: " + err);
+        if (error) *error = err;
+    }
+    return ok;
+}
+
+void RenderSystem::Detach() { impl_->Detach(); }
+bool RenderSystem::attached() const { return impl_->attached; }
+
+void RenderSystem::SetFramebufferSize(int width, int height) {
+    impl_->fbWidth = std::max(width, 1);
+    impl_->fbHeight = std::max(height, 1);
+}
+
+void RenderSystem::Draw() {
+    if (!impl_->attached) return;
+    impl_->RenderFrame(0, impl_->fbWidth, impl_->fbHeight);
+}
+
+bool RenderSystem::RenderToImage(int width, int height, std::vector<uint8_t>& rgba) {
+    Impl& m = *impl_;
+    if (!m.attached || width <= 0 || height <= 0) return false;
+    if (m.captureW != width || m.captureH != height) {
+        if (!m.captureFbo) {
+            glGenFramebuffers(1, &m.captureFbo);
+            glGenRenderbuffers(1, &m.captureColor);
+            glGenRenderbuffers(1, &m.captureDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m.captureColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, m.captureDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.captureFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.captureColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m.captureDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("screenshot framebuffer incomplete");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        m.captureW = width;
+        m.captureH = height;
+    }
+    m.RenderFrame(m.captureFbo, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.captureFbo);
+    std::vector<uint8_t> flipped(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL reads bottom row first; images are stored top row first.
+    rgba.resize(flipped.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + y * row, flipped.data() + (height - 1 - y) * row, row);
+    return true;
+}
+
+const RenderStats& RenderSystem::LastStats() const { return impl_->stats; }
+
+void RenderSystem::SetShadowMapSize(int texels) { impl_->shadowSize = std::clamp(texels, 256, 8192); }
+void RenderSystem::SetShadowDistance(float metres) { impl_->shadowDistance = std::max(metres, 1.0f); }
+
+}  // namespace bm

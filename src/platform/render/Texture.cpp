@@ -1,0 +1,83 @@
+#include "platform/render/Texture.h"
+
+#include <stb_image.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/core/SceneManager.h"
+
+namespace bm {
+namespace {
+std::map<std::string, std::weak_ptr<Texture>>& Cache() {
+    static std::map<std::string, std::weak_ptr<Texture>> c;
+    return c;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    auto t = std::make_shared<Texture>();
+    t->SetPixels(width, height, std::move(rgba));
+    return t;
+}
+
+void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
+        // A wrong buffer becomes a 1x1 white pixel rather than a read past its end.
+        width = height = 1;
+        rgba = {255, 255, 255, 255};
+    }
+    width_ = width;
+    height_ = height;
+    rgba_ = std::move(rgba);
+    ++version_;
+}
+
+std::shared_ptr<Texture> Texture::FromEncoded(const void* bytes, size_t size, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h, &n, 4);
+    if (!data) {
+        if (error) *error = std::string("not a readable image (") + stbi_failure_reason() + ")";
+        return nullptr;
+    }
+    std::vector<uint8_t> px(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return FromPixels(w, h, std::move(px));
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& name, std::string* error) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end())
+        if (auto t = it->second.lock()) return t;
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(SceneManager::Get().ContentRoot()) / "textures";
+    fs::path file;
+    for (const char* ext : {".png", ".jpg", ""}) {
+        fs::path p = dir / (name + ext);
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) {
+            file = p;
+            break;
+        }
+    }
+    if (file.empty()) {
+        if (error) *error = "texture \"" + name + "\" not found in " + dir.string();
+        return nullptr;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    if (!data) {
+        if (error) *error = "texture \"" + file.string() + "\" is not a readable image (" + stbi_failure_reason() + ")";
+        return nullptr;
+    }
+    std::vector<uint8_t> px(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    auto t = FromPixels(w, h, std::move(px));
+    t->name_ = name;
+    cache[name] = t;
+    return t;
+}
+
+void Texture::ClearCache() { Cache().clear(); }
+
+}  // namespace bm

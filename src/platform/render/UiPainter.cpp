@@ -1,0 +1,321 @@
+#include "platform/render/UiPainter.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+
+#include "platform/core/Log.h"
+#include "platform/render/Font.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UILayout.h"
+
+namespace bm {
+namespace {
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aCoverage;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vCoverage;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vCoverage = aCoverage;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vCoverage;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    fragColor = vCoverage > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+}
+)";
+
+using Vertex = UiPainter::Vertex;
+
+Vector2 Rotate(Vector2 p, Vector2 c, float cs, float sn) {
+    Vector2 d = p - c;
+    // Screen y points down, so this standard rotation turns clockwise as seen.
+    return {c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs};
+}
+
+void PushQuad(std::vector<Vertex>& out, Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c, float cov) {
+    // p0 top left, p1 bottom right.
+    Vertex a{{p0.x, p0.y}, {uv0.x, uv0.y}, c, cov};
+    Vertex b{{p1.x, p0.y}, {uv1.x, uv0.y}, c, cov};
+    Vertex d{{p1.x, p1.y}, {uv1.x, uv1.y}, c, cov};
+    Vertex e{{p0.x, p1.y}, {uv0.x, uv1.y}, c, cov};
+    out.insert(out.end(), {a, b, d, a, d, e});
+}
+
+void RotateFrom(std::vector<Vertex>& out, size_t first, Vector2 centre, float degrees) {
+    if (degrees == 0) return;
+    float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    float cs = std::cos(r), sn = std::sin(r);
+    for (size_t i = first; i < out.size(); ++i) out[i].position = Rotate(out[i].position, centre, cs, sn);
+}
+
+}  // namespace
+
+void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out) {
+    const Image* img = item.image;
+    const ScreenRect& r = item.rect;
+    const float fill = img ? img->FillAmount() : 1.0f;
+    if (fill <= 0 || r.width <= 0 || r.height <= 0) return;
+    const size_t first = out.size();
+    // Texture v runs down the image: v = 0 at the top edge.
+    if (!img || fill >= 1 || img->fillMethod == FillMethod::Horizontal) {
+        PushQuad(out, {r.x, r.y}, {r.x + r.width * fill, r.y + r.height}, {0, 0}, {fill, 1}, item.color, 0);
+    } else if (img->fillMethod == FillMethod::Vertical) {
+        float top = r.y + r.height * (1 - fill);
+        PushQuad(out, {r.x, top}, {r.x + r.width, r.y + r.height}, {0, 1 - fill}, {1, 1}, item.color, 0);
+    } else {
+        // A pie from 12 o'clock clockwise, cut by the rectangle's edges: the fan's outer points
+        // run along the border, with the corners passed through exactly.
+        const Vector2 c = r.Center();
+        const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+        const float end = fill * 2 * std::numbers::pi_v<float>;
+        std::set<float> angles;
+        for (int i = 0; i <= 64; ++i) angles.insert(end * i / 64);
+        const float ca = std::atan2(hw, hh);  // angle from straight up to the upper right corner
+        for (float a : {ca, std::numbers::pi_v<float> - ca, std::numbers::pi_v<float> + ca,
+                        2 * std::numbers::pi_v<float> - ca})
+            if (a < end) angles.insert(a);
+        auto border = [&](float a) {
+            float dx = std::sin(a), dy = -std::cos(a);  // screen y down: up is -y
+            float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f,
+                               std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f);
+            return Vector2{c.x + dx * t, c.y + dy * t};
+        };
+        auto uvOf = [&](Vector2 p) { return Vector2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
+        Vertex centre{c, {0.5f, 0.5f}, item.color, 0};
+        float prev = -1;
+        Vector2 prevP;
+        for (float a : angles) {
+            Vector2 p = border(a);
+            if (prev >= 0) {
+                out.push_back(centre);
+                out.push_back({prevP, uvOf(prevP), item.color, 0});
+                out.push_back({p, uvOf(p), item.color, 0});
+            }
+            prev = a;
+            prevP = p;
+        }
+    }
+    RotateFrom(out, first, r.Center(), item.rotation);
+}
+
+struct UiPainter::Impl {
+    GLuint program = 0, vao = 0, vbo = 0, white = 0;
+    GLint screen = -1, tex = -1;
+    size_t capacity = 0;
+    struct Gpu {
+        GLuint id = 0;
+        uint32_t version = 0;
+    };
+    std::map<const void*, Gpu> textures;                    // image textures and glyph atlases
+    std::map<std::string, std::shared_ptr<Texture>> byName;  // image textures by asset name
+    std::set<std::string> missing;                          // names already reported
+
+    GLuint ImageTexture(const std::string& name) {
+        if (name.empty()) return white;
+        auto it = byName.find(name);
+        if (it == byName.end()) {
+            std::string err;
+            auto t = Texture::Load(name, &err);
+            if (!t && missing.insert(name).second) Log::Warning("UI image: " + err);
+            it = byName.emplace(name, t).first;
+        }
+        const Texture* t = it->second.get();
+        if (!t) return white;
+        Gpu& g = textures[t];
+        if (!g.id) glGenTextures(1, &g.id);
+        if (g.version != t->version()) {
+            glBindTexture(GL_TEXTURE_2D, g.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            g.version = t->version();
+        }
+        return g.id;
+    }
+
+    GLuint AtlasTexture(const Font::Atlas& a) {
+        Gpu& g = textures[&a];
+        if (!g.id) {
+            glGenTextures(1, &g.id);
+            glBindTexture(GL_TEXTURE_2D, g.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE, a.coverage.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        return g.id;
+    }
+
+    // Glyph quads of a text item, and the atlas they come from.
+    GLuint TextTriangles(const UIDrawItem& item, std::vector<Vertex>& out) {
+        Font* font = Font::Default();
+        if (!font || !item.text || item.text->text.empty() || item.fontPixels <= 0) return 0;
+        const float px = item.fontPixels;
+        const Font::Atlas& atlas = font->AtlasFor(px);
+        if (atlas.width == 0) return 0;
+        const float k = px / atlas.pixelHeight;
+        const ScreenRect& r = item.rect;
+        auto lines = font->Layout(item.text->text, px, r.width);
+        const float lineH = atlas.lineAdvance * k;
+        const float blockH = lineH * lines.size();
+        const int a = static_cast<int>(item.text->align);
+        const int col = a % 3, row = a / 3;  // left/centre/right, upper/middle/lower
+        float top = row == 0 ? r.y : row == 1 ? r.y + (r.height - blockH) * 0.5f : r.y + r.height - blockH;
+        const size_t first = out.size();
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const auto& line = lines[li];
+            float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - line.width) * 0.5f : r.x + r.width - line.width;
+            // Whole pixels keep small glyphs sharp.
+            x = std::round(x);
+            float baseline = std::round(top + lineH * li + atlas.ascent * k);
+            for (char32_t cp : line.codepoints) {
+                const Font::Glyph* g = atlas.Find(cp);
+                if (!g) continue;
+                if (g->x1 > g->x0)
+                    PushQuad(out, {x + g->x0 * k, baseline + g->y0 * k}, {x + g->x1 * k, baseline + g->y1 * k},
+                             {g->u0, g->v0}, {g->u1, g->v1}, item.color, 1);
+                x += g->advance * k;
+            }
+        }
+        RotateFrom(out, first, r.Center(), item.rotation);
+        return AtlasTexture(atlas);
+    }
+};
+
+UiPainter::UiPainter() : impl_(std::make_unique<Impl>()) {}
+UiPainter::~UiPainter() = default;
+
+bool UiPainter::Attach(std::string* error) {
+    Impl& m = *impl_;
+    m.program = BuildProgram(kUiVertex, kUiFragment, error);
+    if (!m.program) return false;
+    m.screen = glGetUniformLocation(m.program, "uScreen");
+    m.tex = glGetUniformLocation(m.program, "uTex");
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, coverage));
+    glBindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m.white);
+    glBindTexture(GL_TEXTURE_2D, m.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+void UiPainter::Detach() {
+    Impl& m = *impl_;
+    if (!m.program) return;
+    for (auto& [k, g] : m.textures) glDeleteTextures(1, &g.id);
+    m.textures.clear();
+    m.byName.clear();
+    glDeleteTextures(1, &m.white);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteProgram(m.program);
+    m.program = m.vao = m.vbo = m.white = 0;
+    m.capacity = 0;
+}
+
+int UiPainter::Draw(int width, int height) {
+    Impl& m = *impl_;
+    if (!m.program) return 0;
+    const std::vector<UIDrawItem> items = UILayout::DrawList();
+    if (items.empty()) return 0;
+
+    // Build every vertex first, remembering where the texture changes.
+    std::vector<Vertex> verts;
+    struct Run {
+        GLuint texture;
+        size_t first, count;
+    };
+    std::vector<Run> runs;
+    auto note = [&](GLuint tex, size_t before) {
+        size_t n = verts.size() - before;
+        if (n == 0) return;
+        if (!runs.empty() && runs.back().texture == tex)
+            runs.back().count += n;
+        else
+            runs.push_back({tex, before, n});
+    };
+    for (const UIDrawItem& item : items) {
+        if (item.color.a <= 0) continue;
+        size_t before = verts.size();
+        if (item.image) {
+            GLuint tex = m.ImageTexture(item.image->texture.name);
+            ImageTriangles(item, verts);
+            note(tex, before);
+        } else if (item.text) {
+            GLuint tex = m.TextTriangles(item, verts);
+            note(tex, before);
+        }
+    }
+    if (runs.empty()) return 0;
+
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m.program);
+    // The layout is in the screen's pixels; the framebuffer may be larger (high-density displays, captures).
+    glUniform2f(m.screen, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    glUniform1i(m.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    size_t bytes = verts.size() * sizeof(Vertex);
+    if (bytes > m.capacity) {
+        m.capacity = std::max(bytes, m.capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, m.capacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+    for (const Run& r : runs) {
+        glBindTexture(GL_TEXTURE_2D, r.texture ? r.texture : m.white);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    return static_cast<int>(runs.size());
+}
+
+}  // namespace bm

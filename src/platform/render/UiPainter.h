@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector.h"
+
+namespace bm {
+
+struct UIDrawItem;
+
+/// Draws the UI over the 3D view: every shown image and text in the UI layout's drawing order.
+/// Images are coloured (optionally textured) quads with alpha, cut to their fill amount
+/// (horizontal, vertical or radial clockwise from the top); texts are DejaVu Sans glyphs wrapped
+/// at their rectangle's width. Consecutive items that use the same texture share one draw call.
+class UiPainter {
+public:
+    /// A vertex of the UI in screen pixels (origin top left, y down).
+    struct Vertex {
+        Vector2 position;
+        Vector2 uv;
+        Color color;
+        float coverage = 0;  ///< 1: the texture is a glyph atlas whose red channel is the alpha
+    };
+
+    UiPainter();
+    ~UiPainter();
+    /// Creates the GL resources (current context needed).
+    bool Attach(std::string* error);
+    void Detach();
+    /// Draws the current UI into the bound framebuffer of `width` x `height` pixels; returns the
+    /// number of draw calls.
+    int Draw(int width, int height);
+
+    /// Triangles of an image item (exposed for tests of the fill shapes): two per quad, a fan for
+    /// radial fills, nothing when the fill amount is 0.
+    static void ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bm

@@ -1,0 +1,262 @@
+// Screenshot checks: small scenes drawn offscreen, saved as PNG files in the build folder and
+// checked for what must be seen. No pixel-exact references, so another Mesa version still passes.
+#include "platform/render/RenderSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../../support/HeadlessTest.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Particles.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UILayout.h"
+
+namespace bm::test {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct Rgb {
+    float r, g, b;
+    float Luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    Rgb At(int x, int y) const {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+    // Mean over a box of pixels [x0, x1) x [y0, y1).
+    Rgb Mean(int x0, int y0, int x1, int y1) const {
+        Rgb s{0, 0, 0};
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb c = At(x, y);
+                s.r += c.r, s.g += c.g, s.b += c.b, ++n;
+            }
+        return n ? Rgb{s.r / n, s.g / n, s.b / n} : s;
+    }
+};
+
+// One hidden window (offscreen driver when there is no display) for the whole test program.
+class RenderTest : public HeadlessTest {
+protected:
+    static void SetUpTestSuite() {
+        if (window_ || !skip_.empty()) return;
+        if (!GameWindow::DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowSettings s;
+        s.width = kW;
+        s.height = kH;
+        s.hidden = true;
+        s.vsync = false;
+        std::string err;
+        window_ = GameWindow::Open(s, &err).release();
+        if (!window_) skip_ = "no OpenGL context: " + err;
+    }
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        if (!window_) GTEST_SKIP() << skip_;
+        Screen::SetSize(kW, kH);
+    }
+    void TearDown() override {
+        Screen::SetSize(1280, 720);
+        HeadlessTest::TearDown();
+    }
+
+    // Runs a frame (so Started and LateFrame hooks have run) and draws it; saves NAME.png.
+    Picture Shoot(const std::string& name) {
+        Step();
+        Picture p;
+        p.w = kW;
+        p.h = kH;
+        EXPECT_TRUE(RenderSystem::Get().RenderToImage(kW, kH, p.px));
+        namespace fs = std::filesystem;
+        fs::path dir = fs::path(BM_BINARY).parent_path() / "screenshots";
+        fs::create_directories(dir);
+        std::string err;
+        EXPECT_TRUE(Screenshot::SavePng((dir / (name + ".png")).string(), kW, kH, p.px, &err)) << err;
+        return p;
+    }
+
+    static inline GameWindow* window_ = nullptr;
+    static inline std::string skip_;
+};
+
+// Camera 6 m behind the origin looking along +z; the sky is a plain blue.
+constexpr const char* kStage = R"(
+    { "name": "Camera", "position": [0, 0, -6], "components": [ { "type": "Camera", "fieldOfView": 40 } ] },
+    { "name": "Settings", "components": [ { "type": "RenderSettings", "skyColor": [0.1, 0.1, 0.4, 1],
+                                            "ambientColor": [0.1, 0.1, 0.1, 1] } ] })";
+
+std::string Scene(const std::string& objects) {
+    return std::string(R"({ "scene": "Shot", "objects": [)") + kStage + "," + objects + "] }";
+}
+
+TEST_F(RenderTest, AnObjectIsBrighterOnTheSideFacingTheLight) {
+    // The sun shines along -x (from the right of the picture) onto a white sphere.
+    LoadScene(Scene(R"(
+        { "name": "Sun", "euler": [0, -90, 0], "components": [ { "type": "Light", "kind": "directional" } ] },
+        { "name": "Ball", "components": [ { "type": "MeshRenderer", "shape": "sphere", "size": [2, 2, 2] } ] })"));
+    Picture p = Shoot("lit_sphere");
+    // The sphere is about 88 px across in the middle of the picture.
+    Rgb right = p.Mean(kW / 2 + 15, kH / 2 - 10, kW / 2 + 35, kH / 2 + 10);
+    Rgb left = p.Mean(kW / 2 - 35, kH / 2 - 10, kW / 2 - 15, kH / 2 + 10);
+    EXPECT_GT(right.Luma(), 0.6f);
+    EXPECT_LT(left.Luma(), 0.25f);
+    // Far outside the sphere is sky.
+    Rgb sky = p.At(5, 5);
+    EXPECT_NEAR(sky.b, 0.4f, 0.02f);
+    EXPECT_NEAR(sky.r, 0.1f, 0.02f);
+}
+
+TEST_F(RenderTest, TheDirectionalLightCastsAShadowOnTheGround) {
+    // Sun straight down; a slab hangs over the ground's middle. The camera looks down at 45°.
+    LoadScene(R"({ "scene": "Shadow", "objects": [
+        { "name": "Camera", "position": [0, 8, -8], "euler": [45, 0, 0], "components": [ { "type": "Camera" } ] },
+        { "name": "Sun", "euler": [90, 0, 0], "components": [ { "type": "Light" } ] },
+        { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [20, 1, 20] } ] },
+        { "name": "Slab", "position": [0, 2, 0], "components": [
+            { "type": "MeshRenderer", "shape": "box", "size": [2, 0.2, 2] } ] } ] })");
+    Step();
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    Vector3 under = cam->WorldToScreenPoint({0, 0, 0});
+    Vector3 open = cam->WorldToScreenPoint({4, 0, 0});
+    Picture p = Shoot("shadow");
+    Rgb shaded = p.Mean(int(under.x) - 2, int(under.y) - 2, int(under.x) + 3, int(under.y) + 3);
+    Rgb sunlit = p.Mean(int(open.x) - 2, int(open.y) - 2, int(open.x) + 3, int(open.y) + 3);
+    EXPECT_GT(sunlit.Luma(), 0.8f);
+    EXPECT_LT(shaded.Luma(), sunlit.Luma() * 0.7f);
+}
+
+TEST_F(RenderTest, MaterialColoursAndInstancesShowPerObject) {
+    // Two boxes share one inline material; one of them takes its own instance and turns green.
+    LoadScene(Scene(R"(
+        { "name": "Sun", "euler": [0, 0, 0], "components": [ { "type": "Light", "shadows": false } ] },
+        { "name": "A", "position": [-1.2, 0, 0], "components": [
+            { "type": "MeshRenderer", "materials": [ { "color": [1, 0, 0, 1] } ] } ] },
+        { "name": "B", "position": [1.2, 0, 0], "components": [
+            { "type": "MeshRenderer", "materials": [ { "color": [1, 0, 0, 1] } ] } ] })"));
+    Find("B")->GetComponent<MeshRenderer>()->material()->SetColor({0, 1, 0, 1});
+    Camera* cam = Camera::Main();
+    Vector3 a = cam->WorldToScreenPoint({-1.2f, 0, -0.5f});
+    Vector3 b = cam->WorldToScreenPoint({1.2f, 0, -0.5f});
+    Picture p = Shoot("materials");
+    Rgb ca = p.At(int(a.x), int(a.y)), cb = p.At(int(b.x), int(b.y));
+    EXPECT_GT(ca.r, 0.8f);
+    EXPECT_LT(ca.g, 0.2f);
+    EXPECT_GT(cb.g, 0.8f);
+    EXPECT_LT(cb.r, 0.2f);
+}
+
+TEST_F(RenderTest, ParticlePiecesAreDrawn) {
+    LoadScene(Scene(R"(
+        { "name": "Sun", "components": [ { "type": "Light", "shadows": false } ] },
+        { "name": "Spill", "position": [0, -1, 0], "components": [
+            { "type": "Particles", "burstCount": 40, "color": [1, 1, 0, 1], "size": 0.3, "speed": 2 } ] })"));
+    Picture before = Shoot("particles_none");
+    Find("Spill")->GetComponent<Particles>()->Play();
+    Picture after = Shoot("particles_burst");
+    auto yellow = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                Rgb c = p.At(x, y);
+                n += c.r > 0.6f && c.g > 0.6f && c.b < 0.3f;
+            }
+        return n;
+    };
+    EXPECT_EQ(yellow(before), 0);
+    EXPECT_GT(yellow(after), 50);
+}
+
+// ---- UI on top of the scene ----
+
+std::string UiScene(const std::string& children) {
+    return Scene(R"({ "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [)" + children + "] }");
+}
+
+TEST_F(RenderTest, FillBarsShowTheirFillAmount) {
+    // A 640x80 green bar (canvas units: 160x20 px in the picture) filled to a quarter, and a
+    // square radial pie filled to a quarter: the upper right quadrant only.
+    LoadScene(UiScene(R"(
+        { "name": "Bar", "position": [0, 200, 0], "components": [
+            { "type": "UIRect", "size": [640, 80] }, { "type": "Image", "color": [0, 1, 0, 1], "fillAmount": 0.25 } ] },
+        { "name": "Pie", "position": [0, -100, 0], "components": [
+            { "type": "UIRect", "size": [240, 240] },
+            { "type": "Image", "color": [1, 1, 0, 1], "fillAmount": 0.25, "fillMethod": "Radial" } ] })"));
+    Picture p = Shoot("fill_bars");
+    auto bar = *UILayout::ScreenRectOf(Find("Canvas/Bar"));
+    const int y = int(bar.Center().y);
+    for (float f : {0.05f, 0.15f, 0.22f}) {
+        Rgb c = p.At(int(bar.x + bar.width * f), y);
+        EXPECT_GT(c.g, 0.9f) << "filled part at " << f;
+        EXPECT_LT(c.r, 0.1f);
+    }
+    for (float f : {0.28f, 0.5f, 0.95f}) EXPECT_LT(p.At(int(bar.x + bar.width * f), y).g, 0.3f) << "empty part at " << f;
+
+    auto pie = *UILayout::ScreenRectOf(Find("Canvas/Pie"));
+    Vector2 c = pie.Center();
+    const float q = pie.width * 0.25f;
+    auto isYellow = [&](float dx, float dy) {
+        Rgb v = p.At(int(c.x + dx), int(c.y + dy));
+        return v.r > 0.9f && v.g > 0.9f;
+    };
+    EXPECT_TRUE(isYellow(q, -q));   // upper right
+    EXPECT_FALSE(isYellow(q, q));   // lower right
+    EXPECT_FALSE(isYellow(-q, q));  // lower left
+    EXPECT_FALSE(isYellow(-q, -q)); // upper left
+}
+
+TEST_F(RenderTest, ImagesBlendByAlphaAndLaterCanvasesDrawOnTop) {
+    LoadScene(Scene(R"(
+        { "name": "Back", "components": [ { "type": "Canvas", "sortingOrder": 5 } ], "children": [
+            { "name": "Red", "components": [ { "type": "UIRect", "size": [400, 400] },
+                                             { "type": "Image", "color": [1, 0, 0, 1] } ] } ] },
+        { "name": "Front", "components": [ { "type": "Canvas", "sortingOrder": 1 } ], "children": [
+            { "name": "Veil", "position": [-300, 0, 0], "components": [ { "type": "UIRect", "size": [400, 400] },
+                                             { "type": "Image", "color": [1, 1, 1, 0.5] } ] } ] })"));
+    Picture p = Shoot("alpha_order");
+    // The half-white veil sits on the sky at the left; the red square of the higher layer covers it
+    // where they overlap.
+    Rgb veil = p.At(kW / 2 - 300 / 4 - 20, kH / 2);
+    EXPECT_NEAR(veil.r, 0.55f, 0.05f);
+    EXPECT_NEAR(veil.b, 0.70f, 0.05f);
+    Rgb overlap = p.At(120, kH / 2);  // inside both squares
+    EXPECT_GT(overlap.r, 0.95f);
+    EXPECT_LT(overlap.g, 0.05f);
+}
+
+TEST_F(RenderTest, TextPixelsAppearInsideTheTextRect) {
+    LoadScene(UiScene(R"(
+        { "name": "Label", "components": [ { "type": "UIRect", "size": [800, 200] },
+            { "type": "Text", "text": "Level Complete", "fontSize": 96, "color": [1, 1, 1, 1] } ] },
+        { "name": "Empty", "position": [0, 250, 0], "components": [ { "type": "UIRect", "size": [800, 100] },
+            { "type": "Text", "text": "", "fontSize": 96 } ] })"));
+    Picture p = Shoot("text");
+    auto rect = *UILayout::ScreenRectOf(Find("Canvas/Label"));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            bool white = p.At(x, y).Luma() > 0.8f;
+            if (!white) continue;
+            (rect.Contains({float(x), float(y)}) ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 150);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace bm::test
