@@ -78,7 +78,20 @@ Json ExpectedValue(const std::vector<std::string>& words, size_t from) {
             return w;
         }
     }
-    // Several words: numbers make a vector, else the words joined by spaces.
+    // Several words: JSON written with spaces ("[1, 2, 3]"), else numbers make a vector, else the
+    // words joined by spaces.
+    bool anyQuoted = false;
+    std::string joined;
+    for (size_t i = from; i < words.size(); ++i) {
+        anyQuoted = anyQuoted || IsQuoted(words[i]);
+        joined += (i > from ? " " : "") + Plain(words[i]);
+    }
+    if (!anyQuoted) {
+        try {
+            return Json::parse(joined);
+        } catch (...) {
+        }
+    }
     Json arr = Json::array();
     for (size_t i = from; i < words.size(); ++i) {
         double d;
