@@ -29,12 +29,22 @@ void Scheduler::ScheduleFunction(Object* owner, float delay, std::function<void(
 }
 
 void Scheduler::Cancel(const Component* owner, std::string_view name) {
-    std::erase_if(calls_, [&](const Call& c) { return c.owner.Get() == owner && c.op && c.op->name == name; });
+    auto match = [&](const Call& c) { return c.owner.Get() == owner && c.op && c.op->name == name; };
+    std::erase_if(calls_, match);
+    // Calls that fell due this frame but have not run yet are cancelled too.
+    if (running_)
+        for (auto& c : *running_)
+            if (match(c)) c.owner.Reset();
 }
 
 bool Scheduler::IsScheduled(const Component* owner, std::string_view name) const {
-    return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const Call& c) { return c.owner.Get() == owner && c.op && c.op->name == name; });
+    auto match = [&](const Call& c) { return c.owner.Get() == owner && c.op && c.op->name == name; };
+    return std::any_of(calls_.begin(), calls_.end(), match) ||
+           (running_ && std::any_of(running_->begin(), running_->end(), match));
+}
+
+size_t Scheduler::RunningRoutines() const {
+    return std::count_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.finished() && !r.stop; });
 }
 
 void Scheduler::StartRoutine(Component* owner, Routine routine) {
@@ -46,10 +56,14 @@ void Scheduler::StartRoutine(Component* owner, Routine routine) {
         h.destroy();
         return;
     }
+    // Sub-routines awaited before the first wait run under this owner too.
     auto prev = current_;
+    Component* prevStarting = starting_;
     current_ = h;
+    starting_ = owner;
     h.resume();
     current_ = prev;
+    starting_ = prevStarting;
     if (h.done() || !activeOwner()) {
         h.destroy();
         return;
@@ -105,9 +119,11 @@ void Scheduler::RunDue() {
         std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
         });
+        running_ = &due;
         for (auto& c : due) {
             Object* o = c.owner.Get();
-            if (!o) continue;  // owner gone: the call ends silently
+            c.owner.Reset();   // from here on it no longer counts as pending
+            if (!o) continue;  // owner gone or cancelled: the call ends silently
             if (c.fn) {
                 c.fn();
             } else if (auto* comp = dynamic_cast<Component*>(o)) {
@@ -117,6 +133,7 @@ void Scheduler::RunDue() {
                 if (!c.op->invoke(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
             }
         }
+        running_ = nullptr;
     }
 
     // Then routines; those started meanwhile wait for the next frame.

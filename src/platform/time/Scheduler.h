@@ -28,7 +28,8 @@ public:
     void StartRoutine(Component* owner, Routine routine);
     /// Ends every routine of `owner`.
     void StopRoutines(const Component* owner);
-    size_t RunningRoutines() const { return routines_.size(); }
+    /// Routines still waiting or running (stopped ones are not counted).
+    size_t RunningRoutines() const;
 
     /// Frame step 6: scheduled calls whose time has come, then routines whose wait is over.
     void RunDue();
@@ -61,6 +62,7 @@ private:
     uint64_t seq_ = 0;
     Component* starting_ = nullptr;  // owner of routines started while one runs
     Routine::Handle current_;        // routine being resumed now
+    std::vector<Call>* running_ = nullptr;  // calls of this frame being run, for Cancel and IsScheduled
 };
 
 }  // namespace bm

@@ -7,6 +7,11 @@
 #include "platform/math/Random.h"
 
 namespace bm {
+namespace {
+// Frame times add up with rounding; without a little slack a 1 s tween at 60 frames a second
+// would finish a frame late.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
 
 void Tween::Kill(bool complete) {
     if (killed_) return;
@@ -28,12 +33,13 @@ bool Tween::Advance(float dt) {
         return false;
     }
     elapsed_ += dt;
-    if (elapsed_ < delay_) return true;
+    if (elapsed_ + kTimeEpsilon < delay_) return true;
     if (!started_) {
         started_ = true;
         Begin();
     }
-    float t = duration_ <= 0 ? 1.0f : std::min(1.0f, (elapsed_ - delay_) / duration_);
+    double moving = elapsed_ - delay_;
+    float t = duration_ <= 0 || moving + kTimeEpsilon >= duration_ ? 1.0f : static_cast<float>(std::max(0.0, moving) / duration_);
     Apply(t >= 1 ? 1.0f : Evaluate(ease_, t), t);
     if (t >= 1) {
         killed_ = true;
@@ -142,13 +148,17 @@ protected:
         points_[n] = Vector3::Zero();
     }
     void Apply(float, float t) override {
-        // Shakes run at an even pace: easing would bunch them up.
-        float pos = t * (points_.size() - 1);
-        size_t i = std::min(points_.size() - 2, static_cast<size_t>(pos));
+        // Shakes run at an even pace: easing would bunch them up. The path goes from the origin
+        // through every point, the last of which is the origin again.
+        if (t >= 1) {
+            tr_->SetLocalPosition(origin_);  // exactly back, snapped or not
+            return;
+        }
+        float pos = t * points_.size();
+        size_t i = std::min(points_.size() - 1, static_cast<size_t>(pos));
         float f = pos - i;
         Vector3 prev = i == 0 ? Vector3::Zero() : points_[i - 1];
-        Vector3 off = t >= 1 ? Vector3::Zero() : Vector3::LerpUnclamped(prev, points_[i], f);
-        Vector3 p = origin_ + off;
+        Vector3 p = origin_ + Vector3::LerpUnclamped(prev, points_[i], f);
         if (snapping_) p = {std::round(p.x), std::round(p.y), std::round(p.z)};
         tr_->SetLocalPosition(p);
     }

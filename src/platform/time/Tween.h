@@ -57,7 +57,7 @@ private:
     bool realTime_ = false;
     bool started_ = false;
     bool killed_ = false;
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // seconds since the tween was added, summed in double like the clocks
     std::function<void()> onComplete_;
 };
 
