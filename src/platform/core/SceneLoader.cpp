@@ -41,11 +41,12 @@ public:
             Error(parentPath, "", "an object must be a JSON object");
             return nullptr;
         }
-        std::string name = j.value("name", std::string("GameObject"));
+        // Check the type before reading: a name of the wrong type must be an error, not a throw.
         if (j.contains("name") && !j["name"].is_string()) {
             Error(parentPath, "name", "expected a string");
             return nullptr;
         }
+        std::string name = j.value("name", std::string("GameObject"));
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         auto go = std::make_unique<GameObject>(name);
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -147,7 +148,7 @@ SceneLoadResult SceneLoader::Read(const Json& doc, const std::string& file, int 
             out.error = file + ": (scene): " + it.key() + ": unknown key";
             return out;
         }
-    std::string name = doc.value("scene", std::string());
+    std::string name = doc.contains("scene") && doc["scene"].is_string() ? doc["scene"].get<std::string>() : "";
     if (name.empty()) {
         out.error = file + ": (scene): scene: a scene needs a \"scene\" name";
         return out;
