@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include "platform/RegisterEngineTypes.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -23,12 +24,15 @@ void Engine::Init(const EngineOptions& options) {
     // Engine systems install themselves here, in frame order (input first, drawing last).
     Screen::SetSize(options.width, options.height);
     World::Get().AddSystem(&InputSystem::Get());
+    World::Get().AddSystem(&AudioSystem::Get());
+    if (!options.headless) AudioSystem::Get().OpenOutput();
     // Drawing runs only with a window; it waits until the window attaches a GL context.
     if (!options.headless) World::Get().AddSystem(&RenderSystem::Get());
 }
 
 void Engine::Shutdown() {
     ResetWorld();
+    AudioSystem::Get().CloseOutput();
 }
 
 const EngineOptions& Engine::Options() { return g_options; }
@@ -40,6 +44,7 @@ void Engine::ResetWorld() {
     SceneManager::Get().Reset();
     FrameLoop::Get().Reset();
     Input::Reset();
+    AudioSystem::Get().Reset();
 }
 
 }  // namespace bm
