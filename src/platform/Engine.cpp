@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
@@ -26,6 +27,7 @@ void Engine::Init(const EngineOptions& options) {
     World::Get().AddSystem(&InputSystem::Get());
     World::Get().AddSystem(&AudioSystem::Get());
     if (!options.headless) AudioSystem::Get().OpenOutput();
+    PhysicsWorld::Install();
     // Drawing runs only with a window; it waits until the window attaches a GL context.
     if (!options.headless) World::Get().AddSystem(&RenderSystem::Get());
 }

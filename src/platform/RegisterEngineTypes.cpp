@@ -3,11 +3,20 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
 #include "platform/device/BusySpinner.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/input/DragControl.h"
 #include "platform/input/ScreenAxisButton.h"
 #include "platform/input/SteeringModePanel.h"
 #include "platform/input/SteeringWheel.h"
 #include "platform/input/TiltSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -48,6 +57,18 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<TiltSource>("TiltSource");
     TypeRegistry::Register<SteeringModePanel>("SteeringModePanel");
     TypeRegistry::Register<DragControl>("DragControl");
+    // Sound.
+    TypeRegistry::Register<SoundSource>("SoundSource");
+    // Physics. Collider is only a base: scenes name one of its kinds.
+    TypeRegistry::Register<Collider>("Collider").create = nullptr;
+    TypeRegistry::Register<BoxCollider, Collider>("BoxCollider");
+    TypeRegistry::Register<SphereCollider, Collider>("SphereCollider");
+    TypeRegistry::Register<CapsuleCollider, Collider>("CapsuleCollider");
+    TypeRegistry::Register<MeshCollider, Collider>("MeshCollider");
+    TypeRegistry::Register<WheelCollider, Collider>("WheelCollider");
+    TypeRegistry::Register<TerrainCollider, Collider>("TerrainCollider");
+    TypeRegistry::Register<CharacterController, Collider>("CharacterController");
+    TypeRegistry::Register<RigidBody>("RigidBody");
     // Device.
     TypeRegistry::Register<BusySpinner>("BusySpinner");
 }

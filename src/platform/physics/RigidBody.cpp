@@ -1,0 +1,118 @@
+#include "platform/physics/RigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace bm {
+
+namespace {
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+}  // namespace
+
+void RigidBody::Bind(TypeBuilder<RigidBody>& t) {
+    FIELD(t, mass);
+    FIELD(t, drag);
+    FIELD(t, angularDrag);
+    FIELD(t, useGravity);
+    FIELD(t, isKinematic);
+    FIELD(t, constraints);
+    t.Property<Vector3>("velocity", [](const RigidBody& b) { return b.velocity(); },
+                        [](RigidBody& b, Vector3 v) { b.SetVelocity(v); });
+    t.Property<Vector3>("angularVelocity", [](const RigidBody& b) { return b.angularVelocity(); },
+                        [](RigidBody& b, Vector3 v) { b.SetAngularVelocity(v); });
+}
+
+RigidBody::~RigidBody() { PhysicsWorld::Get().RemoveBody(this); }
+
+void RigidBody::Enabled() { PhysicsWorld::Get().AddBody(this); }
+
+void RigidBody::Disabled() { PhysicsWorld::Get().RemoveBody(this); }
+
+Vector3 RigidBody::velocity() const {
+    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this)) return FromBt(b->getLinearVelocity());
+    return velocity_;
+}
+
+void RigidBody::SetVelocity(const Vector3& v) {
+    velocity_ = v;
+    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this); b && !isKinematic) {
+        b->setLinearVelocity(ToBt(v));
+        b->activate(true);
+    }
+}
+
+Vector3 RigidBody::angularVelocity() const {
+    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this)) return FromBt(b->getAngularVelocity());
+    return angularVelocity_;
+}
+
+void RigidBody::SetAngularVelocity(const Vector3& w) {
+    angularVelocity_ = w;
+    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this); b && !isKinematic) {
+        b->setAngularVelocity(ToBt(w));
+        b->activate(true);
+    }
+}
+
+void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
+    btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
+    if (!b || isKinematic) return;
+    btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force: b->applyCentralForce(f); break;
+        case ForceMode::Acceleration: b->applyCentralForce(f / b->getInvMass()); break;
+        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
+        case ForceMode::VelocityChange: b->applyCentralImpulse(f / b->getInvMass()); break;
+    }
+    b->activate(true);
+}
+
+void RigidBody::AddForceAtPosition(const Vector3& force, const Vector3& point, ForceMode mode) {
+    btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
+    if (!b || isKinematic) return;
+    btVector3 f = ToBt(force);
+    btVector3 rel = ToBt(point) - b->getCenterOfMassPosition();
+    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f /= b->getInvMass();
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        b->applyForce(f, rel);
+    else
+        b->applyImpulse(f, rel);
+    b->activate(true);
+}
+
+void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
+    btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
+    if (!b || isKinematic) return;
+    btVector3 t = ToBt(torque);
+    // Acceleration and velocity-change modes ignore the body's inertia.
+    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
+        btVector3 inv = b->getInvInertiaDiagLocal();
+        btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
+        btMatrix3x3 basis = b->getWorldTransform().getBasis();
+        t = basis * (inertia * (basis.transpose() * t));
+    }
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        b->applyTorque(t);
+    else
+        b->applyTorqueImpulse(t);
+    b->activate(true);
+}
+
+void RigidBody::MovePosition(const Vector3& position) {
+    if (transform()) transform()->SetPosition(position);
+}
+
+void RigidBody::MoveRotation(const Quaternion& rotation) {
+    if (transform()) transform()->SetRotation(rotation);
+}
+
+Vector3 RigidBody::worldCenterOfMass() const {
+    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this)) return FromBt(b->getCenterOfMassPosition());
+    return transform() ? transform()->position() : Vector3{};
+}
+
+}  // namespace bm

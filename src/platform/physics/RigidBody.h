@@ -1,0 +1,63 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+#include "platform/physics/RigidbodyConstraints.h"
+
+namespace bm {
+
+struct BodySlot;
+
+/// How AddForce and AddTorque apply their value.
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+BM_ENUM_NAMES(ForceMode, "Force", "Acceleration", "Impulse", "VelocityChange");
+
+/// Makes its object (with the colliders on it and on its children that have no body of their own)
+/// move as one rigid body. Dynamic bodies are moved by the simulation, which writes their pose back
+/// to the transform after each step; kinematic ones follow their transform.
+class RigidBody : public Component {
+public:
+    static void Bind(TypeBuilder<RigidBody>& t);
+
+    float mass = 1;                     ///< kilograms
+    float drag = 0;                     ///< linear damping, per second
+    float angularDrag = 0.05f;          ///< angular damping, per second
+    bool useGravity = true;             ///< falls under the world's gravity
+    bool isKinematic = false;           ///< moved only by its transform, pushes dynamic bodies
+    RigidbodyConstraints constraints;   ///< frozen motions, world axes
+
+    /// Linear velocity, metres per second (world).
+    Vector3 velocity() const;
+    void SetVelocity(const Vector3& v);
+    /// Angular velocity, radians per second about world axes.
+    Vector3 angularVelocity() const;
+    void SetAngularVelocity(const Vector3& w);
+
+    /// Pushes the body through its centre of mass (world force, newtons for ForceMode::Force).
+    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    /// Pushes the body at a world point, turning it as well.
+    void AddForceAtPosition(const Vector3& force, const Vector3& point, ForceMode mode = ForceMode::Force);
+    /// Turns the body (world torque, newton metres for ForceMode::Force).
+    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    /// Moves the body's object to a world position (kinematic bodies carry what they push).
+    void MovePosition(const Vector3& position);
+    /// Turns the body's object to a world rotation.
+    void MoveRotation(const Quaternion& rotation);
+    /// World position of the body's centre of mass.
+    Vector3 worldCenterOfMass() const;
+    /// True while the body takes part in the simulation (enabled on an active object).
+    bool IsSimulated() const { return slot_ != nullptr; }
+
+    RigidBody() = default;
+    ~RigidBody() override;
+    void Enabled() override;
+    void Disabled() override;
+
+private:
+    friend class PhysicsWorld;
+    BodySlot* slot_ = nullptr;  // set while registered with the physics world
+    Vector3 velocity_;          // kept while not simulated, handed over when the body starts
+    Vector3 angularVelocity_;
+};
+
+}  // namespace bm

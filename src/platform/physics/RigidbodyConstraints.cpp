@@ -1,0 +1,84 @@
+#include "platform/physics/RigidbodyConstraints.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/core/Codecs.h"
+
+namespace bm {
+
+namespace {
+using Flag = bool RigidbodyConstraints::*;
+struct Named {
+    std::string_view key;
+    Flag flag;
+};
+constexpr std::array<Named, 6> kFlags{{
+    {"freezePositionX", &RigidbodyConstraints::freezePositionX},
+    {"freezePositionY", &RigidbodyConstraints::freezePositionY},
+    {"freezePositionZ", &RigidbodyConstraints::freezePositionZ},
+    {"freezeRotationX", &RigidbodyConstraints::freezeRotationX},
+    {"freezeRotationY", &RigidbodyConstraints::freezeRotationY},
+    {"freezeRotationZ", &RigidbodyConstraints::freezeRotationZ},
+}};
+
+// Adds the flags a name stands for; false for an unknown name.
+bool AddNamed(RigidbodyConstraints& v, std::string_view name) {
+    if (name == "None") return true;
+    if (name == "FreezeAll") { v = RigidbodyConstraints::FreezeAll(); return true; }
+    if (name == "FreezePosition") {
+        v.freezePositionX = v.freezePositionY = v.freezePositionZ = true;
+        return true;
+    }
+    if (name == "FreezeRotation") {
+        v.freezeRotationX = v.freezeRotationY = v.freezeRotationZ = true;
+        return true;
+    }
+    for (auto& f : kFlags) {
+        // "FreezePositionX" is the flag "freezePositionX" with a capital first letter.
+        if (name.size() == f.key.size() && name[0] == 'F' && name.substr(1) == f.key.substr(1)) {
+            v.*f.flag = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr const char* kNames =
+    "None, FreezeAll, FreezePosition, FreezeRotation, FreezePositionX/Y/Z, FreezeRotationX/Y/Z";
+}  // namespace
+
+Json Codec<RigidbodyConstraints>::Write(const RigidbodyConstraints& v) {
+    Json o = Json::object();
+    for (auto& f : kFlags) o[std::string(f.key)] = v.*f.flag;
+    return o;
+}
+
+bool Codec<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const Json& j, LoadContext& c) {
+    RigidbodyConstraints out;
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const Named* found = nullptr;
+            for (auto& f : kFlags)
+                if (f.key == it.key()) found = &f;
+            if (!found) return c.Fail("unknown constraint \"" + it.key() + "\"");
+            if (!it.value().is_boolean()) return c.Fail(it.key() + ": expected true or false, got " + JsonKind(it.value()));
+            out.*found->flag = it.value().get<bool>();
+        }
+    } else if (j.is_string()) {
+        if (!AddNamed(out, j.get<std::string>()))
+            return c.Fail("unknown constraint \"" + j.get<std::string>() + "\" (one of: " + kNames + ")");
+    } else if (j.is_array()) {
+        for (auto& e : j) {
+            if (!e.is_string()) return c.Fail("expected constraint names in the array, got " + JsonKind(e));
+            if (!AddNamed(out, e.get<std::string>()))
+                return c.Fail("unknown constraint \"" + e.get<std::string>() + "\" (one of: " + kNames + ")");
+        }
+    } else {
+        return c.Fail("expected an object of freeze flags, a constraint name or an array of names, got " + JsonKind(j));
+    }
+    v = out;
+    return true;
+}
+
+}  // namespace bm

@@ -1,0 +1,20 @@
+#include "platform/physics/WheelCollider.h"
+
+#include "platform/core/Reflect.h"
+
+namespace bm {
+
+void WheelCollider::Bind(TypeBuilder<WheelCollider>& t) {
+    FIELD(t, radius);
+    FIELD(t, suspensionDistance);
+    FIELD(t, suspensionSpring);
+    FIELD(t, suspensionDamper);
+    FIELD(t, friction);
+    FIELD(t, motorTorque);
+    FIELD(t, brakeTorque);
+    FIELD(t, steerAngle);
+    STATE(t, isGrounded);
+    STATE(t, rpm);
+}
+
+}  // namespace bm
