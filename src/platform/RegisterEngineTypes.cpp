@@ -3,6 +3,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
 #include "platform/device/BusySpinner.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/input/DragControl.h"
 #include "platform/input/ScreenAxisButton.h"
 #include "platform/input/SteeringModePanel.h"
@@ -56,6 +57,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<TiltSource>("TiltSource");
     TypeRegistry::Register<SteeringModePanel>("SteeringModePanel");
     TypeRegistry::Register<DragControl>("DragControl");
+    // Sound.
+    TypeRegistry::Register<SoundSource>("SoundSource");
     // Physics. Collider is only a base: scenes name one of its kinds.
     TypeRegistry::Register<Collider>("Collider").create = nullptr;
     TypeRegistry::Register<BoxCollider, Collider>("BoxCollider");

@@ -1,0 +1,148 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/core/Log.h"
+#include "platform/time/Time.h"
+
+namespace bm {
+namespace {
+
+constexpr int kChannels = 32;
+
+// Samples loaded for the output, by file; a file that fails to load is kept as nullptr.
+std::map<std::string, Mix_Chunk*>& Chunks() {
+    static std::map<std::string, Mix_Chunk*> c;
+    return c;
+}
+
+// Which source a mixer channel was last given to: the mixer hands a finished channel to the
+// next sound, and stopping the old source must not cut that one off.
+SoundSource* g_channelOwner[kChannels] = {};
+
+Mix_Chunk* ChunkOf(const AudioClip* clip) {
+    auto& chunks = Chunks();
+    auto it = chunks.find(clip->path);
+    if (it != chunks.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(clip->path.c_str());
+    if (!c) Log::Warning("sound output cannot load \"" + clip->path + "\": " + Mix_GetError());
+    chunks[clip->path] = c;
+    return c;
+}
+
+int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+AudioSystem& AudioSystem::Get() {
+    static AudioSystem s;
+    return s;
+}
+
+void AudioSystem::SetPaused(bool paused) {
+    AudioSystem& a = Get();
+    if (a.paused_ == paused) return;
+    a.paused_ = paused;
+    a.ApplyPause();
+}
+
+bool AudioSystem::IsPaused() { return Get().paused_; }
+
+void AudioSystem::ApplyPause() {
+    if (!output_) return;
+    if (paused_) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
+bool AudioSystem::OpenOutput() {
+    if (output_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("no sound output (") + SDL_GetError() + "): sound plays silently");
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("no sound output (") + Mix_GetError() + "): sound plays silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    output_ = true;
+    ApplyPause();
+    return true;
+}
+
+void AudioSystem::CloseOutput() {
+    if (!output_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [path, c] : Chunks())
+        if (c) Mix_FreeChunk(c);
+    Chunks().clear();
+    std::fill(std::begin(g_channelOwner), std::end(g_channelOwner), nullptr);
+    for (SoundSource* s : playing_) s->channel_ = -1;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    output_ = false;
+}
+
+void AudioSystem::Start(SoundSource* s) {
+    if (s->playing_) Stop(s);  // from the start again
+    s->playing_ = true;
+    s->time_ = 0;
+    playing_.push_back(s);
+    if (!output_ || !s->playingClip_) return;
+    Mix_Chunk* chunk = ChunkOf(s->playingClip_);
+    if (!chunk) return;
+    int ch = Mix_PlayChannel(-1, chunk, s->loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return;  // every channel busy: this one stays silent
+    Mix_Volume(ch, MixVolume(s->volume));
+    if (paused_) Mix_Pause(ch);
+    g_channelOwner[ch] = s;
+    s->channel_ = ch;
+}
+
+void AudioSystem::Stop(SoundSource* s) {
+    std::erase(playing_, s);
+    s->playing_ = false;
+    s->time_ = 0;
+    if (output_ && s->channel_ >= 0 && g_channelOwner[s->channel_] == s) {
+        Mix_HaltChannel(s->channel_);
+        g_channelOwner[s->channel_] = nullptr;
+    }
+    s->channel_ = -1;
+}
+
+void AudioSystem::Reset() {
+    auto all = playing_;
+    for (SoundSource* s : all) Stop(s);
+    paused_ = false;
+    ApplyPause();
+}
+
+void AudioSystem::FrameEnded() {
+    if (paused_) return;
+    const double dt = Time::unscaledDeltaTime;
+    auto all = playing_;
+    for (SoundSource* s : all) {
+        double length = s->playingClip_ ? s->playingClip_->seconds : 0;
+        s->time_ += dt;
+        if (s->time_ >= length) {
+            if (s->loop && length > 0) {
+                s->time_ = std::fmod(s->time_, length);
+            } else {
+                Stop(s);
+                continue;
+            }
+        }
+        if (output_ && s->channel_ >= 0 && g_channelOwner[s->channel_] == s) Mix_Volume(s->channel_, MixVolume(s->volume));
+    }
+}
+
+}  // namespace bm
