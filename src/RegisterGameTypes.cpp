@@ -13,6 +13,7 @@
 #include "ads/KorvoPrivacyPolicyController.h"
 #include "shell/DialougeBase.h"
 #include "shell/DialougeSystem.h"
+#include "shell/DialougeSystem3D.h"
 #include "shell/DontDestroyOnLoad.h"
 #include "shell/KorvoAutoType.h"
 #include "shell/LoadingScene.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<DontDestroyOnLoad>("DontDestroyOnLoad");
     TypeRegistry::Register<DialougeBase>("DialougeBase");
     TypeRegistry::Register<DialougeSystem, DialougeBase>("DialougeSystem");
+    TypeRegistry::Register<DialougeSystem3D, DialougeBase>("DialougeSystem3D");
     TypeRegistry::Register<KorvoAutoType>("KorvoAutoType");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");
