@@ -1,5 +1,6 @@
 #include "platform/input/ScenePick.h"
 
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 
 namespace bm {
@@ -22,10 +23,12 @@ std::optional<Ray> ScenePick::ScreenRay(Vector2 p) {
 }
 
 std::optional<PickHit> ScenePick::Pick(Vector2 p, float maxDistance) {
-    if (!Caster()) return std::nullopt;
     auto ray = ScreenRay(p);
     if (!ray) return std::nullopt;
-    return Caster()(*ray, maxDistance);
+    if (Caster()) return Caster()(*ray, maxDistance);
+    RaycastHit hit;
+    if (!Physics::Raycast(*ray, hit, maxDistance) || !hit.gameObject) return std::nullopt;
+    return PickHit{hit.gameObject, hit.point, hit.distance};
 }
 
 void ScenePick::SetCaster(CastFn cast) { Caster() = std::move(cast); }
