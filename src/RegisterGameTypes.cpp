@@ -7,6 +7,8 @@
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "missions/MissionAI.h"
+#include "missions/OnCollisionAction.h"
+#include "missions/OnTriggerAction.h"
 #include "missions/TriggerCollisionManager.h"
 #include "shell/GameManager.h"
 #include "shell/LevelManager.h"
@@ -31,6 +33,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<GameManager>("GameManager");
     TypeRegistry::Register<LevelManager>("LevelManager");
     TypeRegistry::Register<MissionAI>("MissionAI");
+    TypeRegistry::Register<OnTriggerAction>("OnTriggerAction");
+    TypeRegistry::Register<OnCollisionAction>("OnCollisionAction");
     TypeRegistry::Register<TriggerCollisionManager>("TriggerCollisionManager");
     // Ad mediator and analytics reporter.
     TypeRegistry::Register<KorvoSdk>("KorvoSdk");

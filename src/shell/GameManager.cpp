@@ -7,11 +7,13 @@
 #include "ads/KorvoSdk.h"
 #include "analytics/My_Game_Analytics.h"
 #include "missions/MissionAI.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Image.h"
@@ -35,11 +37,7 @@ Text* FirstChildText(const Ref<GameObject>& holder, const char* field) {
     return text;
 }
 
-// Global pause of every sound source.
-void PauseAllAudio(bool paused) {
-    // The sound system is not in the engine yet; the pause state goes here once it is.
-    (void)paused;
-}
+void PauseAllAudio(bool paused) { AudioSystem::SetPaused(paused); }
 }  // namespace
 
 void GameManager::Bind(TypeBuilder<GameManager>& t) {
@@ -295,16 +293,19 @@ void GameManager::Setting() {
 
 void GameManager::Steering() {
     Time::timeScale = 1;
+    Input::SetSteeringMode(SteeringMode::Wheel);
     SlideControlPanel(kControlPanelClosed);
 }
 
 void GameManager::Arrows() {
     Time::timeScale = 1;
+    Input::SetSteeringMode(SteeringMode::Arrows);
     SlideControlPanel(kControlPanelClosed);
 }
 
 void GameManager::MobileMotion() {
     Time::timeScale = 1;
+    Input::SetSteeringMode(SteeringMode::Tilt);
     SlideControlPanel(kControlPanelClosed);
 }
 

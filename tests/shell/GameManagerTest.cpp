@@ -1,6 +1,8 @@
 // Level play controller: progress, countdown, briefings, pause, ends of a level and their hooks.
 #include "LevelSceneFixture.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Image.h"
@@ -220,10 +222,12 @@ TEST_F(GameManagerTest, PauseStopsTimeAndResumeRestoresThePlayingHud) {
     GameManager* gm = Start();
     gm->btn_pause();
     EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(AudioSystem::IsPaused());
     EXPECT_TRUE(Active("Canvas/Pause"));
     EXPECT_FALSE(Active("Canvas/HUD"));
     gm->btn_resume();
     EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(AudioSystem::IsPaused());
     EXPECT_FALSE(Active("Canvas/Pause"));
     EXPECT_TRUE(Active("Canvas/HUD"));
 }
@@ -239,8 +243,24 @@ TEST_F(GameManagerTest, ControlPanelSlidesInRealTimeWhileTheGameStandsStill) {
     EXPECT_FLOAT_EQ(panel->localPosition().y, 200);
     gm->Arrows();
     EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(Input::GetSteeringMode(), SteeringMode::Arrows);
     RunFor(0.55);
     EXPECT_FLOAT_EQ(panel->localPosition().y, 750);
+}
+
+TEST_F(GameManagerTest, EachModeButtonSelectsItsSteeringInputAndStoresNothing) {
+    GameManager* gm = Start();
+    using Pick = void (GameManager::*)();
+    const std::pair<Pick, SteeringMode> cases[] = {{&GameManager::MobileMotion, SteeringMode::Tilt},
+                                                  {&GameManager::Arrows, SteeringMode::Arrows},
+                                                  {&GameManager::Steering, SteeringMode::Wheel}};
+    for (auto [pick, mode] : cases) {
+        gm->Setting();
+        (gm->*pick)();
+        EXPECT_EQ(Input::GetSteeringMode(), mode);
+        EXPECT_EQ(Time::timeScale, 1);
+    }
+    EXPECT_EQ(Store::Instance().GetInt("control"), 1) << "the choice is not saved";
 }
 
 TEST_F(GameManagerTest, FadeGoesOpaqueAtOnceThenClearsLinearlyInGameTime) {
