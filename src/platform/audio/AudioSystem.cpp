@@ -56,9 +56,18 @@ void AudioSystem::SetPaused(bool paused) {
 
 bool AudioSystem::IsPaused() { return Get().paused_; }
 
+void AudioSystem::SetFocusPaused(bool paused) {
+    AudioSystem& a = Get();
+    if (a.focusPaused_ == paused) return;
+    a.focusPaused_ = paused;
+    a.ApplyPause();
+}
+
+bool AudioSystem::IsHeld() { return Get().paused_ || Get().focusPaused_; }
+
 void AudioSystem::ApplyPause() {
     if (!output_) return;
-    if (paused_) Mix_Pause(-1);
+    if (paused_ || focusPaused_) Mix_Pause(-1);
     else Mix_Resume(-1);
 }
 
@@ -103,7 +112,7 @@ void AudioSystem::Start(SoundSource* s) {
     int ch = Mix_PlayChannel(-1, chunk, s->loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return;  // every channel busy: this one stays silent
     Mix_Volume(ch, MixVolume(s->volume));
-    if (paused_) Mix_Pause(ch);
+    if (paused_ || focusPaused_) Mix_Pause(ch);
     g_channelOwner[ch] = s;
     s->channel_ = ch;
 }
@@ -122,12 +131,12 @@ void AudioSystem::Stop(SoundSource* s) {
 void AudioSystem::Reset() {
     auto all = playing_;
     for (SoundSource* s : all) Stop(s);
-    paused_ = false;
+    paused_ = focusPaused_ = false;
     ApplyPause();
 }
 
 void AudioSystem::FrameEnded() {
-    if (paused_) return;
+    if (paused_ || focusPaused_) return;
     const double dt = Time::unscaledDeltaTime;
     auto all = playing_;
     for (SoundSource* s : all) {

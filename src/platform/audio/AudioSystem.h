@@ -19,6 +19,11 @@ public:
     static void SetPaused(bool paused);
     /// "All audio paused".
     static bool IsPaused();
+    /// The window's own pause while it is not focused, kept apart from the game's pause so that
+    /// regaining focus never resumes sound the game has paused.
+    static void SetFocusPaused(bool paused);
+    /// Paused by the game or by the window: sound does not advance.
+    static bool IsHeld();
 
     /// Opens the sound output (windowed runs); false, with a log line, when there is none
     /// (then everything goes on silently).
@@ -42,6 +47,7 @@ private:
     void ApplyPause();
     std::vector<SoundSource*> playing_;
     bool paused_ = false;
+    bool focusPaused_ = false;
     bool output_ = false;
 };
 

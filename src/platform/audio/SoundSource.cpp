@@ -47,7 +47,7 @@ void SoundSource::Stop() {
     if (playing_) AudioSystem::Get().Stop(this);
 }
 
-bool SoundSource::IsAudible() const { return playing_ && !AudioSystem::IsPaused(); }
+bool SoundSource::IsAudible() const { return playing_ && !AudioSystem::IsHeld(); }
 
 void SoundSource::Started() {
     if (playOnStart) Play();

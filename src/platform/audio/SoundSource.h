@@ -26,7 +26,7 @@ public:
     void Stop();
     /// Playing (also while all audio is paused).
     bool isPlaying() const { return playing_; }
-    /// Playing and not paused: heard now (when there is sound output).
+    /// Playing and paused neither by the game nor by the window: heard now (when there is sound output).
     bool IsAudible() const;
     /// Seconds into the clip.
     double PlaybackTime() const { return time_; }

@@ -129,6 +129,23 @@ TEST_F(SoundSourceTest, GlobalPauseHoldsEverySourceWhereItIsUntilResumed) {
     EXPECT_TRUE(music->IsAudible());
 }
 
+TEST_F(SoundSourceTest, RegainingWindowFocusDoesNotResumeWhatTheGamePaused) {
+    speaker->Play();
+    AudioSystem::SetFocusPaused(true);
+    RunFor(1);
+    EXPECT_EQ(speaker->PlaybackTime(), 0);
+    EXPECT_FALSE(AudioSystem::IsPaused()) << "the game's own pause flag is untouched";
+    AudioSystem::SetPaused(true);  // the game pauses while the window is away
+    AudioSystem::SetFocusPaused(false);
+    RunFor(1);
+    EXPECT_FALSE(speaker->IsAudible());
+    EXPECT_EQ(speaker->PlaybackTime(), 0);
+    AudioSystem::SetPaused(false);
+    RunFor(0.1);
+    EXPECT_TRUE(speaker->IsAudible());
+    EXPECT_GT(speaker->PlaybackTime(), 0);
+}
+
 TEST_F(SoundSourceTest, DeactivatingOrDestroyingTheObjectStopsItsSound) {
     speaker->Play();
     Find("Speaker")->SetActive(false);
