@@ -227,6 +227,14 @@ bool ScenarioRunner::ParseText(const std::string& text, const std::string& file,
                 error = file + ":" + std::to_string(n) + ": \"set " + what + "\" has the wrong number of values";
                 return false;
             }
+            // Checked here so that a bad value stops the run with status 2 instead of at its time.
+            bool numbers = need != 6 || (ParseNumber(a.words[3], num) && ParseNumber(a.words[4], num) &&
+                                         ParseNumber(a.words[5], num));
+            if (!numbers || (what == "active" && Plain(a.words[3]) != "true" && Plain(a.words[3]) != "false")) {
+                error = file + ":" + std::to_string(n) + ": \"set " + what + "\" needs " +
+                        (what == "active" ? "true or false" : "three numbers");
+                return false;
+            }
         }
         if (verb == "expect" && Plain(a.words[2]).find('.') == std::string::npos) {
             error = file + ":" + std::to_string(n) + ": \"expect\" needs Component.field";
@@ -261,9 +269,11 @@ bool ScenarioRunner::Start(std::string& error) {
         if (v == "scene-file") {
             sceneFile_ = Resolve(Plain(a.words[1]));
             sceneName_.clear();
+            sceneLine_ = a.line;
         } else if (v == "scene") {
             sceneName_ = Plain(a.words[1]);
             sceneFile_.clear();
+            sceneLine_ = a.line;
         } else if (v == "store-clear") {
             Store::Instance().DeleteAll();
             saveStore = true;
@@ -298,7 +308,7 @@ bool ScenarioRunner::Start(std::string& error) {
         e = "no scene to start: the build order is empty";
         ok = false;
     }
-    if (!ok) error = file_ + ": " + e;
+    if (!ok) error = file_ + (sceneLine_ > 0 ? ":" + std::to_string(sceneLine_) : std::string()) + ": " + e;
     return ok;
 }
 

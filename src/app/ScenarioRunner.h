@@ -44,6 +44,7 @@ private:
     size_t next_ = 0;
     int failures_ = 0;
     std::string sceneFile_, sceneName_, settingsFile_;
+    int sceneLine_ = 0;  // line of the scene-file or scene action, for messages
 };
 
 }  // namespace bm
