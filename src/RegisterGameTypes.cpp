@@ -18,7 +18,9 @@
 #include "shell/DialougeSystem3D.h"
 #include "shell/DontDestroyOnLoad.h"
 #include "shell/KorvoAutoType.h"
+#include "shell/LevelSelection.h"
 #include "shell/LoadingScene.h"
+#include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
 #include "platform/core/Reflect.h"
@@ -45,7 +47,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MyGameAnalytis>("MyGameAnalytis");
     // Scene flow, menus and dialogues.
     TypeRegistry::Register<SplashScene>("SplashScene");
+    TypeRegistry::Register<LevelSelection>("LevelSelection");
     TypeRegistry::Register<LoadingScene>("LoadingScene");
+    TypeRegistry::Register<MainMenuUI>("MainMenuUI");
     TypeRegistry::Register<StayAwake>("StayAwake");
     TypeRegistry::Register<DontDestroyOnLoad>("DontDestroyOnLoad");
     TypeRegistry::Register<DialougeBase>("DialougeBase");

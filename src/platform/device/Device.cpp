@@ -113,6 +113,7 @@ bool Device::OpenURL(const std::string& url) {
         return false;
     }
     ServiceLog::Record("opened", nlohmann::json{{"url", url}});
+    Log::Info("opening \"" + url + "\"");
     if (Engine::Options().headless) return true;
     return SpawnOpener(url);
 }
