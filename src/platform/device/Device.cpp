@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -78,15 +79,28 @@ GameObject* CreateBusyIndicator() {
     spinnerOwned->SetActive(false);
     GameObject* spinner = persistent.AddRoot(std::move(spinnerOwned));
     spinner->transform()->SetParent(root->transform(), false);
-    spinner->SetActive(true);  // its parent is still hidden, so nothing starts yet
-    if (auto* rect = spinner->AddComponent<UIRect>()) rect->size = {96, 96};
-    if (auto* image = spinner->AddComponent<Image>()) {
-        image->color = Color{0.92f, 0.92f, 0.92f, 0.9f};
-        image->fillMethod = FillMethod::Radial;
-        image->fillAmount = 0.8f;  // the gap shows the turning
-        image->raycastTarget = false;
+    spinner->transform()->SetLocalPosition({0, -160, 0});  // below the middle, clear of titles
+    if (auto* rect = spinner->AddComponent<UIRect>()) rect->size = {80, 80};
+    // A ring of dots fading round the circle; the whole ring turns.
+    constexpr int kDots = 8;
+    for (int i = 0; i < kDots; ++i) {
+        auto dotOwned = std::make_unique<GameObject>("Dot" + std::to_string(i));
+        dotOwned->SetActive(false);
+        GameObject* dot = persistent.AddRoot(std::move(dotOwned));
+        dot->transform()->SetParent(spinner->transform(), false);
+        float angle = 90.0f + 360.0f * i / kDots;  // the ring turns clockwise: the fading dots trail
+        float rad = angle * 3.14159265f / 180.0f;
+        dot->transform()->SetLocalPosition({30 * std::cos(rad), 30 * std::sin(rad), 0});
+        dot->transform()->SetLocalEulerAngles({0, 0, angle});
+        if (auto* rect = dot->AddComponent<UIRect>()) rect->size = {14, 14};
+        if (auto* image = dot->AddComponent<Image>()) {
+            image->color = Color{0.95f, 0.95f, 0.95f, 1.0f - 0.8f * i / kDots};
+            image->raycastTarget = false;
+        }
+        dot->SetActive(true);
     }
     spinner->AddComponent<BusySpinner>();
+    spinner->SetActive(true);  // its parent is still hidden, so nothing starts yet
     return root;
 }
 

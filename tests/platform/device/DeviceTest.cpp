@@ -87,8 +87,10 @@ TEST_F(DeviceTest, BusyIndicatorIsOneSurvivingOverlayThatSpinsWhilePaused) {
     ASSERT_NE(root->GetComponent<Canvas>(), nullptr);
     GameObject* spinner = root->FindChild("Spinner");
     ASSERT_NE(spinner, nullptr);
-    ASSERT_NE(spinner->GetComponent<Image>(), nullptr);
-    EXPECT_FALSE(spinner->GetComponent<Image>()->raycastTarget) << "the indicator must not swallow presses";
+    std::vector<Image*> images;
+    spinner->GetComponentsInChildren(images, true);
+    ASSERT_FALSE(images.empty());
+    for (Image* image : images) EXPECT_FALSE(image->raycastTarget) << "the indicator must not swallow presses";
 
     // It survives a scene change and keeps turning while the game is paused.
     LoadScene(R"({"scene": "B", "objects": []})");
