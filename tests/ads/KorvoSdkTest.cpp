@@ -34,10 +34,16 @@ class KorvoSdkTest : public LevelSceneFixture {
 protected:
     void SetUp() override {
         LevelSceneFixture::SetUp();
+        saved_ = Settings::All();
         Settings::Set({{"packageId", "com.test.app"},
                        {"storeWebHost", "https://store.test"},
                        {"testAds", {{"vendorVideo", {{"supported", true}}}}}});
     }
+    void TearDown() override {
+        Settings::Set(saved_);
+        LevelSceneFixture::TearDown();
+    }
+    Json saved_;
     KorvoSdk* Load(const std::string& text = kScene) {
         LoadScene(text);
         return Get<KorvoSdk>("Sdk");
