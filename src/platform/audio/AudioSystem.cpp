@@ -42,9 +42,10 @@ int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 
 }  // namespace
 
+// Never freed: sound sources destroyed at program exit still stop themselves here.
 AudioSystem& AudioSystem::Get() {
-    static AudioSystem s;
-    return s;
+    static auto* s = new AudioSystem();
+    return *s;
 }
 
 void AudioSystem::SetPaused(bool paused) {

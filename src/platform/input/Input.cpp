@@ -49,9 +49,10 @@ struct State {
     unsigned long stamp = 0;
 };
 
+// Never freed: components leaving at program exit still unregister their axis sources here.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State();
+    return *s;
 }
 
 // Desktop bindings of the named axes (the table in Input.h).

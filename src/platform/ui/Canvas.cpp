@@ -6,9 +6,10 @@
 
 namespace bm {
 namespace {
+// Never freed: canvases destroyed at program exit still take themselves off the list.
 std::vector<Canvas*>& LiveList() {
-    static std::vector<Canvas*> list;
-    return list;
+    static auto* list = new std::vector<Canvas*>();
+    return *list;
 }
 }  // namespace
 
