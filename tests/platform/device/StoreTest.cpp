@@ -465,9 +465,12 @@ std::string GenerationKey(int i) { return "slot" + std::to_string(i); }
 // Long enough to spill over several pages, so every save rewrites more than one page of the file.
 std::string GenerationName(std::int32_t g) { return "generation " + std::to_string(g) + std::string(20000, '.'); }
 
-[[noreturn]] void WriteGenerationsUntilKilled(const std::string& path) {
+// Writes whole generations until killed; after the first save it writes one byte to `ready`, so
+// the parent's kill lands while saves are going on even on a slow, busy machine.
+[[noreturn]] void WriteGenerationsUntilKilled(const std::string& path, int ready) {
     Store store;
     if (!store.Open(path)) _exit(3);
+    bool told = false;
     for (std::int32_t g = store.GetInt("generation") + 1;; ++g) {
         // Every fourth generation starts from DeleteAll, so an emptied store must never be seen.
         if (g % 4 == 0) store.DeleteAll();
@@ -480,6 +483,10 @@ std::string GenerationName(std::int32_t g) { return "generation " + std::to_stri
         else
             store.DeleteKey("odd");
         if (!store.Save()) _exit(4);
+        if (!told) {
+            char b = 1;
+            told = write(ready, &b, 1) == 1;
+        }
     }
 }
 
@@ -507,9 +514,19 @@ TEST_F(StoreTest, AKillAtAnyMomentLeavesOneWholeSavedGeneration) {
     std::int32_t last = 0;
     int advanced = 0;
     for (int round = 0; round < 60; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) WriteGenerationsUntilKilled(path);
+        if (child == 0) {
+            close(ready[0]);
+            WriteGenerationsUntilKilled(path, ready[1]);
+        }
+        close(ready[1]);
+        char b = 0;
+        bool saved = read(ready[0], &b, 1) == 1;  // blocks until the first save (or the child's end)
+        close(ready[0]);
+        ASSERT_TRUE(saved) << "round " << round << ": the writer ended before its first save";
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(child, SIGKILL);
         int status = 0;
