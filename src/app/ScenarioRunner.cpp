@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/EventList.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/device/Settings.h"
@@ -154,14 +154,9 @@ size_t MinWords(const std::string& v) {
 }  // namespace
 
 bool ScenarioRunner::Parse(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseText(ss.str(), file, error);
+    std::string text;
+    if (!ReadTextFile(file, text, error)) return false;
+    return ParseText(text, file, error);
 }
 
 bool ScenarioRunner::ParseText(const std::string& text, const std::string& file, std::string& error) {

@@ -1,11 +1,10 @@
 #include "platform/core/SceneManager.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/World.h"
 
 namespace bm {
@@ -17,24 +16,6 @@ SceneManager& SceneManager::Get() {
 
 void SceneManager::SetContentRoot(std::string dir) { contentRoot_ = std::move(dir); }
 
-namespace {
-bool ReadJsonFile(const std::string& file, Json& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        error = file + ": bad JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
-}  // namespace
 
 bool SceneManager::LoadBuildOrder() {
     Json doc;

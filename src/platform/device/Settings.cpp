@@ -1,9 +1,9 @@
 #include "platform/device/Settings.h"
 
+#include "platform/core/TextFile.h"
+
 #include <algorithm>
-#include <fstream>
 #include <vector>
-#include <sstream>
 
 namespace bm {
 namespace {
@@ -13,19 +13,7 @@ nlohmann::json& Current() {
 }
 
 bool ReadFile(const std::string& file, nlohmann::json& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file + ": bad JSON: " + e.what();
-        return false;
-    }
+    if (!ReadJsonFile(file, out, error)) return false;
     if (!out.is_object()) {
         error = file + ": settings must be a JSON object";
         return false;
