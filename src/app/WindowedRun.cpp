@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/Screenshot.h"
@@ -30,6 +31,9 @@ int RunWindowed(const WindowOptions& options) {
         return 2;
     }
 
+    // Sound stops while the player is in another window and goes on when they come back.
+    window->onFocusChanged = [](bool focused) { AudioSystem::SetFocusPaused(!focused); };
+
     int status = 0;
     double last = GameWindow::Now();
     bool first = true;
@@ -54,6 +58,7 @@ int RunWindowed(const WindowOptions& options) {
         }
         if (FrameLoop::Get().QuitRequested()) break;
     }
+    AudioSystem::SetFocusPaused(false);
     return status;
 }
 

@@ -12,8 +12,9 @@
 namespace bm {
 namespace {
 std::vector<Camera*>& LiveList() {
-    static std::vector<Camera*> v;
-    return v;
+    // Never freed: components still alive when the program exits take themselves off it.
+    static auto* v = new std::vector<Camera*>();
+    return *v;
 }
 }  // namespace
 

@@ -7,8 +7,9 @@
 namespace bm {
 namespace {
 std::vector<Light*>& LiveList() {
-    static std::vector<Light*> v;
-    return v;
+    // Never freed: components still alive when the program exits take themselves off it.
+    static auto* v = new std::vector<Light*>();
+    return *v;
 }
 }  // namespace
 

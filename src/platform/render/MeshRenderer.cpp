@@ -5,8 +5,9 @@
 namespace bm {
 namespace {
 std::vector<MeshRenderer*>& LiveList() {
-    static std::vector<MeshRenderer*> v;
-    return v;
+    // Never freed: components still alive when the program exits take themselves off it.
+    static auto* v = new std::vector<MeshRenderer*>();
+    return *v;
 }
 }  // namespace
 

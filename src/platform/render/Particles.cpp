@@ -10,8 +10,9 @@
 namespace bm {
 namespace {
 std::vector<Particles*>& LiveList() {
-    static std::vector<Particles*> v;
-    return v;
+    // Never freed: components still alive when the program exits take themselves off it.
+    static auto* v = new std::vector<Particles*>();
+    return *v;
 }
 }  // namespace
 

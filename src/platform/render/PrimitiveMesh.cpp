@@ -139,11 +139,17 @@ MeshData PrimitiveMesh::Build(MeshShape shape, const Vector3& size) {
             break;
         }
         case MeshShape::plane: {
-            uint32_t i0 = b.Add({-0.5f, 0, -0.5f}, {0, 1, 0}, {0, 0});
-            uint32_t i1 = b.Add({0.5f, 0, -0.5f}, {0, 1, 0}, {1, 0});
-            uint32_t i2 = b.Add({0.5f, 0, 0.5f}, {0, 1, 0}, {1, 1});
-            uint32_t i3 = b.Add({-0.5f, 0, 0.5f}, {0, 1, 0}, {0, 1});
-            b.Quad(i0, i1, i2, i3);
+            // A grid rather than one quad: lighting and fog are worked out at the vertices, and
+            // a ground plane is large.
+            constexpr int n = 16;
+            for (int z = 0; z <= n; ++z)
+                for (int x = 0; x <= n; ++x)
+                    b.Add({x / float(n) - 0.5f, 0, z / float(n) - 0.5f}, {0, 1, 0}, {x / float(n), z / float(n)});
+            for (int z = 0; z < n; ++z)
+                for (int x = 0; x < n; ++x) {
+                    uint32_t a = z * (n + 1) + x;
+                    b.Quad(a, a + 1, a + n + 2, a + n + 1);
+                }
             break;
         }
         case MeshShape::quad: {

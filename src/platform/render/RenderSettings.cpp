@@ -8,8 +8,9 @@
 namespace bm {
 namespace {
 std::vector<RenderSettings*>& LiveList() {
-    static std::vector<RenderSettings*> v;
-    return v;
+    // Never freed: components still alive when the program exits take themselves off it.
+    static auto* v = new std::vector<RenderSettings*>();
+    return *v;
 }
 }  // namespace
 

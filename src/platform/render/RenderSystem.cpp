@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -24,6 +26,10 @@ namespace bm {
 namespace {
 
 // Shader bodies are written for both desktop GL 3.3 and GLES 3.0; the version line is prepended.
+// Lighting and fog are worked out per vertex: the software renderer's cost is in the pixels,
+// and the shapes are flat-faced boxes or smooth primitives where this looks the same. The pixel
+// shader is left with one shadow lookup (and a texture lookup for textured materials).
+// Variants: TEXTURED, SHADOWS.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,63 +45,81 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iUv;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform vec3 uEye;
+uniform vec3 uFog;
 out vec4 vColor;
+out vec3 vAmbient;
+out vec3 vSun;
+out float vFog;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef SHADOWS
 out vec3 vShadow;
+#endif
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vUv = aUv * iUv.zw + iUv.xy;
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vSun = uSunColor * ndl;
+    vec3 light = uAmbient;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - world.xyz;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
+    }
+    vAmbient = light;
+    vFog = uFog.z > 0.5 ? clamp((length(world.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
     vColor = iColor;
+#ifdef TEXTURED
+    vUv = aUv * iUv.zw + iUv.xy;
+#endif
+#ifdef SHADOWS
     vShadow = (uLightViewProj * world).xyz * 0.5 + 0.5;
+    // Faces turned away from the sun need more slack against self-shadowing stripes.
+    vShadow.z -= 0.0008 + 0.002 * (1.0 - ndl);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-in vec3 vShadow;
-out vec4 fragColor;
+in vec3 vAmbient;
+in vec3 vSun;
+in float vFog;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTex;
+#endif
+#ifdef SHADOWS
+in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform float uShadowOn;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
-uniform vec3 uEye;
+#endif
 uniform vec3 uFogColor;
-uniform vec3 uFog;
+out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTex, vUv) * vColor;
-    vec3 n = normalize(vNormal);
-    float ndl = max(dot(n, uSunDir), 0.0);
+#else
+    vec4 base = vColor;
+#endif
     float lit = 1.0;
-    if (uShadowOn > 0.5 && ndl > 0.0 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0)))) {
-        float bias = 0.0008 + 0.002 * (1.0 - ndl);
-        lit = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - bias));
-    }
-    vec3 light = uAmbient + uSunColor * (ndl * lit);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i].xyz - vWorld;
-        float dist = length(d);
-        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        light += uPointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
-    }
-    vec3 c = base.rgb * light;
-    if (uFog.z > 0.5) {
-        float f = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
-    fragColor = vec4(c, base.a);
+#ifdef SHADOWS
+    // Outside the shadow map everything is in the sun.
+    vec3 s = vShadow;
+    float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
+    lit = mix(1.0, texture(uShadowMap, s), inside);
+#endif
+    vec3 c = base.rgb * (vAmbient + vSun * lit);
+    fragColor = vec4(mix(c, uFogColor, vFog), base.a);
 }
 )";
 
@@ -140,8 +164,35 @@ struct Group {
     GLuint texture = 0;
     bool transparent = false;
     bool castShadows = true;
+    bool textured = false;
+    bool drawLast = false;  // ground planes: drawn after what stands on them, so hidden ground costs nothing
     std::vector<Instance> instances;
-    size_t firstByte = 0;  // where this group's instances start in the instance buffer
+    std::vector<float> radius;                      // bounding sphere of each instance (centre: its position)
+    std::vector<std::pair<float, uint32_t>> order;  // view depth and index of the visible ones
+    // What each pass draws: a run of the frame's instance buffer (0: shadow map, 1: the view).
+    size_t first[2] = {0, 0}, count[2] = {0, 0};
+};
+
+// The six planes of a view volume, from its view-projection matrix; a sphere is outside when it is
+// wholly behind one of them.
+struct Frustum {
+    float p[6][4];
+    explicit Frustum(const Matrix4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int sgn = 0; sgn < 2; ++sgn) {
+                float* q = p[i * 2 + sgn];
+                float k = sgn ? -1.0f : 1.0f;
+                for (int c = 0; c < 4; ++c) q[c] = m.At(3, c) + k * m.At(i, c);
+                float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+                if (len > 0)
+                    for (float& v : std::span(q, 4)) v /= len;
+            }
+    }
+    bool Sees(const float* centre, float r) const {
+        for (const auto& q : p)
+            if (q[0] * centre[0] + q[1] * centre[1] + q[2] * centre[2] + q[3] < -r) return false;
+        return true;
+    }
 };
 
 std::string ShaderHeader() {
@@ -200,11 +251,14 @@ struct RenderSystem::Impl {
     int fbWidth = 1280, fbHeight = 720;
     RenderStats stats;
 
-    GLuint litProgram = 0, depthProgram = 0;
-    struct {
-        GLint viewProj, lightViewProj, tex, shadowMap, sunDir, sunColor, ambient, shadowOn, pointCount, pointPos,
-            pointColor, eye, fogColor, fog;
-    } lit{};
+    // Lit programs by variant: [textured][shadows].
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProj, lightViewProj, tex, shadowMap, sunDir, sunColor, ambient, pointCount, pointPos, pointColor,
+            eye, fogColor, fog;
+    };
+    LitProgram lit[2][2];
+    GLuint depthProgram = 0;
     GLint depthLightViewProj = -1;
 
     GLuint instanceBuffer = 0;
@@ -219,8 +273,8 @@ struct RenderSystem::Impl {
     std::vector<Group> groups;
     std::unordered_map<uint64_t, size_t> groupIndex;
 
-    int shadowSize = 2048, shadowAllocated = 0;
-    float shadowDistance = 80;
+    int shadowSize = 1024, shadowAllocated = 0;
+    float shadowDistance = 60;
     GLuint shadowTexture = 0, shadowFbo = 0;
 
     GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
@@ -234,8 +288,11 @@ struct RenderSystem::Impl {
     GLuint TextureFor(const std::shared_ptr<Texture>& t);
     void EnsureShadowMap();
     void Collect();
-    void Upload();
-    void DrawGroups(bool depthOnly, bool transparent);
+    /// Picks and orders what each pass draws and uploads it.
+    void Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& eye, const Vector3& forward);
+    /// Draws the groups that match: `textured` -1 for any, else 0 or 1.
+    void DrawGroups(bool depthOnly, bool transparent, int textured = -1);
+    std::vector<Instance> staging;
     void RenderFrame(GLuint fbo, int w, int h);
 };
 
@@ -283,14 +340,30 @@ bool RenderSystem::Impl::Attach(std::string* error) {
                             std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    litProgram = BuildProgram(kLitVertex, kLitFragment, error);
-    if (!litProgram) return false;
+    for (int textured = 0; textured < 2; ++textured)
+        for (int shadows = 0; shadows < 2; ++shadows) {
+            std::string defs = std::string(textured ? "#define TEXTURED\n" : "") + (shadows ? "#define SHADOWS\n" : "");
+            std::string vs = defs + kLitVertex, fs = defs + kLitFragment;
+            LitProgram& p = lit[textured][shadows];
+            p.id = BuildProgram(vs.c_str(), fs.c_str(), error);
+            if (!p.id) return false;
+            auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+            p.viewProj = u("uViewProj");
+            p.lightViewProj = u("uLightViewProj");
+            p.tex = u("uTex");
+            p.shadowMap = u("uShadowMap");
+            p.sunDir = u("uSunDir");
+            p.sunColor = u("uSunColor");
+            p.ambient = u("uAmbient");
+            p.pointCount = u("uPointCount");
+            p.pointPos = u("uPointPos");
+            p.pointColor = u("uPointColor");
+            p.eye = u("uEye");
+            p.fogColor = u("uFogColor");
+            p.fog = u("uFog");
+        }
     depthProgram = BuildProgram(kDepthVertex, kDepthFragment, error);
     if (!depthProgram) return false;
-    auto u = [&](const char* n) { return glGetUniformLocation(litProgram, n); };
-    lit = {u("uViewProj"), u("uLightViewProj"), u("uTex"),      u("uShadowMap"), u("uSunDir"),
-           u("uSunColor"), u("uAmbient"),       u("uShadowOn"), u("uPointCount"), u("uPointPos"),
-           u("uPointColor"), u("uEye"),         u("uFogColor"), u("uFog")};
     depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
 
     glGenBuffers(1, &instanceBuffer);
@@ -325,7 +398,11 @@ void RenderSystem::Impl::Detach() {
     if (captureFbo) glDeleteFramebuffers(1, &captureFbo);
     if (captureColor) glDeleteRenderbuffers(1, &captureColor);
     if (captureDepth) glDeleteRenderbuffers(1, &captureDepth);
-    glDeleteProgram(litProgram);
+    for (auto& row : lit)
+        for (auto& p : row) {
+            glDeleteProgram(p.id);
+            p.id = 0;
+        }
     glDeleteProgram(depthProgram);
     shadowFbo = shadowTexture = captureFbo = captureColor = captureDepth = 0;
     shadowAllocated = captureW = captureH = 0;
@@ -407,8 +484,11 @@ void RenderSystem::Impl::EnsureShadowMap() {
 }
 
 void RenderSystem::Impl::Collect() {
-    for (auto& g : groups) g.instances.clear();
-    auto groupFor = [&](GpuMesh* mesh, GLuint tex, bool transparent, bool shadows) -> Group& {
+    for (auto& g : groups) {
+        g.instances.clear();
+        g.radius.clear();
+    }
+    auto groupFor = [&](GpuMesh* mesh, GLuint tex, bool transparent, bool shadows, bool last) -> Group& {
         uint64_t key = (reinterpret_cast<uintptr_t>(mesh) * 31u) ^ (static_cast<uint64_t>(tex) << 40) ^
                        (transparent ? 1ull << 62 : 0) ^ (shadows ? 1ull << 63 : 0);
         auto it = groupIndex.find(key);
@@ -419,6 +499,8 @@ void RenderSystem::Impl::Collect() {
         g.texture = tex;
         g.transparent = transparent;
         g.castShadows = shadows;
+        g.textured = tex != whiteTexture;
+        g.drawLast = last;
         groups.push_back(std::move(g));
         return groups.back();
     };
@@ -430,9 +512,18 @@ void RenderSystem::Impl::Collect() {
         GpuMesh* mesh = MeshFor(r->shape, r->size);
         GLuint tex = TextureFor(mat->texture);
         bool transparent = mat->color.a < 0.999f;
-        Group& g = groupFor(mesh, tex, transparent, r->castShadows && !transparent);
+        // A plane is ground or floor: it takes shadows but throws none (it would only darken what
+        // is under it, at the cost of filling the whole shadow map).
+        const bool plane = r->shape == MeshShape::plane;
+        Group& g = groupFor(mesh, tex, transparent, r->castShadows && !transparent && !plane, plane);
         Matrix4 m = WorldMatrix(r->transform());
         if (PrimitiveMesh::ScalesWithSize(r->shape)) m = m * Matrix4::Scale(r->size);
+        // Half the diagonal of the shape's box (unit meshes: the matrix holds the size).
+        auto col = [&](int c) { return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]; };
+        float radius = 0.5f * std::sqrt(col(0) + col(1) + col(2));
+        if (!PrimitiveMesh::ScalesWithSize(r->shape))
+            radius *= std::sqrt(r->size.x * r->size.x + r->size.y * r->size.y + r->size.z * r->size.z) / std::sqrt(3.0f);
+        g.radius.push_back(radius);
         Instance& in = g.instances.emplace_back();
         std::memcpy(in.model, m.m, sizeof in.model);
         NormalMatrix(m, in.normal);
@@ -450,11 +541,12 @@ void RenderSystem::Impl::Collect() {
     for (Particles* p : Particles::Live()) {
         if (!p->IsActiveAndEnabled() || p->pieces().empty()) continue;
         if (!cube) cube = MeshFor(MeshShape::box, Vector3::One());
-        Group& g = groupFor(cube, whiteTexture, false, false);
+        Group& g = groupFor(cube, whiteTexture, false, false, false);
         for (const auto& piece : p->pieces()) {
             float s = p->SizeAt(piece.age);
             if (s <= 0) continue;
             Matrix4 m = Matrix4::TRS(piece.position, Quaternion::Identity(), {s, s, s});
+            g.radius.push_back(s);
             Instance& in = g.instances.emplace_back();
             std::memcpy(in.model, m.m, sizeof in.model);
             NormalMatrix(m, in.normal);
@@ -468,30 +560,55 @@ void RenderSystem::Impl::Collect() {
     }
 }
 
-void RenderSystem::Impl::Upload() {
-    size_t total = 0;
+void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& eye,
+                                 const Vector3& forward) {
+    staging.clear();
+    const Frustum view(viewProj);
+    std::optional<Frustum> light;
+    if (lightViewProj) light.emplace(*lightViewProj);
     for (auto& g : groups) {
-        g.firstByte = total;
-        total += g.instances.size() * sizeof(Instance);
+        g.count[0] = g.count[1] = 0;
+        const size_t n = g.instances.size();
+        if (light && g.castShadows) {
+            g.first[0] = staging.size();
+            for (size_t i = 0; i < n; ++i)
+                if (light->Sees(g.instances[i].model + 12, g.radius[i])) staging.push_back(g.instances[i]);
+            g.count[0] = staging.size() - g.first[0];
+        }
+        // The view: opaque shapes near to far, so the depth test spares the pixels hidden behind
+        // them; see-through ones far to near, so they blend over each other in the right order.
+        g.order.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const float* m = g.instances[i].model;
+            if (!view.Sees(m + 12, g.radius[i])) continue;
+            float d = (m[12] - eye.x) * forward.x + (m[13] - eye.y) * forward.y + (m[14] - eye.z) * forward.z;
+            g.order.push_back({g.transparent ? -d : d, static_cast<uint32_t>(i)});
+        }
+        std::sort(g.order.begin(), g.order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        g.first[1] = staging.size();
+        for (const auto& o : g.order) staging.push_back(g.instances[o.second]);
+        g.count[1] = g.order.size();
     }
+    const size_t total = staging.size() * sizeof(Instance);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     if (total > instanceCapacity) {
         instanceCapacity = std::max(total, instanceCapacity * 2);
         glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
     }
-    for (auto& g : groups)
-        if (!g.instances.empty())
-            glBufferSubData(GL_ARRAY_BUFFER, g.firstByte, g.instances.size() * sizeof(Instance), g.instances.data());
+    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, total, staging.data());
 }
 
-void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent) {
+void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent, int textured) {
+    const int pass = depthOnly ? 0 : 1;
+    for (int last = 0; last < 2; ++last)
     for (auto& g : groups) {
-        if (g.instances.empty() || g.transparent != transparent) continue;
-        if (depthOnly && !g.castShadows) continue;
+        if (g.drawLast != (last == 1) || g.count[pass] == 0 || g.transparent != transparent) continue;
+        if (textured >= 0 && g.textured != (textured == 1)) continue;
+        const size_t firstByte = g.first[pass] * sizeof(Instance);
         glBindVertexArray(g.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const GLsizei stride = sizeof(Instance);
-        auto at = [&](size_t floats) { return reinterpret_cast<void*>(g.firstByte + floats * sizeof(float)); };
+        auto at = [&](size_t floats) { return reinterpret_cast<void*>(firstByte + floats * sizeof(float)); };
         for (int c = 0; c < 4; ++c) glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
         for (int c = 0; c < 3; ++c) glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
@@ -501,10 +618,10 @@ void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent) {
             glBindTexture(GL_TEXTURE_2D, g.texture);
         }
         glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(g.instances.size()));
+                                static_cast<GLsizei>(g.count[pass]));
         ++stats.drawCalls;
         if (!depthOnly) {
-            stats.instances += static_cast<int>(g.instances.size());
+            stats.instances += static_cast<int>(g.count[pass]);
             ++stats.groups;
         }
     }
@@ -522,9 +639,10 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
     bool shadowOn = false;
     Vector3 sunDir{0, 1, 0};
     Vector3 sunColor{0, 0, 0};
+    Matrix4 viewProj;
     if (cam) {
         Collect();
-        Upload();
+        viewProj = cam->ProjectionMatrix(static_cast<float>(w) / std::max(h, 1)) * cam->ViewMatrix();
 
         const Light* sun = nullptr;
         for (Light* l : Light::Live())
@@ -557,7 +675,10 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             Matrix4 view = Matrix4::View(centre + sunDir * back, lrot);
             Matrix4 proj = Matrix4::Orthographic(-radius, radius, -radius, radius, 0.0f, back + radius);
             lightViewProj = proj * view;
-
+        }
+        Prepare(viewProj, shadowOn ? &lightViewProj : nullptr, cam->transform()->position(),
+                cam->transform()->forward());
+        if (shadowOn) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
             glViewport(0, 0, shadowSize, shadowSize);
             glEnable(GL_DEPTH_TEST);
@@ -583,20 +704,6 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (cam) {
-        Matrix4 viewProj = cam->ProjectionMatrix(static_cast<float>(w) / std::max(h, 1)) * cam->ViewMatrix();
-        glUseProgram(litProgram);
-        glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, viewProj.m);
-        glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, lightViewProj.m);
-        glUniform1i(lit.tex, 0);
-        glUniform1i(lit.shadowMap, 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTexture : 0);
-        glActiveTexture(GL_TEXTURE0);
-        glUniform3f(lit.sunDir, sunDir.x, sunDir.y, sunDir.z);
-        glUniform3f(lit.sunColor, sunColor.x, sunColor.y, sunColor.z);
-        glUniform3f(lit.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
-        glUniform1f(lit.shadowOn, shadowOn ? 1.0f : 0.0f);
-
         // The four point lights nearest the camera.
         Vector3 eye = cam->transform()->position();
         std::vector<const Light*> points;
@@ -617,24 +724,44 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             col[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
             col[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
         }
-        glUniform1i(lit.pointCount, static_cast<GLint>(points.size()));
-        glUniform4fv(lit.pointPos, 4, pos);
-        glUniform3fv(lit.pointColor, 4, col);
-        glUniform3f(lit.eye, eye.x, eye.y, eye.z);
-        glUniform3f(lit.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
-        glUniform3f(lit.fog, s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f);
+        auto use = [&](const LitProgram& p) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+            glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+            glUniform1i(p.tex, 0);
+            glUniform1i(p.shadowMap, 1);
+            glUniform3f(p.sunDir, sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(p.sunColor, sunColor.x, sunColor.y, sunColor.z);
+            glUniform3f(p.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+            glUniform1i(p.pointCount, static_cast<GLint>(points.size()));
+            glUniform4fv(p.pointPos, 4, pos);
+            glUniform3fv(p.pointColor, 4, col);
+            glUniform3f(p.eye, eye.x, eye.y, eye.z);
+            glUniform3f(p.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+            glUniform3f(p.fog, s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f);
+        };
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTexture : 0);
+        glActiveTexture(GL_TEXTURE0);
+        const int sh = shadowOn ? 1 : 0;
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        DrawGroups(false, false);
+        for (int textured = 0; textured < 2; ++textured) {
+            use(lit[textured][sh]);
+            DrawGroups(false, false, textured);
+        }
         // See-through shapes last, blended over what is behind them, without hiding each other.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawGroups(false, true);
+        for (int textured = 0; textured < 2; ++textured) {
+            use(lit[textured][sh]);
+            DrawGroups(false, true, textured);
+        }
         glDepthMask(GL_TRUE);
     }
 
@@ -710,6 +837,10 @@ bool RenderSystem::RenderToImage(int width, int height, std::vector<uint8_t>& rg
     for (int y = 0; y < height; ++y)
         std::memcpy(rgba.data() + y * row, flipped.data() + (height - 1 - y) * row, row);
     return true;
+}
+
+void RenderSystem::Finish() {
+    if (impl_->attached) glFinish();
 }
 
 const RenderStats& RenderSystem::LastStats() const { return impl_->stats; }

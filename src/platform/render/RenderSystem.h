@@ -41,12 +41,14 @@ public:
     /// Draws the current state into an offscreen framebuffer of this size and reads it back:
     /// RGBA, 8 bits a channel, top row first. False when not attached.
     bool RenderToImage(int width, int height, std::vector<uint8_t>& rgba);
+    /// Waits until every drawing command sent so far has finished (benchmarks time whole frames).
+    void Finish();
     /// Cost of the last drawn frame.
     const RenderStats& LastStats() const;
 
-    /// Edge of the shadow map in texels (default 2048); takes effect at the next frame.
+    /// Edge of the shadow map in texels (default 1024); takes effect at the next frame.
     void SetShadowMapSize(int texels);
-    /// Distance in metres in front of the camera that shadows cover (default 80).
+    /// Distance in metres in front of the camera that shadows cover (default 60).
     void SetShadowDistance(float metres);
 
     struct Impl;
