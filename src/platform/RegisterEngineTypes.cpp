@@ -9,6 +9,7 @@
 #include "platform/input/SteeringModePanel.h"
 #include "platform/input/SteeringWheel.h"
 #include "platform/input/TiltSource.h"
+#include "platform/packages/VehicleController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -69,6 +70,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<TerrainCollider, Collider>("TerrainCollider");
     TypeRegistry::Register<CharacterController, Collider>("CharacterController");
     TypeRegistry::Register<RigidBody>("RigidBody");
+    TypeRegistry::Register<VehicleController>("VehicleController");
     // Device.
     TypeRegistry::Register<BusySpinner>("BusySpinner");
 }

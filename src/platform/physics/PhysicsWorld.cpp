@@ -156,18 +156,21 @@ struct BodySlot {
     Vector3 com;  // centre of mass in the object's axes, metres
     Pose pose;    // object pose last applied or written back
     Vector3 velocityBefore;  // linear velocity at the start of the last step
+    btTransform lastStepFrame = btTransform::getIdentity();  // kinematic: frame at the last step
     uint64_t revision = 1;
     size_t liveIndex = 0;
 };
 
 namespace {
 
+// A pair of colliders, keyed by their registration serials (the lower one first), so pairs sort
+// in the order their colliders were enabled.
 struct PairRec {
     uint64_t key;
     ColliderSlot* a;  // lower serial
     ColliderSlot* b;
-    uint32_t sa, sb;
-    size_t data = 0;  // contacts: index of its points
+    uint32_t sa() const { return uint32_t(key >> 32); }
+    uint32_t sb() const { return uint32_t(key); }
     bool operator<(const PairRec& o) const { return key < o.key; }
 };
 
@@ -248,6 +251,9 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        // Moving bounds are stretched ahead of the motion, so a body sliding along rebuilds its
+        // place in the tree every few steps instead of every other one.
+        broadphase.setVelocityPrediction(1);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.setNearCallback(&NearCallback);
     }
@@ -416,7 +422,10 @@ struct PhysicsWorld::Impl {
         body->setDamping(Damping(b->drag), Damping(b->angularDrag));
         ApplyGravity(b);
         ApplyConstraints(b);
-        body->forceActivationState(DISABLE_DEACTIVATION);
+        // Dynamic bodies never sleep, so a body resting on a collider that is removed falls.
+        // Kinematic ones are left out of Bullet's own per-step updates: the world places them,
+        // updates their bounds and gives them the velocity of their move itself.
+        body->forceActivationState(b->kinematic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     }
 
     // Drag slows a body by 1 / (1 + drag * dt) each fixed step; Bullet wants the fraction of
@@ -520,6 +529,7 @@ struct PhysicsWorld::Impl {
         btTransform frame = BodyFrame(b);
         b->body->setWorldTransform(frame);
         b->body->setInterpolationWorldTransform(frame);
+        b->lastStepFrame = frame;
         ReadBodySettings(b);
         ApplyBodyFlags(b);
         if (b->kinematic) {
@@ -608,6 +618,7 @@ struct PhysicsWorld::Impl {
                 btTransform frame = BodyFrame(b);
                 b->body->setWorldTransform(frame);
                 b->body->setInterpolationWorldTransform(frame);
+                b->lastStepFrame = frame;
                 world.addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
             } else if (rb->mass != b->mass || rb->useGravity != b->useGravity || !(rb->constraints == b->constraints) ||
                        rb->drag != b->drag || rb->angularDrag != b->angularDrag) {
@@ -619,10 +630,8 @@ struct PhysicsWorld::Impl {
                 b->pose = p;
                 btTransform frame = BodyFrame(b);
                 b->body->setWorldTransform(frame);
-                // A kinematic body's velocity comes from its last place to this one; a moved
-                // dynamic body is placed there as it is.
-                if (!b->kinematic) b->body->setInterpolationWorldTransform(frame);
-                if (forQuery) world.updateSingleAabb(b->body.get());
+                b->body->setInterpolationWorldTransform(frame);
+                if (forQuery || b->kinematic) world.updateSingleAabb(b->body.get());
                 for (auto* s : b->children) s->worldStamp = 0;
             }
             // Colliders on child objects may move relative to the body (a crane's arm).
@@ -636,7 +645,7 @@ struct PhysicsWorld::Impl {
                     s->local = local;
                     s->worldStamp = 0;
                     b->compound->updateChildTransform(static_cast<int>(i), local, true);
-                    if (forQuery) world.updateSingleAabb(b->body.get());
+                    if (forQuery || b->kinematic) world.updateSingleAabb(b->body.get());
                 }
             }
             ClampFrozenVelocity(b);
@@ -683,7 +692,9 @@ struct PhysicsWorld::Impl {
         if (s->worldStamp == stamp) return s->world;
         s->worldStamp = stamp;
         btTransform t = s->object ? s->object->getWorldTransform() : s->body->body->getWorldTransform() * s->local;
-        s->world = WorldShape::Make(s->desc, FromBt(t.getOrigin()), FromBt(t.getRotation()), s->scale);
+        const btMatrix3x3& m = t.getBasis();
+        Vector3 axes[3] = {FromBt(m.getColumn(0)), FromBt(m.getColumn(1)), FromBt(m.getColumn(2))};
+        WorldShape::Place(s->world, s->desc, FromBt(t.getOrigin()), axes, s->scale);
         return s->world;
     }
 
@@ -691,7 +702,7 @@ struct PhysicsWorld::Impl {
 
     static PairRec MakePair(ColliderSlot* x, ColliderSlot* y) {
         if (x->serial > y->serial) std::swap(x, y);
-        return {(uint64_t(x->serial) << 32) | y->serial, x, y, x->serial, y->serial, 0};
+        return {(uint64_t(x->serial) << 32) | y->serial, x, y};
     }
 
     static bool Gone(const ColliderSlot* s) {
@@ -745,7 +756,14 @@ struct PhysicsWorld::Impl {
         return b->children[index];
     }
 
+    // Touching solid pairs from Bullet's manifolds, sorted by pair, with the points of every
+    // manifold of a pair in `data` at the pair's position.
     void CollectContacts(std::vector<PairRec>& out, std::vector<ContactData>& data) {
+        struct Found {
+            PairRec pair;
+            ContactData points;
+        };
+        std::vector<Found> found;
         out.clear();
         data.clear();
         int n = dispatcher.getNumManifolds();
@@ -758,9 +776,8 @@ struct PhysicsWorld::Impl {
             ColliderSlot* y = ColliderOf(m->getBody1(), first.m_index1);
             if (!x || !y || x == y) continue;
             if (Gone(x) || Gone(y)) continue;
-            PairRec r = MakePair(x, y);
-            bool swapped = r.a != x;  // manifold body 0 is the pair's b
-            ContactData d;
+            Found f{MakePair(x, y), {}};
+            bool swapped = f.pair.a != x;  // manifold body 0 is the pair's b
             for (int k = 0; k < points; ++k) {
                 const btManifoldPoint& p = m->getContactPoint(k);
                 Vector3 nrm = FromBt(p.m_normalWorldOnB);  // from body 1 towards body 0
@@ -768,25 +785,20 @@ struct PhysicsWorld::Impl {
                 cp.point = FromBt(p.getPositionWorldOnB());
                 cp.normal = swapped ? nrm * -1.0f : nrm;  // from b towards a
                 cp.separation = p.getDistance();
-                d.points.push_back(cp);
+                f.points.points.push_back(cp);
             }
-            r.data = data.size();
-            data.push_back(std::move(d));
-            out.push_back(r);
+            found.push_back(std::move(f));
         }
-        std::sort(out.begin(), out.end());
-        // One record per collider pair, with the points of all its manifolds.
-        size_t w = 0;
-        for (size_t i = 0; i < out.size(); ++i) {
-            if (w > 0 && out[w - 1].key == out[i].key) {
-                auto& dst = data[out[w - 1].data].points;
-                auto& src = data[out[i].data].points;
-                dst.insert(dst.end(), src.begin(), src.end());
-            } else {
-                out[w++] = out[i];
+        std::sort(found.begin(), found.end(), [](const Found& l, const Found& r) { return l.pair.key < r.pair.key; });
+        for (auto& f : found) {
+            if (!out.empty() && out.back().key == f.pair.key) {
+                auto& dst = data.back().points;
+                dst.insert(dst.end(), f.points.points.begin(), f.points.points.end());
+                continue;
             }
+            out.push_back(f.pair);
+            data.push_back(std::move(f.points));
         }
-        out.resize(w);
     }
 
     // ---- notifications ----
@@ -795,6 +807,7 @@ struct PhysicsWorld::Impl {
     struct Event {
         Kind kind;
         PairRec pair;
+        size_t index;  // position of the pair among this step's pairs (its contact points)
     };
 
     // Compares the new pairs with the previous ones: new pairs begin, kept ones stay, missing
@@ -805,21 +818,19 @@ struct PhysicsWorld::Impl {
         while (i < prev.size() || j < now.size()) {
             if (j == now.size() || (i < prev.size() && prev[i].key < now[j].key)) {
                 const PairRec& p = prev[i++];
-                if (Alive(p.a, p.sa) && Alive(p.b, p.sb) && !Gone(p.a) && !Gone(p.b)) events.push_back({exit, p});
+                if (Alive(p.a, p.sa()) && Alive(p.b, p.sb()) && !Gone(p.a) && !Gone(p.b)) events.push_back({exit, p, 0});
             } else if (i == prev.size() || now[j].key < prev[i].key) {
-                events.push_back({enter, now[j++]});
+                events.push_back({enter, now[j], j});
+                ++j;
             } else {
-                events.push_back({stay, now[j++]});
+                events.push_back({stay, now[j], j});
+                ++j;
                 ++i;
             }
         }
     }
 
-    static std::vector<GameObject*> Recipients(ColliderSlot* s) {
-        std::vector<GameObject*> out{s->collider->gameObject()};
-        if (s->body && s->body->rb->gameObject() != out[0]) out.push_back(s->body->rb->gameObject());
-        return out;
-    }
+    std::vector<Component*> receivers;  // reused while delivering
 
     // Contacts report how fast the sides approached: the velocities at the start of the step,
     // before the solver stopped them.
@@ -831,7 +842,7 @@ struct PhysicsWorld::Impl {
             for (int side = 0; side < 2; ++side) {
                 ColliderSlot* self = side == 0 ? p.a : p.b;
                 ColliderSlot* other = side == 0 ? p.b : p.a;
-                uint32_t selfSerial = side == 0 ? p.sa : p.sb, otherSerial = side == 0 ? p.sb : p.sa;
+                uint32_t selfSerial = side == 0 ? p.sa() : p.sb(), otherSerial = side == 0 ? p.sb() : p.sa();
                 auto valid = [&] {
                     return Alive(self, selfSerial) && Alive(other, otherSerial) && !Gone(self) && !Gone(other);
                 };
@@ -846,26 +857,30 @@ struct PhysicsWorld::Impl {
                     col.rigidbody = other->body ? other->body->rb : nullptr;
                     col.relativeVelocity = VelocityOf(other) - VelocityOf(self);
                     if (e.kind != Kind::Ended) {
-                        col.contacts = data[p.data].points;
+                        col.contacts = data[e.index].points;
                         if (side == 1)
                             for (auto& cp : col.contacts) cp.normal = cp.normal * -1.0f;
                     }
                 }
-                for (GameObject* go : Recipients(self)) {
-                    std::vector<Ref<Component>> comps;
-                    for (auto& c : go->components()) comps.emplace_back(c.get());
-                    for (auto& rc : comps) {
-                        Component* c = rc.Get();
-                        if (!c || !c->IsActiveAndEnabled() || c->DestroyRequested()) continue;
-                        if (!valid()) break;
-                        switch (e.kind) {
-                            case Kind::Enter: c->TriggerEntered(*otherCollider); break;
-                            case Kind::Stay: c->TriggerStayed(*otherCollider); break;
-                            case Kind::Exit: c->TriggerExited(*otherCollider); break;
-                            case Kind::Began: c->ContactBegan(col); break;
-                            case Kind::Stayed: c->ContactStayed(col); break;
-                            case Kind::Ended: c->ContactEnded(col); break;
-                        }
+                // The collider's object, and the body's object when the collider sits on a child.
+                // Components are only freed at the end of the frame, so the list may hold pointers.
+                receivers.clear();
+                GameObject* own = self->collider->gameObject();
+                for (auto& c : own->components()) receivers.push_back(c.get());
+                if (self->body && self->body->rb->gameObject() != own)
+                    for (auto& c : self->body->rb->gameObject()->components()) receivers.push_back(c.get());
+                size_t count = receivers.size();
+                for (size_t k = 0; k < count; ++k) {
+                    Component* c = receivers[k];
+                    if (!c->IsActiveAndEnabled() || c->DestroyRequested()) continue;
+                    if (!valid()) break;
+                    switch (e.kind) {
+                        case Kind::Enter: c->TriggerEntered(*otherCollider); break;
+                        case Kind::Stay: c->TriggerStayed(*otherCollider); break;
+                        case Kind::Exit: c->TriggerExited(*otherCollider); break;
+                        case Kind::Began: c->ContactBegan(col); break;
+                        case Kind::Stayed: c->ContactStayed(col); break;
+                        case Kind::Ended: c->ContactEnded(col); break;
                     }
                 }
             }
@@ -874,9 +889,40 @@ struct PhysicsWorld::Impl {
 
     void Step(float dt) {
         Sync(false);
-        for (BodySlot* b : bodies)
-            b->velocityBefore = b->inWorld ? FromBt(b->body->getLinearVelocity()) : Vector3{};
-        world.stepSimulation(dt, 0, dt);
+        bool simulate = false;
+        for (BodySlot* b : bodies) {
+            if (!b->inWorld) continue;
+            btRigidBody* body = b->body.get();
+            if (b->kinematic) {
+                // The velocity of the move since the last step, which pushes dynamic bodies.
+                const btTransform& frame = body->getWorldTransform();
+                if (frame.getOrigin() != b->lastStepFrame.getOrigin() || frame.getBasis() != b->lastStepFrame.getBasis()) {
+                    btVector3 v, w;
+                    if (frame.getBasis() == b->lastStepFrame.getBasis()) {
+                        v = (frame.getOrigin() - b->lastStepFrame.getOrigin()) / dt;
+                        w.setZero();
+                    } else {
+                        btTransformUtil::calculateVelocity(b->lastStepFrame, frame, dt, v, w);
+                    }
+                    body->setLinearVelocity(v);
+                    body->setAngularVelocity(w);
+                    b->lastStepFrame = frame;
+                } else if (!body->getLinearVelocity().isZero() || !body->getAngularVelocity().isZero()) {
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                }
+            } else {
+                simulate = true;
+            }
+            b->velocityBefore = FromBt(body->getLinearVelocity());
+            if (!b->actions.empty()) simulate = true;
+        }
+        // Without a dynamic body there is nothing to integrate or solve: the broadphase, kept up to
+        // date as objects move, is all the trigger test needs.
+        if (simulate)
+            world.stepSimulation(dt, 0, dt);
+        else
+            broadphase.calculateOverlappingPairs(&dispatcher);
         ++stamp;
         WriteBack();
 

@@ -201,11 +201,18 @@ bool Gjk(const WorldShape& a, const WorldShape& b) {
 WorldShape WorldShape::Make(const Collider::ShapeDesc& desc, const Vector3& position, const Quaternion& rotation,
                             const Vector3& scale) {
     WorldShape w;
+    Vector3 axes[3] = {rotation * Vector3::Right(), rotation * Vector3::Up(), rotation * Vector3::Forward()};
+    Place(w, desc, position, axes, scale);
+    return w;
+}
+
+void WorldShape::Place(WorldShape& w, const Collider::ShapeDesc& desc, const Vector3& position, const Vector3 axes[3],
+                       const Vector3& scale) {
     w.kind = desc.kind;
-    w.axes[0] = rotation * Vector3::Right();
-    w.axes[1] = rotation * Vector3::Up();
-    w.axes[2] = rotation * Vector3::Forward();
     w.center = position;
+    for (int i = 0; i < 3; ++i) w.axes[i] = axes[i];
+    w.aligned = axes[0] == Vector3::Right() && axes[1] == Vector3::Up() && axes[2] == Vector3::Forward();
+    w.points.clear();
     switch (desc.kind) {
         case Kind::None: break;
         case Kind::Box: w.half = Vector3::Scale(desc.halfExtents, scale); break;
@@ -221,10 +228,12 @@ WorldShape WorldShape::Make(const Collider::ShapeDesc& desc, const Vector3& posi
         }
         case Kind::Hull:
             w.points.reserve(desc.points.size());
-            for (auto& p : desc.points) w.points.push_back(position + rotation * Vector3::Scale(p, scale));
+            for (auto& p : desc.points) {
+                Vector3 q = Vector3::Scale(p, scale);
+                w.points.push_back(position + axes[0] * q.x + axes[1] * q.y + axes[2] * q.z);
+            }
             break;
     }
-    return w;
 }
 
 Vector3 WorldShape::Support(const Vector3& d) const {
@@ -262,7 +271,15 @@ Vector3 WorldShape::Support(const Vector3& d) const {
 bool ShapeOverlap::Test(const WorldShape& a, const WorldShape& b) {
     using K = WorldShape::Kind;
     if (a.kind == K::None || b.kind == K::None) return false;
-    if (a.kind == K::Box && b.kind == K::Box) return BoxBox(a, b);
+    if (a.kind == K::Box && b.kind == K::Box) {
+        if (a.aligned && b.aligned) {
+            // Both unturned: the separating axes are the world's.
+            for (int i = 0; i < 3; ++i)
+                if (std::fabs(double(a.center[i]) - b.center[i]) >= double(a.half[i]) + b.half[i]) return false;
+            return true;
+        }
+        return BoxBox(a, b);
+    }
     // Round shapes: compare the distance of their cores with the sum of the radii.
     auto isRound = [](K k) { return k == K::Sphere || k == K::Capsule; };
     if (isRound(a.kind) && isRound(b.kind)) {

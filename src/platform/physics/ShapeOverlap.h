@@ -18,11 +18,15 @@ struct WorldShape {
     float halfSegment = 0;                 ///< Capsule: half the length of the inner segment
     int axis = 1;                          ///< Capsule: index into `axes` of its length
     std::vector<Vector3> points;           ///< Hull: world points
+    bool aligned = true;                   ///< the axes are the world's (no rotation)
 
     /// Builds the world shape of `desc` (local units) at `position`/`rotation` with `scale`
     /// (absolute values of the object's lossy scale).
     static WorldShape Make(const Collider::ShapeDesc& desc, const Vector3& position, const Quaternion& rotation,
                            const Vector3& scale);
+    /// Places `desc` at `position` with the given unit world axes into `out`, reusing its storage.
+    static void Place(WorldShape& out, const Collider::ShapeDesc& desc, const Vector3& position, const Vector3 axes[3],
+                      const Vector3& scale);
     /// Farthest point of the shape in direction `d`.
     Vector3 Support(const Vector3& d) const;
 };

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsProbe.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/CharacterController.h"
+
+namespace bm::test {
+namespace {
+
+class CharacterControllerTest : public PhysicsTest {
+protected:
+    // A walker standing on flat ground, a wall across +z at z = 5 (face at 4.5) and a trigger pad.
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        LoadScene(R"({"scene": "W", "objects": [
+            {"name": "Ground", "components": [{"type": "TerrainCollider"}]},
+            {"name": "Wall", "position": [0, 1, 5], "components": [{"type": "BoxCollider", "size": [20, 2, 1]}]},
+            {"name": "Pad", "position": [-3, 0.5, 0], "components": [{"type": "BoxCollider", "isTrigger": true},
+                                                                   {"type": "PhysicsProbe"}]},
+            {"name": "Walker", "position": [0, 3, 0], "components": [
+                {"type": "CharacterController", "radius": 0.5, "height": 2, "center": [0, 1, 0]}]}]})");
+        walker = Find("Walker")->GetComponent<CharacterController>();
+    }
+    Vector3 Pos() { return walker->transform()->position(); }
+    CharacterController* walker = nullptr;
+};
+
+TEST_F(CharacterControllerTest, FallsOntoTheGroundAndReportsStandingOnIt) {
+    EXPECT_FALSE(walker->isGrounded());
+    for (int i = 0; i < 120; ++i) {
+        walker->SimpleMove({0, 0, 0});
+        Step(1);
+    }
+    EXPECT_TRUE(walker->isGrounded());
+    EXPECT_NEAR(Pos().y, 0, 0.1f);
+}
+
+TEST_F(CharacterControllerTest, StopsAtAWallAndSlidesAlongIt) {
+    walker->transform()->SetPosition({0, 0.05f, 0});
+    // Straight at the wall: stops with the capsule's side at the wall's face, at most a skin's
+    // width into it.
+    CollisionFlags hit = walker->Move({0, 0, 10});
+    EXPECT_TRUE(hit.sides);
+    EXPECT_NEAR(Pos().z + walker->radius, 4.5f, walker->skinWidth + 0.01f);
+    // At an angle into the wall: the part across the wall is kept.
+    walker->transform()->SetPosition({0, 0.05f, 3});
+    walker->Move({4, 0, 4});
+    EXPECT_NEAR(Pos().x, 4.0f, 0.15f);
+    EXPECT_NEAR(Pos().z + walker->radius, 4.5f, walker->skinWidth + 0.01f);
+    // Moving down onto the ground stops on it and grounds the walker.
+    walker->transform()->SetPosition({0, 1, 0});
+    EXPECT_TRUE(walker->Move({0, -5, 0}).below);
+    EXPECT_TRUE(walker->isGrounded());
+    EXPECT_NEAR(Pos().y, 0, 0.1f);
+}
+
+TEST_F(CharacterControllerTest, WalksThroughTriggersAndTheyNoticeIt) {
+    walker->transform()->SetPosition({0, 0.05f, 0});
+    for (int i = 0; i < 20; ++i) {
+        walker->Move({-0.25f, 0, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(Pos().x, -5.0f, 0.01f);  // nothing stopped it
+    EXPECT_EQ(CountOf("Pad", "Enter"), 1);
+    EXPECT_EQ(CountOf("Pad", "Exit"), 1);
+}
+
+}  // namespace
+}  // namespace bm::test
