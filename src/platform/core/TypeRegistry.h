@@ -93,6 +93,9 @@ struct OpInfo {
     std::function<std::optional<std::function<void(Component*)>>(const Json* arg, LoadContext&)> bind;
 };
 
+/// Per-frame hooks a component type overrides (TypeInfo::hooks); the frame loop calls only these.
+enum HookBits : unsigned { kFixedStepHook = 1, kFrameHook = 2, kLateFrameHook = 4, kAllHooks = 7 };
+
 /// A registered component or record type.
 struct TypeInfo {
     std::string name;
@@ -101,6 +104,7 @@ struct TypeInfo {
     std::function<void*(Component*)> self;               ///< Component* to the registered class
     std::vector<FieldInfo> fields;                       ///< own fields after the base's
     std::vector<OpInfo> ops;                             ///< own operations after the base's
+    unsigned hooks = kAllHooks;                          ///< HookBits of the per-frame hooks it overrides
 
     const FieldInfo* FindField(std::string_view n) const;
     const OpInfo* FindOp(std::string_view n) const;

@@ -120,6 +120,11 @@ TypeBuilder<T>& TypeBuilder<T>::Call(std::string name, R (T::*fn)(A...)) {
 template <class T>
 concept HasBind = requires(TypeBuilder<T>& b) { T::Bind(b); };
 
+// True when T only inherits Component's empty hook. A hook T declares (even privately, which makes
+// the name unusable here) counts as overridden.
+#define BM_INHERITS_HOOK(T, hook) \
+    (requires { requires std::is_same_v<decltype(&T::hook), void (Component::*)()>; })
+
 template <class T, class Base>
 TypeInfo& TypeRegistry::Register(std::string name) {
     auto info = std::make_unique<TypeInfo>();
@@ -136,6 +141,8 @@ TypeInfo& TypeRegistry::Register(std::string name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
+    info->hooks = (BM_INHERITS_HOOK(T, FixedStep) ? 0u : kFixedStepHook) | (BM_INHERITS_HOOK(T, Frame) ? 0u : kFrameHook) |
+                  (BM_INHERITS_HOOK(T, LateFrame) ? 0u : kLateFrameHook);
     TypeInfo* raw = info.get();
     ByCpp()[std::type_index(typeid(T))] = raw;
     ByName()[name] = std::move(info);

@@ -69,6 +69,7 @@ void World::Clear() {
         if (r) ReleaseTree(r.Get());
     persistent_->roots_.clear();
     destroyQueue_.clear();
+    toStart_.clear();
     CompactLive();
 }
 
@@ -261,7 +262,8 @@ void World::StartComponent(Component* c) {
         c->created_ = true;
         if (c->liveIndex_ < 0) {
             c->liveIndex_ = static_cast<long>(live_.size());
-            live_.push_back(c);
+            live_.push_back({c, c->Type() ? c->Type()->hooks : kAllHooks});
+            toStart_.emplace_back(c);
         }
         c->Created();
     }
@@ -316,8 +318,8 @@ void World::DisableComponent(Component* c) {
 }
 
 void World::ForgetLive(Component* c) {
-    if (c->liveIndex_ >= 0 && c->liveIndex_ < static_cast<long>(live_.size()) && live_[c->liveIndex_] == c) {
-        live_[c->liveIndex_] = nullptr;
+    if (c->liveIndex_ >= 0 && c->liveIndex_ < static_cast<long>(live_.size()) && live_[c->liveIndex_].c == c) {
+        live_[c->liveIndex_].c = nullptr;
         holes_ = true;
     }
     c->liveIndex_ = -1;
@@ -326,36 +328,53 @@ void World::ForgetLive(Component* c) {
 void World::CallFixedStep() {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->FixedStep();
+        if (const Live& l = live_[i]; (l.hooks & kFixedStepHook) && l.c && l.c->started_ && l.c->enabledCalled_)
+            l.c->FixedStep();
 }
 
 void World::CallStarted() {
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = live_[i]; c && !c->started_ && c->enabledCalled_) {
-            c->started_ = true;
-            c->Started();
+    // Only components still waiting are looked at. Those created by a Started hook wait for the
+    // next frame; those not enabled yet keep their place ahead of them.
+    if (toStart_.empty()) return;
+    auto waiting = std::move(toStart_);
+    toStart_.clear();
+    std::vector<Ref<Component>> later;
+    for (auto& r : waiting) {
+        Component* c = r.Get();
+        if (!c || c->started_) continue;
+        if (!c->enabledCalled_) {
+            later.push_back(std::move(r));
+            continue;
         }
+        c->started_ = true;
+        c->Started();
+    }
+    if (!later.empty()) {
+        for (auto& r : toStart_) later.push_back(std::move(r));
+        toStart_ = std::move(later);
+    }
 }
 
 void World::CallFrame() {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->Frame();
+        if (const Live& l = live_[i]; (l.hooks & kFrameHook) && l.c && l.c->started_ && l.c->enabledCalled_)
+            l.c->Frame();
 }
 
 void World::CallLateFrame() {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->LateFrame();
+        if (const Live& l = live_[i]; (l.hooks & kLateFrameHook) && l.c && l.c->started_ && l.c->enabledCalled_)
+            l.c->LateFrame();
 }
 
 void World::CompactLive() {
     if (!holes_) return;
     size_t w = 0;
     for (size_t i = 0; i < live_.size(); ++i)
-        if (live_[i]) {
-            live_[i]->liveIndex_ = static_cast<long>(w);
+        if (live_[i].c) {
+            live_[i].c->liveIndex_ = static_cast<long>(w);
             live_[w++] = live_[i];
         }
     live_.resize(w);

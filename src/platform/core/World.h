@@ -106,16 +106,23 @@ public:
 
 private:
     World();
+    struct Live {
+        Component* c;
+        unsigned hooks;  // HookBits of its type: passes skip components whose hook does nothing
+    };
     void RemoveNow(GameObject* go);
     void RemoveComponentNow(Component* c);
     void ReleaseTree(GameObject* go);  // Disabled + Removed through the subtree
 
+    // Declared before the scenes so that it outlives them: freeing a scene's components at exit
+    // takes them out of this list.
+    std::vector<Live> live_;  // creation order; null holes compacted at the end of the frame
+    bool holes_ = false;
+    std::vector<Ref<Component>> toStart_;  // created, not yet started, in creation order
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<Component*> live_;  // creation order; null holes compacted at the end of the frame
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<EngineSystem*> systems_;
-    bool holes_ = false;
 };
 
 /// Queues an object or component for removal at the end of the frame.

@@ -106,19 +106,21 @@ bool Scheduler::Ready(const RoutineWait& w) const {
 void Scheduler::RunDue() {
     // Scheduled calls first. Only calls made before this frame, or whose time has come, run;
     // a call scheduled while these run waits for the next frame even with zero delay.
-    if (!calls_.empty()) {
+    auto isDue = [](const Call& c) { return c.scheduledFrame < Time::frameCount && Time::time + kTimeEpsilon >= c.due; };
+    // Most frames nothing falls due: look first, and move calls around only when some do.
+    size_t dueCount = std::count_if(calls_.begin(), calls_.end(), isDue);
+    if (dueCount > 0) {
         std::vector<Call> due;
         std::vector<Call> keep;
-        for (auto& c : calls_) {
-            if (c.scheduledFrame < Time::frameCount && Time::time + kTimeEpsilon >= c.due)
-                due.push_back(std::move(c));
-            else
-                keep.push_back(std::move(c));
-        }
+        due.reserve(dueCount);
+        keep.reserve(calls_.size() - dueCount);
+        for (auto& c : calls_) (isDue(c) ? due : keep).push_back(std::move(c));
         calls_ = std::move(keep);
-        std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-        });
+        auto earlier = [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; };
+        if (!std::is_sorted(due.begin(), due.end(), earlier)) std::stable_sort(due.begin(), due.end(), earlier);
+        struct NoPaths : LoadContext {
+            GameObject* ResolvePath(std::string_view) override { return nullptr; }
+        } ctx;
         running_ = &due;
         for (auto& c : due) {
             Object* o = c.owner.Get();
@@ -126,10 +128,9 @@ void Scheduler::RunDue() {
             if (!o) continue;  // owner gone or cancelled: the call ends silently
             if (c.fn) {
                 c.fn();
-            } else if (auto* comp = dynamic_cast<Component*>(o)) {
-                struct NoPaths : LoadContext {
-                    GameObject* ResolvePath(std::string_view) override { return nullptr; }
-                } ctx;
+            } else {
+                auto* comp = static_cast<Component*>(o);  // calls by name are only made for components
+                ctx.error.clear();
                 if (!c.op->invoke(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
             }
         }

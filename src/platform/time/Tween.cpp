@@ -62,10 +62,27 @@ Tween& TweenManager::Add(std::unique_ptr<Tween> t) {
 
 void TweenManager::Update(float scaledDt, float unscaledDt) {
     updating_ = true;
-    for (auto& t : tweens_)
-        if (t && !t->Advance(t->IsRealTime() ? unscaledDt : scaledDt)) t->killed_ = true;
+    // Advance and drop finished ones in one pass: with thousands of tweens, touching each one a
+    // second time costs as much as advancing it. Slots between `keep` and `i` are empty meanwhile.
+    // Tweens, their targets' lifelines and the targets lie apart on the heap: asking for them a few
+    // tweens ahead lets those cache misses overlap instead of coming one after the other.
+    constexpr size_t kAhead = 8;
+    size_t keep = 0;
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        if (i + 2 * kAhead < tweens_.size()) __builtin_prefetch(tweens_[i + 2 * kAhead].get());
+        if (i + kAhead < tweens_.size()) __builtin_prefetch(tweens_[i + kAhead]->target_.Lifeline_().get());
+        if (i + kAhead / 2 < tweens_.size()) __builtin_prefetch(tweens_[i + kAhead / 2]->target_.Get());
+        Tween* t = tweens_[i].get();
+        if (!t->Advance(t->realTime_ ? unscaledDt : scaledDt)) {
+            t->killed_ = true;
+            continue;
+        }
+        if (keep != i) tweens_[keep] = std::move(tweens_[i]);
+        ++keep;
+    }
+    tweens_.resize(keep);
     updating_ = false;
-    std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
+    // Killed during the pass after they had been kept: gone next update, and never advanced again.
     for (auto& t : pending_) tweens_.push_back(std::move(t));
     pending_.clear();
 }
@@ -73,7 +90,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
 void TweenManager::KillTweensOf(const Object* target, bool complete) {
     for (auto* list : {&tweens_, &pending_})
         for (auto& t : *list)
-            if (t->Target() == target) t->Kill(complete);
+            if (t && t->Target() == target) t->Kill(complete);
 }
 
 void TweenManager::Clear() {

@@ -66,8 +66,8 @@ template <class V>
 class ValueTween : public Tween {
 public:
     ValueTween(Object* target, std::function<V()> get, std::function<void(const V&)> set, V to, float duration,
-               std::function<V(const V&, const V&, float)> lerp)
-        : Tween(target, duration), get_(std::move(get)), set_(std::move(set)), to_(to), lerp_(std::move(lerp)) {}
+               V (*lerp)(const V&, const V&, float))
+        : Tween(target, duration), get_(std::move(get)), set_(std::move(set)), to_(to), lerp_(lerp) {}
 
 protected:
     void Begin() override { from_ = get_(); }
@@ -77,7 +77,7 @@ private:
     std::function<V()> get_;
     std::function<void(const V&)> set_;
     V from_{}, to_;
-    std::function<V(const V&, const V&, float)> lerp_;
+    V (*lerp_)(const V&, const V&, float);
 };
 
 /// Runs every tween once per frame (frame step 7).

@@ -30,6 +30,24 @@ Routine NoteNextFrame(Probe* p) {
     p->Note("routine");
 }
 
+// Hooks declared out of the registry's sight (private) and hooks inherited from a base component
+// must still be called: the frame loop skips only the hooks a type leaves empty.
+class Hidden : public Component {
+public:
+    int calls = 0;
+
+private:
+    void FixedStep() override { ++calls; }
+    void Frame() override { calls += 10; }
+    void LateFrame() override { calls += 100; }
+};
+class Counter : public Component {
+public:
+    int frames = 0;
+    void Frame() override { ++frames; }
+};
+class CounterKind : public Counter {};
+
 class FrameLoopTest : public ProbeTest {
 protected:
     void TearDown() override {
@@ -72,6 +90,22 @@ TEST_F(FrameLoopTest, OneFrameRunsItsStepsInTheEnginesOrder) {
                                        "A.LateFrame", "Doomed.LateFrame", "New.LateFrame",           // 8
                                        "system.Draw",                                                // 9
                                        "Doomed.Disabled", "Doomed.Removed", "system.FrameEnded"));  // 10
+}
+
+TEST_F(FrameLoopTest, HooksRunWhetherDeclaredPrivatelyOrInherited) {
+    static bool registered = [] {
+        TypeRegistry::Register<Hidden>("Hidden");
+        TypeRegistry::Register<Counter>("Counter");
+        TypeRegistry::Register<CounterKind, Counter>("CounterKind");
+        return true;
+    }();
+    (void)registered;
+    LoadScene(R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Hidden"}, {"type": "CounterKind"}]}]})");
+    // The first frame starts them before Frame and LateFrame (its fixed step came first); the
+    // second runs all three.
+    Step(2, 0.02f);
+    EXPECT_EQ(Find("A")->GetComponent<Hidden>()->calls, 110 + 111);
+    EXPECT_EQ(Find("A")->GetComponent<CounterKind>()->frames, 2);
 }
 
 struct FixedCase {
