@@ -1,0 +1,125 @@
+#include "tasks/ExtensionMethods.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace bm {
+
+namespace {
+
+// A helper called on no object at all is a wiring mistake in the scene or the caller.
+bool Given(const void* target, const char* helper) {
+    if (target) return true;
+    Log::Error(std::string("ExtensionMethods.") + helper + ": no object given");
+    return false;
+}
+
+// The routine keeps a handle, so an object destroyed during the wait is left alone.
+Routine SwitchAfter(Ref<GameObject> gb, float time, bool active) {
+    co_await WaitSeconds{time};
+    if (GameObject* g = gb.Get()) g->SetActive(active);
+}
+
+}  // namespace
+
+void ExtensionMethods::ResetTransform(Transform* trans) {
+    if (!Given(trans, "ResetTransform")) return;
+    trans->SetLocalPosition(Vector3::Zero());
+    trans->SetLocalRotation(Quaternion::Identity());
+    trans->SetLocalScale(Vector3::One());
+}
+
+void ExtensionMethods::ResetGameObject(GameObject* gb) {
+    if (!Given(gb, "ResetGameObject")) return;
+    ResetTransform(gb->transform());
+}
+
+void ExtensionMethods::RemoveCollider(GameObject* gb) {
+    if (!Given(gb, "RemoveCollider")) return;
+    Collider* found = gb->GetComponent<BoxCollider>();
+    if (!found) found = gb->GetComponent<SphereCollider>();
+    if (!found) found = gb->GetComponent<CapsuleCollider>();
+    if (!found) found = gb->GetComponent<MeshCollider>();
+    if (!found) found = gb->GetComponent<WheelCollider>();
+    if (!found) found = gb->GetComponent<TerrainCollider>();
+    if (!found) {
+        Log::Info("Collider Not Found");
+        return;
+    }
+    Destroy(found);
+}
+
+void ExtensionMethods::RemoveRigidBody(GameObject* gb) {
+    if (!Given(gb, "RemoveRigidBody")) return;
+    if (auto* rb = gb->GetComponent<RigidBody>())
+        Destroy(rb);
+    else
+        Log::Info("RigidBody Not Found");
+}
+
+void ExtensionMethods::ChangeMaterial(GameObject* gb, MaterialPtr material) {
+    if (!Given(gb, "ChangeMaterial")) return;
+    if (auto* r = gb->GetComponent<MeshRenderer>())
+        r->SetMaterial(std::move(material));
+    else
+        Log::Info("Mehsrendrer Missing");
+}
+
+MaterialPtr ExtensionMethods::GetMaterial(GameObject* gb) {
+    if (!Given(gb, "GetMaterial")) return nullptr;
+    // Only the material list is asked about; an object without a renderer has an empty one.
+    auto* r = gb->GetComponent<MeshRenderer>();
+    if (!r || r->materials.empty()) {
+        Log::Info("Meterial Not Found");
+        return nullptr;
+    }
+    return r->material();
+}
+
+void ExtensionMethods::SetMaterial(GameObject* gb, MaterialPtr material) {
+    if (!Given(gb, "SetMaterial")) return;
+    auto* r = gb->GetComponent<MeshRenderer>();
+    if (!r || r->materials.empty()) {
+        Log::Info("MeshRendrer Missing");
+        return;
+    }
+    r->SetMaterial(std::move(material));
+}
+
+void ExtensionMethods::SetTriggerOn(GameObject* gb) {
+    if (!Given(gb, "SetTriggerOn")) return;
+    Collider* found = gb->GetComponent<BoxCollider>();
+    if (!found) found = gb->GetComponent<SphereCollider>();
+    if (!found) found = gb->GetComponent<CapsuleCollider>();
+    if (found) {
+        found->isTrigger = true;
+        return;
+    }
+    if (auto* mesh = gb->GetComponent<MeshCollider>()) {
+        // A trigger mesh must be convex, so that comes first.
+        mesh->convex = true;
+        mesh->isTrigger = true;
+        return;
+    }
+    Log::Info("Collider Not Found");
+}
+
+Routine ExtensionMethods::DeActiveGameObjectAfter(GameObject* gb, float time) {
+    return SwitchAfter(Ref<GameObject>(gb), time, false);
+}
+
+Routine ExtensionMethods::ActiveGameObjectAfter(GameObject* gb, float time) {
+    return SwitchAfter(Ref<GameObject>(gb), time, true);
+}
+
+}  // namespace bm
