@@ -13,7 +13,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
+#include "platform/packages/VehicleController.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Image.h"
@@ -293,19 +293,19 @@ void GameManager::Setting() {
 
 void GameManager::Steering() {
     Time::timeScale = 1;
-    Input::SetSteeringMode(SteeringMode::Wheel);
+    VehicleController::SetSteeringMode(SteeringMode::Wheel);
     SlideControlPanel(kControlPanelClosed);
 }
 
 void GameManager::Arrows() {
     Time::timeScale = 1;
-    Input::SetSteeringMode(SteeringMode::Arrows);
+    VehicleController::SetSteeringMode(SteeringMode::Arrows);
     SlideControlPanel(kControlPanelClosed);
 }
 
 void GameManager::MobileMotion() {
     Time::timeScale = 1;
-    Input::SetSteeringMode(SteeringMode::Tilt);
+    VehicleController::SetSteeringMode(SteeringMode::Tilt);
     SlideControlPanel(kControlPanelClosed);
 }
 
