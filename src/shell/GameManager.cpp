@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UITweens.h"
 #include "shell/LevelManager.h"
+#include "tasks/ExtensionMethods.h"
 #include "shell/Preferences.h"
 
 namespace bm {
@@ -327,17 +328,12 @@ void GameManager::FadeInOut(float time) {
 
 void GameManager::SetGameObject(GameObject* gb) { gbToActiveDeactive = gb; }
 
-Routine GameManager::SetActiveAfter(Ref<GameObject> gb, float time, bool active) {
-    co_await WaitSeconds{time};
-    if (gb) gb->SetActive(active);
-}
-
 void GameManager::ActiveLate(float time) {
     if (!gbToActiveDeactive) {
         Log::Info("GameObject not set");
         return;
     }
-    StartRoutine(SetActiveAfter(gbToActiveDeactive, time, true));
+    StartRoutine(ExtensionMethods::ActiveGameObjectAfter(gbToActiveDeactive.Get(), time));
 }
 
 void GameManager::DeActiveLate(float time) {
@@ -345,7 +341,7 @@ void GameManager::DeActiveLate(float time) {
         Log::Info("GameObject not set");
         return;
     }
-    StartRoutine(SetActiveAfter(gbToActiveDeactive, time, false));
+    StartRoutine(ExtensionMethods::DeActiveGameObjectAfter(gbToActiveDeactive.Get(), time));
 }
 
 }  // namespace bm

@@ -104,7 +104,6 @@ private:
     Routine LevelCompleteRoutine();
     Routine GameOverRoutine();
     Routine MainMenuRoutine();
-    Routine SetActiveAfter(Ref<GameObject> gb, float time, bool active);
     void SlideControlPanel(float y);
     int LevelCount() const;
 
