@@ -47,11 +47,13 @@ static Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
 void Transform::SetPosition(const Vector3& p) {
     Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
+    ++changes;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     Transform* par = parent();
     localRotation_ = (par ? par->rotation().Inverse() * q : q).Normalized();
+    ++changes;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -73,9 +75,10 @@ void Transform::Translate(const Vector3& delta, Space space) {
 
 void Transform::Rotate(const Vector3& euler, Space space) {
     Quaternion q = Quaternion::Euler(euler);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).Normalized();
-    else
+        ++changes;
+    } else
         SetRotation(q * rotation());
 }
 
@@ -123,6 +126,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owned = scene->TakeRoot(go);
     }
     if (!owned) return;  // a detached root without an owner here: nothing to move
+    ++changes;
 
     if (np) {
         owned->parent_ = np;

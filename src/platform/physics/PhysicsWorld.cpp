@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/core/GameObject.h"
@@ -35,8 +36,10 @@ struct Pose {
     Vector3 position;
     Quaternion rotation;
     Vector3 scale{1, 1, 1};
-    bool operator==(const Pose&) const = default;
+    // Unchanged means bit for bit the same: this runs for every collider in every step.
+    bool operator==(const Pose& o) const { return std::memcmp(this, &o, sizeof(Pose)) == 0; }
 };
+static_assert(sizeof(Pose) == 10 * sizeof(float), "Pose is compared as raw bytes");
 Pose PoseOf(const GameObject* go) {
     const Transform* t = go->transform();
     if (!go->parent()) return {t->localPosition(), t->localRotation(), t->localScale()};
@@ -131,7 +134,7 @@ struct ColliderSlot {
     btTransform local = btTransform::getIdentity();  // Child: shape frame in the body's frame
     bool localFollowsChild = false;                  // Child on another object than the body's
     WorldShape world;
-    uint64_t worldStamp = 0;
+    bool worldValid = false;  // `world` matches the current pose
     bool rebuild = false;
     bool warned = false;
     size_t liveIndex = 0;
@@ -157,6 +160,8 @@ struct BodySlot {
     Pose pose;    // object pose last applied or written back
     Vector3 velocityBefore;  // linear velocity at the start of the last step
     btTransform lastStepFrame = btTransform::getIdentity();  // kinematic: frame at the last step
+    bool moved = false, turned = false;  // kinematic: placed elsewhere since the last step
+    bool direct = false;  // one collider at the body's frame: its shape is the body's, no compound
     uint64_t revision = 1;
     size_t liveIndex = 0;
 };
@@ -241,7 +246,9 @@ struct PhysicsWorld::Impl {
     std::vector<BodySlot*> bodies;  // registered
     uint32_t nextSerial = 1;
     bool structureDirty = false;
-    uint64_t stamp = 1;  // bumped whenever poses may have changed
+    uint64_t syncedChanges = ~uint64_t(0);  // Transform::changes at the last sync
+    long syncedFrame = -1;
+    bool attachPending = false;  // a collider or body registered or left since the last sync
 
     std::vector<PairRec> triggerPairs, contactPairs;  // state after the last step, sorted by key
     std::vector<ContactData> contactData;
@@ -321,7 +328,7 @@ struct PhysicsWorld::Impl {
         s->body = nullptr;
         s->shape.reset();
         s->role = ColliderSlot::Role::None;
-        s->worldStamp = 0;
+        s->worldValid = false;
     }
 
     void Attach(ColliderSlot* s) {
@@ -411,8 +418,7 @@ struct PhysicsWorld::Impl {
                                     ~btCollisionObject::CF_STATIC_OBJECT);
         } else {
             btVector3 inertia(0, 0, 0);
-            if (!b->empty) b->compound->calculateLocalInertia(b->mass, inertia);
-            else emptyShape.calculateLocalInertia(b->mass, inertia);
+            body->getCollisionShape()->calculateLocalInertia(b->mass, inertia);
             body->setMassProps(b->mass, inertia);
             body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         }
@@ -512,10 +518,17 @@ struct PhysicsWorld::Impl {
             ColliderSlot* s = b->children[i];
             s->local = shift * locals[i];
             s->localFollowsChild = s->collider->gameObject() != b->rb->gameObject();
-            s->worldStamp = 0;
-            compound->addChildShape(s->local, s->shape.get());
+            s->worldValid = false;
         }
         b->empty = b->children.empty();
+        // A single collider on the body's own object sits exactly at the body's frame: Bullet can
+        // use its shape as it is.
+        b->direct = b->children.size() == 1 && !b->children[0]->localFollowsChild &&
+                    b->children[0]->local.getBasis() == btMatrix3x3::getIdentity() &&
+                    b->children[0]->local.getOrigin().length2() < 1e-12f;
+        if (b->direct) b->children[0]->local.setIdentity();
+        else
+            for (auto* s : b->children) compound->addChildShape(s->local, s->shape.get());
         if (!b->body) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
             b->body = std::make_unique<btRigidBody>(info);
@@ -524,12 +537,16 @@ struct PhysicsWorld::Impl {
             v = ToBt(b->rb->velocity_);
             w = ToBt(b->rb->angularVelocity_);
         }
-        b->body->setCollisionShape(b->empty ? static_cast<btCollisionShape*>(&emptyShape) : compound.get());
+        btCollisionShape* shape = b->empty ? static_cast<btCollisionShape*>(&emptyShape)
+                                  : b->direct ? b->children[0]->shape.get()
+                                              : static_cast<btCollisionShape*>(compound.get());
+        b->body->setCollisionShape(shape);
         b->compound = std::move(compound);
         btTransform frame = BodyFrame(b);
         b->body->setWorldTransform(frame);
         b->body->setInterpolationWorldTransform(frame);
         b->lastStepFrame = frame;
+        b->moved = b->turned = false;
         ReadBodySettings(b);
         ApplyBodyFlags(b);
         if (b->kinematic) {
@@ -558,7 +575,9 @@ struct PhysicsWorld::Impl {
     // ---- keeping Bullet in step with the scene ----
 
     void Sync(bool forQuery) {
-        ++stamp;
+        syncedChanges = Transform::changes;
+        syncedFrame = Time::frameCount;
+        attachPending = false;
         // Changes of the scene's structure: parents, trigger flags and shapes.
         for (ColliderSlot* s : colliders) {
             Collider* c = s->collider;
@@ -596,7 +615,7 @@ struct PhysicsWorld::Impl {
             if (!(p == s->pose)) {
                 if (!Finite(p.position)) continue;  // a broken transform keeps its last good place
                 s->pose = p;
-                s->worldStamp = 0;
+                s->worldValid = false;
                 if (s->object) {
                     s->object->setWorldTransform(ShapeTransform(s));
                     world.updateSingleAabb(s->object.get());
@@ -619,6 +638,7 @@ struct PhysicsWorld::Impl {
                 b->body->setWorldTransform(frame);
                 b->body->setInterpolationWorldTransform(frame);
                 b->lastStepFrame = frame;
+                b->moved = b->turned = false;
                 world.addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
             } else if (rb->mass != b->mass || rb->useGravity != b->useGravity || !(rb->constraints == b->constraints) ||
                        rb->drag != b->drag || rb->angularDrag != b->angularDrag) {
@@ -627,12 +647,20 @@ struct PhysicsWorld::Impl {
             }
             Pose p = PoseOf(rb->gameObject());
             if (!(p == b->pose) && Finite(p.position)) {
+                bool turned = !(p.rotation == b->pose.rotation);
                 b->pose = p;
-                btTransform frame = BodyFrame(b);
+                // A body that only moved keeps its basis; turning needs the rotation again.
+                btTransform frame = b->body->getWorldTransform();
+                if (turned)
+                    frame = BodyFrame(b);
+                else
+                    frame.setOrigin(ToBt(b->com == Vector3{} ? p.position : p.position + p.rotation * b->com));
+                b->moved = true;
+                b->turned = b->turned || turned;
                 b->body->setWorldTransform(frame);
                 b->body->setInterpolationWorldTransform(frame);
                 if (forQuery || b->kinematic) world.updateSingleAabb(b->body.get());
-                for (auto* s : b->children) s->worldStamp = 0;
+                for (auto* s : b->children) s->worldValid = false;
             }
             // Colliders on child objects may move relative to the body (a crane's arm).
             btTransform shift(btQuaternion::getIdentity(), ToBt(-b->com));
@@ -643,7 +671,7 @@ struct PhysicsWorld::Impl {
                 if ((local.getOrigin() - s->local.getOrigin()).length2() > 1e-12f ||
                     std::fabs(local.getRotation().dot(s->local.getRotation())) < 1 - 1e-7f) {
                     s->local = local;
-                    s->worldStamp = 0;
+                    s->worldValid = false;
                     b->compound->updateChildTransform(static_cast<int>(i), local, true);
                     if (forQuery || b->kinematic) world.updateSingleAabb(b->body.get());
                 }
@@ -677,11 +705,11 @@ struct PhysicsWorld::Impl {
                 ClampFrozenVelocity(b);
             }
             world.updateSingleAabb(b->body.get());
-            for (auto* s : b->children) s->worldStamp = 0;
+            for (auto* s : b->children) s->worldValid = false;
             // Triggers riding on the body follow it now, so their overlaps are decided at the new place.
             for (auto* s : b->triggers) {
                 s->pose = PoseOf(s->collider->gameObject());
-                s->worldStamp = 0;
+                s->worldValid = false;
                 s->object->setWorldTransform(ShapeTransform(s));
                 world.updateSingleAabb(s->object.get());
             }
@@ -689,8 +717,8 @@ struct PhysicsWorld::Impl {
     }
 
     const WorldShape& WorldOf(ColliderSlot* s) {
-        if (s->worldStamp == stamp) return s->world;
-        s->worldStamp = stamp;
+        if (s->worldValid) return s->world;
+        s->worldValid = true;
         btTransform t = s->object ? s->object->getWorldTransform() : s->body->body->getWorldTransform() * s->local;
         const btMatrix3x3& m = t.getBasis();
         Vector3 axes[3] = {FromBt(m.getColumn(0)), FromBt(m.getColumn(1)), FromBt(m.getColumn(2))};
@@ -896,9 +924,9 @@ struct PhysicsWorld::Impl {
             if (b->kinematic) {
                 // The velocity of the move since the last step, which pushes dynamic bodies.
                 const btTransform& frame = body->getWorldTransform();
-                if (frame.getOrigin() != b->lastStepFrame.getOrigin() || frame.getBasis() != b->lastStepFrame.getBasis()) {
+                if (b->moved) {
                     btVector3 v, w;
-                    if (frame.getBasis() == b->lastStepFrame.getBasis()) {
+                    if (!b->turned) {
                         v = (frame.getOrigin() - b->lastStepFrame.getOrigin()) / dt;
                         w.setZero();
                     } else {
@@ -907,6 +935,7 @@ struct PhysicsWorld::Impl {
                     body->setLinearVelocity(v);
                     body->setAngularVelocity(w);
                     b->lastStepFrame = frame;
+                    b->moved = b->turned = false;
                 } else if (!body->getLinearVelocity().isZero() || !body->getAngularVelocity().isZero()) {
                     body->setLinearVelocity(btVector3(0, 0, 0));
                     body->setAngularVelocity(btVector3(0, 0, 0));
@@ -923,7 +952,6 @@ struct PhysicsWorld::Impl {
             world.stepSimulation(dt, 0, dt);
         else
             broadphase.calculateOverlappingPairs(&dispatcher);
-        ++stamp;
         WriteBack();
 
         std::vector<Event> events;
@@ -970,12 +998,14 @@ void PhysicsWorld::AddCollider(Collider* c) {
     s->liveIndex = impl_->colliders.size();
     impl_->colliders.push_back(s);
     c->slot_ = s;
+    impl_->attachPending = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     ColliderSlot* s = c->slot_;
     if (!s) return;
     impl_->RemoveObject(s);
+    impl_->attachPending = true;
     Impl::SwapRemove(impl_->colliders, s);
     s->collider = nullptr;
     s->serial = 0;
@@ -1028,8 +1058,12 @@ void PhysicsWorld::RemoveBody(RigidBody* b) {
 }
 
 void PhysicsWorld::SyncForQuery() {
-    // Queries see the scene as it is now, including objects moved earlier in this frame.
-    impl_->Sync(true);
+    // Queries see the scene as it is now, including objects moved earlier in this frame. A full
+    // pass costs as much as a step's, so it runs only when a transform or a registration changed,
+    // and once a frame for changed component fields.
+    Impl& m = *impl_;
+    bool pending = m.structureDirty || Transform::changes != m.syncedChanges || Time::frameCount != m.syncedFrame;
+    if (pending || m.attachPending) m.Sync(true);
 }
 
 namespace {
