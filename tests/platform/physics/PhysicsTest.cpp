@@ -92,6 +92,35 @@ TEST_F(PhysicsRayTest, RaycastAllListsEveryColliderNearestFirst) {
     EXPECT_THAT(names, ::testing::ElementsAre("Gate", "Wall", "Cab"));
 }
 
+TEST_F(PhysicsRayTest, MeshCollidersTakeTheRenderersPrimitiveAtItsSizeOrTheirOwnPoints) {
+    // Each object stands at x = 0 on its own row; a ray along +x from x = -10 meets its surface.
+    LoadScene(R"({"scene": "Meshes", "objects": [
+        {"name": "Box", "position": [0, 0, 0], "components": [{"type": "MeshRenderer", "shape": "box", "size": [4, 1, 1]}, {"type": "MeshCollider"}]},
+        {"name": "Ball", "position": [0, 0, 10], "components": [{"type": "MeshRenderer", "shape": "sphere", "size": [3, 3, 3]}, {"type": "MeshCollider"}]},
+        {"name": "Drum", "position": [0, 0, 20], "components": [{"type": "MeshRenderer", "shape": "cylinder", "size": [2, 4, 2]}, {"type": "MeshCollider", "convex": true}]},
+        {"name": "Pill", "position": [0, 0, 30], "components": [{"type": "MeshRenderer", "shape": "capsule", "size": [1, 3, 1]}, {"type": "MeshCollider"}]},
+        {"name": "Wedge", "position": [0, 0, 40], "components": [{"type": "MeshCollider", "points": [[-2, -1, -1], [-2, -1, 1], [-2, 1, -1], [-2, 1, 1], [1, -1, -1], [1, -1, 1]]}]},
+        {"name": "Scaled", "position": [0, 0, 50], "scale": [2, 1, 1], "components": [{"type": "MeshRenderer", "shape": "box"}, {"type": "MeshCollider"}]},
+        {"name": "Nothing", "position": [0, 0, 60], "components": [{"type": "MeshCollider"}]}]})");
+    struct Case {
+        const char* name;
+        float z, distance;  // expected distance from x = -10, or < 0 for no hit
+    } cases[] = {{"Box", 0, 8}, {"Ball", 10, 8.5f}, {"Drum", 20, 9}, {"Pill", 30, 9.5f},
+                 {"Wedge", 40, 8}, {"Scaled", 50, 9}, {"Nothing", 60, -1}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        bool got = Physics::Raycast({-10, 0, c.z}, {1, 0, 0}, hit, 20);
+        ASSERT_EQ(got, c.distance >= 0);
+        if (got) {
+            EXPECT_EQ(hit.gameObject->name, c.name);
+            EXPECT_NEAR(hit.distance, c.distance, 0.03f);  // hulls carry a centimetre of margin
+        }
+    }
+    // A mesh collider with nothing to take its shape from says so once.
+    EXPECT_TRUE(Log::Contains("MeshCollider on \"Nothing\" has no mesh"));
+}
+
 TEST_F(PhysicsRayTest, TheScenePickerCastsThroughPhysics) {
     LoadScene(kRow);
     ScenePick::SetScreenRay([](Vector2) { return std::optional<Ray>(Ray{{0, 0, 7}, {0, 0, 1}}); });
