@@ -132,7 +132,8 @@ struct WorldPaths : LoadContext {
 const std::vector<std::string> kSetupVerbs = {"scene-file", "scene", "store-int", "store-float", "store-string",
                                               "store-clear", "settings-file"};
 const std::vector<std::string> kVerbs = {"axis", "call", "click", "pointer-down", "pointer-up", "pointer-move",
-                                         "key-down", "key-up", "set", "run", "expect-log", "expect-no-log", "expect"};
+                                         "key-down", "key-up", "set", "run", "expect-log", "expect-no-log", "expect",
+                                         "expect-store"};
 
 bool Known(const std::vector<std::string>& list, const std::string& w) {
     return std::find(list.begin(), list.end(), w) != list.end();
@@ -148,6 +149,7 @@ size_t MinWords(const std::string& v) {
         v == "pointer-down" || v == "pointer-up" || v == "pointer-move")
         return v == "call" ? 3 : 3;
     if (v == "set" || v == "expect") return 4;
+    if (v == "expect-store") return 3;
     return 1;
 }
 
@@ -404,6 +406,14 @@ void ScenarioRunner::Execute(const Action& a) {
         bool has = Log::Contains(Plain(w[1]));
         if (v == "expect-log" && !has) Fail(a, "no log line contains \"" + Plain(w[1]) + "\"");
         if (v == "expect-no-log" && has) Fail(a, "a log line contains \"" + Plain(w[1]) + "\"");
+    } else if (v == "expect-store") {
+        const std::string key = Plain(w[1]);
+        Json actual;
+        for (auto& e : Store::Instance().Entries())
+            if (e.key == key) std::visit([&](auto&& x) { actual = x; }, e.value);
+        Json expected = ExpectedValue(w, 2);
+        if (actual.is_null()) return Fail(a, "the store has no key \"" + key + "\"");
+        if (!Matches(actual, expected)) Fail(a, "expected " + expected.dump() + ", found " + actual.dump());
     } else if (v == "expect") {
         GameObject* go = find(w[1]);
         if (!go) return;
