@@ -66,7 +66,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     // second time costs as much as advancing it. Slots between `keep` and `i` are empty meanwhile.
     // Tweens, their targets' lifelines and the targets lie apart on the heap: asking for them a few
     // tweens ahead lets those cache misses overlap instead of coming one after the other.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     size_t keep = 0;
     for (size_t i = 0; i < tweens_.size(); ++i) {
         if (i + 2 * kAhead < tweens_.size()) __builtin_prefetch(tweens_[i + 2 * kAhead].get());

@@ -67,17 +67,18 @@ class ValueTween : public Tween {
 public:
     ValueTween(Object* target, std::function<V()> get, std::function<void(const V&)> set, V to, float duration,
                V (*lerp)(const V&, const V&, float))
-        : Tween(target, duration), get_(std::move(get)), set_(std::move(set)), to_(to), lerp_(lerp) {}
+        : Tween(target, duration), set_(std::move(set)), to_(to), lerp_(lerp), get_(std::move(get)) {}
 
 protected:
     void Begin() override { from_ = get_(); }
     void Apply(float e, float) override { set_(lerp_(from_, to_, e)); }
 
 private:
-    std::function<V()> get_;
+    // What every update uses comes first, next to the base's fields; the getter runs only once.
     std::function<void(const V&)> set_;
     V from_{}, to_;
     V (*lerp_)(const V&, const V&, float);
+    std::function<V()> get_;
 };
 
 /// Runs every tween once per frame (frame step 7).
