@@ -116,9 +116,17 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     bm::World::Get().AddScene(std::move(r.scene));
-    // BENCH_SHADOW=N tries another shadow map size; BENCH_NOSUN=1 measures without the sun.
+    // BENCH_SHADOW=N tries another shadow map size; BENCH_OFF=Sun,Canvas,... measures without
+    // those objects (Sun, Ground, Truck, Canvas, or boxes B0..B1999).
     if (const char* n = std::getenv("BENCH_SHADOW")) bm::RenderSystem::Get().SetShadowMapSize(std::atoi(n));
-    if (std::getenv("BENCH_NOSUN")) bm::World::Get().FindPath("Sun")->SetActive(false);
+    if (const char* off = std::getenv("BENCH_OFF")) {
+        std::string list = off;
+        for (size_t at = 0; at <= list.size();) {
+            size_t comma = std::min(list.find(',', at), list.size());
+            if (bm::GameObject* go = bm::World::Get().FindPath(list.substr(at, comma - at))) go->SetActive(false);
+            at = comma + 1;
+        }
+    }
     bm::GameObject* truck = bm::World::Get().FindPath("Truck");
     // Warm-up: meshes, textures and glyph atlases are made on the first frames.
     for (int i = 0; i < 5; ++i) bm::FrameLoop::Get().Step(1.0f / 60.0f);

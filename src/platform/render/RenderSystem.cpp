@@ -53,8 +53,9 @@ uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform vec3 uEye;
 uniform vec3 uFog;
-out vec4 vColor;
-out vec3 vAmbient;
+// The material colour is folded into the two light terms, which leaves fewer values to
+// interpolate across each pixel: vLit (ambient and lamps, alpha in w) and vSun (sunlight).
+out vec4 vLit;
 out vec3 vSun;
 out float vFog;
 #ifdef TEXTURED
@@ -67,7 +68,6 @@ void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     float ndl = max(dot(n, uSunDir), 0.0);
-    vSun = uSunColor * ndl;
     vec3 light = uAmbient;
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPos[i].xyz - world.xyz;
@@ -75,9 +75,9 @@ void main() {
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         light += uPointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
     }
-    vAmbient = light;
+    vLit = vec4(iColor.rgb * light, iColor.a);
+    vSun = iColor.rgb * uSunColor * ndl;
     vFog = uFog.z > 0.5 ? clamp((length(world.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
-    vColor = iColor;
 #ifdef TEXTURED
     vUv = aUv * iUv.zw + iUv.xy;
 #endif
@@ -91,8 +91,7 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
-in vec4 vColor;
-in vec3 vAmbient;
+in vec4 vLit;
 in vec3 vSun;
 in float vFog;
 #ifdef TEXTURED
@@ -106,20 +105,19 @@ uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-#ifdef TEXTURED
-    vec4 base = texture(uTex, vUv) * vColor;
-#else
-    vec4 base = vColor;
-#endif
     float lit = 1.0;
 #ifdef SHADOWS
     // Outside the shadow map everything is in the sun.
     vec3 s = vShadow;
     float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
-    lit = mix(1.0, texture(uShadowMap, s), inside);
+    // An explicit level: the map has one, and the software renderer then skips working out derivatives.
+    lit = mix(1.0, textureLod(uShadowMap, s, 0.0), inside);
 #endif
-    vec3 c = base.rgb * (vAmbient + vSun * lit);
-    fragColor = vec4(mix(c, uFogColor, vFog), base.a);
+    vec4 c = vec4(vLit.rgb + vSun * lit, vLit.a);
+#ifdef TEXTURED
+    c *= texture(uTex, vUv);
+#endif
+    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
 }
 )";
 
@@ -250,6 +248,7 @@ struct RenderSystem::Impl {
     bool attached = false;
     int fbWidth = 1280, fbHeight = 720;
     RenderStats stats;
+    long frames = 0;
 
     // Lit programs by variant: [textured][shadows].
     struct LitProgram {
@@ -630,6 +629,16 @@ void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent, int textur
 
 void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
     stats = {};
+    // Now and then let go of the GL copies of textures nobody holds any more.
+    if (++frames % 600 == 0)
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
     RenderSettings* rs = RenderSettings::Current();
     static const RenderSettings* kDefaults = new RenderSettings();
     const RenderSettings& s = rs ? *rs : *kDefaults;
