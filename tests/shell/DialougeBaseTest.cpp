@@ -15,6 +15,7 @@ struct TurnCase {
     std::vector<std::string> lines1, lines2;
     Said said;  // who says what, in order, before the ending
 };
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class DialougeTurnTest : public DialougeTest, public ::testing::WithParamInterface<std::tuple<TurnCase, const char*>> {};
 
@@ -45,7 +46,13 @@ const TurnCase kTurnCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, DialougeTurnTest,
                          ::testing::Combine(::testing::ValuesIn(kTurnCases),
-                                            ::testing::Values("DialougeSystem", "DialougeSystem3D")));
+                                            ::testing::Values("DialougeSystem", "DialougeSystem3D")),
+                         [](const auto& info) {
+                             std::string n = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST_F(DialougeTest, OnlyPersonTwoLogsAroundItsLinesInTheWalkingVariant) {
     for (const char* type : {"DialougeSystem", "DialougeSystem3D"}) {
