@@ -81,7 +81,8 @@ void BM_FloatTweens(benchmark::State& state) {
     Fresh();
     auto spinners = Spinners(static_cast<int>(state.range(0)));
     for (Spinner* s : spinners)
-        Tweens::Float(s, [s] { return s->speed; }, [s](const float& v) { s->speed = v; }, 1000, 1e6f);
+        Tweens::Float(
+            s, [s] { return s->speed; }, [s](const float& v) { s->speed = v; }, 1000, 1e6f);
     TweenManager::Get().Update(kDt, kDt);  // pending ones join
     for (auto _ : state) TweenManager::Get().Update(kDt, kDt);
     if (TweenManager::Get().Count() != spinners.size()) state.SkipWithError("tweens ended early");
@@ -100,7 +101,12 @@ void BM_ScheduledCallsWaiting(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ScheduledCallsWaiting)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ScheduledCallsWaiting)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 // Scheduling calls by name and running them all when they fall due in the next frame.
 void BM_ScheduledCallsFiring(benchmark::State& state) {
@@ -115,7 +121,12 @@ void BM_ScheduledCallsFiring(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ScheduledCallsFiring)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ScheduledCallsFiring)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace bm

@@ -1,25 +1,23 @@
 // The headless runner as its users see it: the brindlemoor binary run on small scenarios, judged
 // by its exit status, its messages, the state dump and the log file.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
-
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "RegisterGameTypes.h"
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
-#include "RegisterGameTypes.h"
 
 namespace bm::test {
 namespace {
@@ -39,9 +37,8 @@ struct RunResult {
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bm-runner-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("bm-runner-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -105,7 +102,8 @@ store-int level 3
 store-string player "Ada Lovelace"
 at 0.5 set Truck position 10 0 5
 run 1
-)", "--dt 0.1 --dump '" + (dir_ / "dump.json").string() + "'");
+)",
+                              "--dt 0.1 --dump '" + (dir_ / "dump.json").string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     Json dump = ReadJson((dir_ / "dump.json").string());
     for (const char* key : {"objects", "store", "services", "time", "timeScale", "frame", "scene"})
@@ -121,9 +119,9 @@ run 1
     // Every object, inactive ones and children of inactive ones included, in depth-first order.
     std::vector<std::string> paths;
     for (auto& o : dump["objects"]) paths.push_back(o.value("path", ""));
-    EXPECT_EQ(paths, (std::vector<std::string>{"Canvas", "Canvas/HUD", "Canvas/HUD/Score", "Canvas/HUD/PauseButton",
-                                               "Canvas/PausePanel", "Cam", "Truck", "Truck/Cabin", "Gate",
-                                               "Gate/Bar"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"Canvas", "Canvas/HUD", "Canvas/HUD/Score", "Canvas/HUD/PauseButton",
+                                        "Canvas/PausePanel", "Cam", "Truck", "Truck/Cabin", "Gate", "Gate/Bar"}));
 
     // The test binary registers the same engine and game types as the runner.
     EngineOptions o;
@@ -158,7 +156,8 @@ run 1
     // References as paths, event lists as their entries, enumerations by name.
     EXPECT_EQ((*ComponentOf(*ObjectAt(dump, "Cam"), "Camera"))["follow"], "Truck");
     EXPECT_EQ((*ComponentOf(*ObjectAt(dump, "Canvas/HUD/PauseButton"), "Button"))["onClick"],
-              Json::parse(R"([{"target": "Canvas/PausePanel", "component": "GameObject", "call": "SetActive", "arg": true}])"));
+              Json::parse(
+                  R"([{"target": "Canvas/PausePanel", "component": "GameObject", "call": "SetActive", "arg": true}])"));
     const Json& text = *ComponentOf(*ObjectAt(dump, "Canvas/HUD/Score"), "Text");
     EXPECT_EQ(text["text"], "0");
     EXPECT_TRUE(text["align"].is_string()) << text["align"];
@@ -179,7 +178,8 @@ TEST_F(ScenarioRunnerTest, EveryLogLineCarriesTimeFrameAndLevel) {
 run 0.5
 at 1.0 call Truck Transform.Fly
 run 2
-)", "--dt 0.1 --log '" + log + "'");
+)",
+                              "--dt 0.1 --log '" + log + "'");
     EXPECT_EQ(r.status, 1) << r.output;
     std::ifstream in(log);
     std::string line;

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "HeadlessTest.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Reflect.h"
-#include "HeadlessTest.h"
 
 namespace bm::test {
 

@@ -141,7 +141,8 @@ TypeInfo& TypeRegistry::Register(std::string name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
-    info->hooks = (BM_INHERITS_HOOK(T, FixedStep) ? 0u : kFixedStepHook) | (BM_INHERITS_HOOK(T, Frame) ? 0u : kFrameHook) |
+    info->hooks = (BM_INHERITS_HOOK(T, FixedStep) ? 0u : kFixedStepHook) |
+                  (BM_INHERITS_HOOK(T, Frame) ? 0u : kFrameHook) |
                   (BM_INHERITS_HOOK(T, LateFrame) ? 0u : kLateFrameHook);
     TypeInfo* raw = info.get();
     ByCpp()[std::type_index(typeid(T))] = raw;

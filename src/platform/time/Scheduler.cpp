@@ -106,7 +106,9 @@ bool Scheduler::Ready(const RoutineWait& w) const {
 void Scheduler::RunDue() {
     // Scheduled calls first. Only calls made before this frame, or whose time has come, run;
     // a call scheduled while these run waits for the next frame even with zero delay.
-    auto isDue = [](const Call& c) { return c.scheduledFrame < Time::frameCount && Time::time + kTimeEpsilon >= c.due; };
+    auto isDue = [](const Call& c) {
+        return c.scheduledFrame < Time::frameCount && Time::time + kTimeEpsilon >= c.due;
+    };
     // Most frames nothing falls due: look first, and move calls around only when some do.
     size_t dueCount = std::count_if(calls_.begin(), calls_.end(), isDue);
     if (dueCount > 0) {

@@ -39,7 +39,9 @@ bool Tween::Advance(float dt) {
         Begin();
     }
     double moving = elapsed_ - delay_;
-    float t = duration_ <= 0 || moving + kTimeEpsilon >= duration_ ? 1.0f : static_cast<float>(std::max(0.0, moving) / duration_);
+    float t = duration_ <= 0 || moving + kTimeEpsilon >= duration_
+                  ? 1.0f
+                  : static_cast<float>(std::max(0.0, moving) / duration_);
     Apply(t >= 1 ? 1.0f : Evaluate(ease_, t), t);
     if (t >= 1) {
         killed_ = true;

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -29,8 +29,8 @@ TEST_F(EventListTest, FiringCallsEveryEntryInOrderBeforeItReturns) {
     Probe* button = ProbeOf("Button");
     button->onFire.AddListener([&] { ++listened; });
     button->Fire();
-    EXPECT_THAT(Journal(), ElementsAre("Score.SetValue", "Panel.Ping", "Score.SetValue", "Hint.Created",
-                                       "Hint.Enabled", "Panel.Disabled", "Score.Disabled"));
+    EXPECT_THAT(Journal(), ElementsAre("Score.SetValue", "Panel.Ping", "Score.SetValue", "Hint.Created", "Hint.Enabled",
+                                       "Panel.Disabled", "Score.Disabled"));
     EXPECT_EQ(listened, 1);
     EXPECT_EQ(ProbeOf("Panel/Score")->value, 4.5f);
     EXPECT_TRUE(button->gameObject()->DestroyRequested());

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +43,7 @@ protected:
 
 struct BadScene {
     const char* name;
-    const char* objects;    // the "objects" array (and templates) after {"scene": "Bad",
+    const char* objects;                // the "objects" array (and templates) after {"scene": "Bad",
     std::vector<const char*> mustName;  // object path, key and the offending name
 };
 
@@ -52,9 +52,11 @@ TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothi
         {"unknown component type",
          R"("objects": [{"name": "Canvas", "children": [{"name": "HUD", "components": [{"type": "Nope"}]}]}])",
          {"Canvas/HUD", "components[0].type", "\"Nope\""}},
-        {"component without a type", R"("objects": [{"name": "A", "components": [{"value": 1}]}])",
+        {"component without a type",
+         R"("objects": [{"name": "A", "components": [{"value": 1}]}])",
          {"A", "components[0]"}},
-        {"unknown field", R"("objects": [{"name": "A", "components": [{"type": "Probe", "colour": 1}]}])",
+        {"unknown field",
+         R"("objects": [{"name": "A", "components": [{"type": "Probe", "colour": 1}]}])",
          {"A", "Probe.colour", "unknown field"}},
         {"unknown object key", R"("objects": [{"name": "A", "colour": [1, 0, 0]}])", {"A", "colour"}},
         {"unknown scene key", R"("objects": [], "lights": [])", {"lights"}},
@@ -67,7 +69,8 @@ TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothi
         {"reference to a component of the wrong type",
          R"("objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "peer": {"ref": "A", "component": "Transform"}}]}])",
          {"B", "Probe.peer", "Transform"}},
-        {"unknown template", R"("objects": [{"name": "A", "components": [{"type": "Probe", "other": {"template": "Pen"}}]}])",
+        {"unknown template",
+         R"("objects": [{"name": "A", "components": [{"type": "Probe", "other": {"template": "Pen"}}]}])",
          {"A", "Probe.other", "Pen"}},
         {"unknown operation in an event list",
          R"("objects": [{"name": "A", "components": [{"type": "Probe", "onFire": [
@@ -89,9 +92,11 @@ TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothi
         {"event list argument to an operation without one",
          R"("objects": [{"name": "A", "components": [{"type": "Probe", "onFire": [{"target": "A", "component": "Probe", "call": "Ping", "arg": 1}]}]}])",
          {"A", "Probe.onFire", "Ping"}},
-        {"number field given a string", R"("objects": [{"name": "A", "components": [{"type": "Probe", "value": "fast"}]}])",
+        {"number field given a string",
+         R"("objects": [{"name": "A", "components": [{"type": "Probe", "value": "fast"}]}])",
          {"A", "Probe.value", "a number"}},
-        {"reference given a number", R"("objects": [{"name": "A", "components": [{"type": "Probe", "other": 3}]}])",
+        {"reference given a number",
+         R"("objects": [{"name": "A", "components": [{"type": "Probe", "other": 3}]}])",
          {"A", "Probe.other"}},
         {"position with two numbers", R"("objects": [{"name": "A", "position": [1, 2]}])", {"A", "position"}},
         {"euler given text", R"("objects": [{"name": "A", "euler": "up"}])", {"A", "euler"}},
@@ -99,7 +104,8 @@ TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothi
         {"tag given a number", R"("objects": [{"name": "A", "tag": 3}])", {"A", "tag"}},
         {"name given a number", R"("objects": [{"name": "A", "children": [{"name": 5}]}])", {"A", "name"}},
         {"children not an array", R"("objects": [{"name": "A", "children": {"name": "B"}}])", {"A", "children"}},
-        {"run-time state set in the file", R"("objects": [{"name": "A", "components": [{"type": "Probe", "frames": 3}]}])",
+        {"run-time state set in the file",
+         R"("objects": [{"name": "A", "components": [{"type": "Probe", "frames": 3}]}])",
          {"A", "Probe.frames", "run-time state"}},
         {"error inside a template",
          R"("objects": [], "templates": {"Pen": {"name": "Pen", "children": [{"name": "Gate", "components": [{"type": "Probe", "value": true}]}]}})",
@@ -110,8 +116,8 @@ TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothi
     };
 
     // A good scene is loaded and running; a bad one must change nothing.
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFileNow(
-        Write("good.scene.json", R"({"scene": "Good", "objects": [{"name": "Keep", "components": [{"type": "Probe"}]}]})")));
+    ASSERT_TRUE(SceneManager::Get().LoadSceneFileNow(Write(
+        "good.scene.json", R"({"scene": "Good", "objects": [{"name": "Keep", "components": [{"type": "Probe"}]}]})")));
     Step();
     for (const BadScene& c : cases) {
         SCOPED_TRACE(c.name);

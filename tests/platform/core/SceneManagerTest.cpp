@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "../../support/Probe.h"
 #include "platform/core/SceneManager.h"
@@ -29,7 +29,8 @@ protected:
             {"name": "B", "components": [{"type": "Probe"}], "children": [{"name": "B1", "components": [{"type": "Probe"}]}]}]})");
         Write("scenes/Two.scene.json", R"({"scene": "Two", "objects": [
             {"name": "C", "components": [{"type": "Probe"}]}]})");
-        Write("scenes/Broken.scene.json", R"({"scene": "Broken", "objects": [{"name": "D", "components": [{"type": "Nope"}]}]})");
+        Write("scenes/Broken.scene.json",
+              R"({"scene": "Broken", "objects": [{"name": "D", "components": [{"type": "Nope"}]}]})");
         SceneManager::Get().SetContentRoot(root_.string());
         ASSERT_TRUE(SceneManager::Get().LoadBuildOrder());
         ASSERT_TRUE(SceneManager::Get().LoadSceneNow("One"));
@@ -61,9 +62,9 @@ TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrameAfterRemoval
     };
     Step();
     EXPECT_THAT(Journal(), ElementsAre("A.Frame", "B.Frame", "B1.Frame", "A.LateFrame", "B.LateFrame", "B1.LateFrame",
-                                       "B1.Disabled", "B1.Removed",                                    // removals
-                                       "A.Disabled", "A.Removed", "B.Disabled", "B.Removed",           // unload, root by root
-                                       "C.Created", "C.Enabled"));                                     // the new scene
+                                       "B1.Disabled", "B1.Removed",                           // removals
+                                       "A.Disabled", "A.Removed", "B.Disabled", "B.Removed",  // unload, root by root
+                                       "C.Created", "C.Enabled"));                            // the new scene
     EXPECT_EQ(Active(), "Two");
     EXPECT_EQ(SceneManager::Get().CurrentIndex(), 1);
     EXPECT_EQ(World::Get().FindPath("A"), nullptr);
@@ -134,8 +135,8 @@ TEST_F(SceneManagerTest, AKeptObjectSurvivesLoads) {
         EXPECT_EQ(JournalOf(obj).size(), 6u);
     }
     EXPECT_THAT(JournalOf("A"), ElementsAre("Frame", "LateFrame", "Disabled", "Removed"));
-    EXPECT_THAT(JournalOf("C"), ElementsAre("Created", "Enabled", "Started", "Frame", "LateFrame", "Frame",
-                                            "LateFrame", "Disabled", "Removed", "Created", "Enabled"));
+    EXPECT_THAT(JournalOf("C"), ElementsAre("Created", "Enabled", "Started", "Frame", "LateFrame", "Frame", "LateFrame",
+                                            "Disabled", "Removed", "Created", "Enabled"));
 }
 
 TEST_F(SceneManagerTest, AFailedLoadKeepsTheCurrentScene) {

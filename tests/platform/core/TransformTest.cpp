@@ -13,8 +13,8 @@ constexpr float kTol = 1e-4f;
 ::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tol = kTol) {
     if (Vector3::Distance(actual, expected) <= tol) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << "), expected (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+                                         << "), expected (" << expected.x << ", " << expected.y << ", " << expected.z
+                                         << ")";
 }
 
 // Euler angles compared on the circle, so 359.99997 and 0 count as the same reading.
@@ -22,9 +22,9 @@ constexpr float kTol = 1e-4f;
     for (int i = 0; i < 3; ++i) {
         float d = WrapAngle180(actual[i] - expected[i]);
         if (d > tol || d < -tol || actual[i] < 0 || actual[i] >= 360)
-            return ::testing::AssertionFailure() << "euler (" << actual.x << ", " << actual.y << ", " << actual.z
-                                                 << "), expected (" << expected.x << ", " << expected.y << ", "
-                                                 << expected.z << ")";
+            return ::testing::AssertionFailure()
+                   << "euler (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected (" << expected.x
+                   << ", " << expected.y << ", " << expected.z << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -60,16 +60,28 @@ TEST_F(TransformTest, WorldPoseOfAChildUnderARotatedScaledParent) {
         {"pitch with tall scale", {0, 0, 0}, {90, 0, 0}, {1, 3, 1}, {0, 1, 0}, {0, 0, 0}, {0, 0, 3}, {90, 0, 0}},
         {"roll with wide scale", {0, 5, 0}, {0, 0, 90}, {2, 1, 1}, {1, 0, 0}, {0, 0, 0}, {0, 7, 0}, {0, 0, 90}},
         {"yaws add up and wrap", {0, 0, 0}, {0, 350, 0}, {1, 1, 1}, {0, 0, 0}, {0, 20, 0}, {0, 0, 0}, {0, 10, 0}},
-        {"child roll under parent yaw", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, -10}, {0, 0, 0},
+        {"child roll under parent yaw",
+         {0, 0, 0},
+         {0, 90, 0},
+         {1, 1, 1},
+         {0, 0, 0},
+         {0, 0, -10},
+         {0, 0, 0},
          {0, 90, 350}},
-        {"child pitch under parent yaw", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {0, 0, 0}, {-10, 0, 0}, {0, 0, 0},
+        {"child pitch under parent yaw",
+         {0, 0, 0},
+         {0, 90, 0},
+         {1, 1, 1},
+         {0, 0, 0},
+         {-10, 0, 0},
+         {0, 0, 0},
          {350, 90, 0}},
         {"negative scale mirrors", {0, 0, 0}, {0, 0, 0}, {-1, 1, 1}, {2, 1, 0}, {0, 0, 0}, {-2, 1, 0}, {0, 0, 0}},
     };
     for (const PoseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadScene(R"({"scene": "S", "objects": [{"name": "P", "position": )" + Vec(c.parentPos) +
-                  R"(, "euler": )" + Vec(c.parentEuler) + R"(, "scale": )" + Vec(c.parentScale) +
+        LoadScene(R"({"scene": "S", "objects": [{"name": "P", "position": )" + Vec(c.parentPos) + R"(, "euler": )" +
+                  Vec(c.parentEuler) + R"(, "scale": )" + Vec(c.parentScale) +
                   R"(, "children": [{"name": "C", "position": )" + Vec(c.childPos) + R"(, "euler": )" +
                   Vec(c.childEuler) + "}]}]}");
         Transform* child = T("P/C");
@@ -153,7 +165,7 @@ TEST_F(TransformTest, TranslateMovesAlongTheObjectsOwnAxesOrTheWorlds) {
     // The parent's scale must not stretch the step: a metre along its own axes is a metre.
     LoadScene(R"({"scene": "S", "objects": [{"name": "P", "euler": [0, 90, 0], "scale": [2, 2, 2],
         "children": [{"name": "C", "euler": [0, -90, 0], "children": [{"name": "D", "euler": [0, 90, 0]}]}]}]})");
-    Transform* c = T("P/C");  // faces world forward
+    Transform* c = T("P/C");    // faces world forward
     Transform* d = T("P/C/D");  // faces world right
     c->Translate({0, 0, 1});
     EXPECT_TRUE(Near(c->position(), {0, 0, 1}));

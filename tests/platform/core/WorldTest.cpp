@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -41,7 +41,8 @@ TEST_F(WorldTest, SceneLoadCreatesAndEnablesActiveObjectsInFileOrderDepthFirstBe
                                        "A11.Enabled", "B.Created", "B.Enabled", "B.Created", "B.Enabled"));
     Journal().clear();
     Step();
-    EXPECT_THAT(JournalWith("Started"), ElementsAre("A.Started", "A1.Started", "A11.Started", "B.Started", "B.Started"));
+    EXPECT_THAT(JournalWith("Started"),
+                ElementsAre("A.Started", "A1.Started", "A11.Started", "B.Started", "B.Started"));
     // Every Started of the frame comes before the first Frame.
     Strings j = Journal();
     EXPECT_LT(IndexOf(j, "B.Started"), IndexOf(j, "A.Frame"));
@@ -147,8 +148,8 @@ TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameThenDisabledAndRemovedThrou
     EXPECT_EQ(Find("A"), nullptr);
     // The whole frame ran for the doomed objects; removal came last, Disabled for all before Removed.
     Strings tail(Journal().end() - 6, Journal().end());
-    EXPECT_THAT(tail, ElementsAre("A.Disabled", "A1.Disabled", "A11.Disabled", "A.Removed", "A1.Removed",
-                                  "A11.Removed"));
+    EXPECT_THAT(tail,
+                ElementsAre("A.Disabled", "A1.Disabled", "A11.Disabled", "A.Removed", "A1.Removed", "A11.Removed"));
     EXPECT_LT(IndexOf(Journal(), "A11.LateFrame"), IndexOf(Journal(), "A.Disabled"));
     EXPECT_LT(IndexOf(Journal(), "B.LateFrame"), IndexOf(Journal(), "A.Disabled"));
     // The inactive child was never created: nothing to remove.

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -68,10 +68,13 @@ TEST_F(FrameLoopTest, OneFrameRunsItsStepsInTheEnginesOrder) {
     // Set up, at the end of a frame, one piece of each kind of deferred work for the next frame.
     a->Invoke("Ping", 0);
     a->StartRoutine(NoteNextFrame(a));
-    Tweens::Float(a, [&] { return tweened; }, [&](const float& v) {
-        tweened = v;
-        Journal().push_back("A.tween");
-    }, 1, 10);
+    Tweens::Float(
+        a, [&] { return tweened; },
+        [&](const float& v) {
+            tweened = v;
+            Journal().push_back("A.tween");
+        },
+        1, 10);
     Find("New")->SetActive(true);
     Probe::react = [](Probe& p, std::string_view hook) {
         if (p.gameObject()->name == "A" && hook == "LateFrame") Destroy(World::Get().FindPath("Doomed"));
@@ -81,14 +84,14 @@ TEST_F(FrameLoopTest, OneFrameRunsItsStepsInTheEnginesOrder) {
     Journal().clear();
 
     Step(1, 0.02f);  // exactly one fixed step; hooks go in creation order, so New comes last
-    EXPECT_THAT(Journal(), ElementsAre("system.PollInput",                                           // 1
+    EXPECT_THAT(Journal(), ElementsAre("system.PollInput",                                          // 1
                                        "A.FixedStep", "Doomed.FixedStep", "system.PhysicsStep",     // 3
-                                       "New.Started",                                                // 4
-                                       "A.Frame", "Doomed.Frame", "New.Frame",                       // 5
-                                       "A.Ping", "A.routine",                                        // 6
-                                       "A.tween",                                                    // 7
-                                       "A.LateFrame", "Doomed.LateFrame", "New.LateFrame",           // 8
-                                       "system.Draw",                                                // 9
+                                       "New.Started",                                               // 4
+                                       "A.Frame", "Doomed.Frame", "New.Frame",                      // 5
+                                       "A.Ping", "A.routine",                                       // 6
+                                       "A.tween",                                                   // 7
+                                       "A.LateFrame", "Doomed.LateFrame", "New.LateFrame",          // 8
+                                       "system.Draw",                                               // 9
                                        "Doomed.Disabled", "Doomed.Removed", "system.FrameEnded"));  // 10
 }
 
@@ -100,7 +103,8 @@ TEST_F(FrameLoopTest, HooksRunWhetherDeclaredPrivatelyOrInherited) {
         return true;
     }();
     (void)registered;
-    LoadScene(R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Hidden"}, {"type": "CounterKind"}]}]})");
+    LoadScene(
+        R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Hidden"}, {"type": "CounterKind"}]}]})");
     // The first frame starts them before Frame and LateFrame (its fixed step came first); the
     // second runs all three.
     Step(2, 0.02f);
@@ -117,13 +121,8 @@ struct FixedCase {
 
 TEST_F(FrameLoopTest, FixedStepsFollowTheScaledTimeAndStopInPause) {
     const FixedCase cases[] = {
-        {1.0f / 60, 1.0f, 60, 50},
-        {0.02f, 1.0f, 10, 10},
-        {1.0f / 60, 0.5f, 120, 50},
-        {1.0f / 60, 2.0f, 30, 50},
-        {0.05f, 1.0f, 4, 10},
-        {1.0f / 60, 0.0f, 60, 0},
-        {0.5f, 1.0f, 3, 50},  // long frames count 1/3 s each
+        {1.0f / 60, 1.0f, 60, 50}, {0.02f, 1.0f, 10, 10},    {1.0f / 60, 0.5f, 120, 50}, {1.0f / 60, 2.0f, 30, 50},
+        {0.05f, 1.0f, 4, 10},      {1.0f / 60, 0.0f, 60, 0}, {0.5f, 1.0f, 3, 50},  // long frames count 1/3 s each
     };
     LoadScene(R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
     Step();  // started

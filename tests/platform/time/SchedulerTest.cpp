@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -81,11 +81,7 @@ struct DelayCase {
 
 TEST_F(SchedulerTest, DelaysCountScaledTime) {
     const DelayCase cases[] = {
-        {1.0f, 1.0f, 1.0},
-        {0.5f, 1.0f, 2.0},
-        {2.0f, 1.0f, 0.5},
-        {0.25f, 0.5f, 2.0},
-        {1.0f, 0.1f, 0.1},
+        {1.0f, 1.0f, 1.0}, {0.5f, 1.0f, 2.0}, {2.0f, 1.0f, 0.5}, {0.25f, 0.5f, 2.0}, {1.0f, 0.1f, 0.1},
     };
     Stamp();
     for (const DelayCase& c : cases) {
@@ -227,9 +223,9 @@ struct WaitCase {
 
 TEST_F(SchedulerTest, WaitsCountGameOrRealTime) {
     const WaitCase cases[] = {
-        {1.0f, 1.0f, false, 1.0},  {0.5f, 1.0f, false, 2.0}, {2.0f, 1.0f, false, 0.5},
-        {0.0f, 1.0f, false, -1},   {0.5f, 1.0f, true, 1.0},  {0.0f, 1.0f, true, 1.0},
-        {1.0f, 0.0f, false, kDt},  {0.0f, 0.0f, false, kDt}, {0.0f, 0.0f, true, kDt},
+        {1.0f, 1.0f, false, 1.0}, {0.5f, 1.0f, false, 2.0}, {2.0f, 1.0f, false, 0.5},
+        {0.0f, 1.0f, false, -1},  {0.5f, 1.0f, true, 1.0},  {0.0f, 1.0f, true, 1.0},
+        {1.0f, 0.0f, false, kDt}, {0.0f, 0.0f, false, kDt}, {0.0f, 0.0f, true, kDt},
     };
     Stamp();
     for (const WaitCase& c : cases) {

@@ -13,8 +13,8 @@ namespace {
 ::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tol = 1e-4f) {
     if (Vector3::Distance(actual, expected) <= tol) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << "), expected (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+                                         << "), expected (" << expected.x << ", " << expected.y << ", " << expected.z
+                                         << ")";
 }
 
 class TweenTest : public ProbeTest {
@@ -31,7 +31,8 @@ protected:
     // A float tween on the probe's value.
     Tween& OnValue(float to, float duration) {
         Probe* p = a;
-        return Tweens::Float(p, [p] { return p->value; }, [p](const float& v) { p->value = v; }, to, duration);
+        return Tweens::Float(
+            p, [p] { return p->value; }, [p](const float& v) { p->value = v; }, to, duration);
     }
     Probe* a = nullptr;
     Transform* box = nullptr;
@@ -106,8 +107,11 @@ TEST_F(TweenTest, AZeroDurationTweenCompletesAtTheNextUpdateNotInsideTheCall) {
 
 TEST_F(TweenTest, RealTimeTweensRunWhilePausedAndScaledOnesStandStill) {
     float paused = 0, real = 0;
-    Tweens::Float(a, [&] { return paused; }, [&](const float& v) { paused = v; }, 1, 1);
-    Tweens::Float(a, [&] { return real; }, [&](const float& v) { real = v; }, 1, 1).SetUpdate(true);
+    Tweens::Float(
+        a, [&] { return paused; }, [&](const float& v) { paused = v; }, 1, 1);
+    Tweens::Float(
+        a, [&] { return real; }, [&](const float& v) { real = v; }, 1, 1)
+        .SetUpdate(true);
     Tween& timer = Tweens::Timer(a, 0.5f);
     bool rang = false;
     timer.OnComplete([&] { rang = true; });
@@ -126,7 +130,13 @@ TEST_F(TweenTest, ATweenWhoseTargetIsGoneEndsSilently) {
     float seen = 0;
     int sets = 0;
     bool done = false;
-    Tweens::Float(a, [&] { return seen; }, [&](const float& v) { seen = v; ++sets; }, 1, 1)
+    Tweens::Float(
+        a, [&] { return seen; },
+        [&](const float& v) {
+            seen = v;
+            ++sets;
+        },
+        1, 1)
         .OnComplete([&] { done = true; });
     Tweens::Move(box, {5, 5, 5}, 1).OnComplete([&] { done = true; });
     Step(10);
@@ -174,24 +184,58 @@ struct KindCase {
 TEST_F(TweenTest, TransformTweensReachTheirEndValues) {
     auto pos = [](Transform* t) { return t->position(); };
     const KindCase cases[] = {
-        {"move", [](Transform* t) -> Tween& { return Tweens::Move(t, {2.3f, 2, 0}, 1); },
-         [&](Transform* t) { return Near(pos(t), {1.3f, 1, 0}); }, [&](Transform* t) { return Near(pos(t), {2.3f, 2, 0}); }},
+        {"move",
+         [](Transform* t) -> Tween& {
+             return Tweens::Move(t, {2.3f, 2, 0}, 1);
+         },
+         [&](Transform* t) {
+             return Near(pos(t), {1.3f, 1, 0});
+         },
+         [&](Transform* t) {
+             return Near(pos(t), {2.3f, 2, 0});
+         }},
         {"move one axis", [](Transform* t) -> Tween& { return Tweens::MoveAxis(t, 1, 4, 1); },
-         [&](Transform* t) { return Near(pos(t), {0.3f, 2, 0}); }, [&](Transform* t) { return Near(pos(t), {0.3f, 4, 0}); }},
+         [&](Transform* t) {
+             return Near(pos(t), {0.3f, 2, 0});
+         },
+         [&](Transform* t) {
+             return Near(pos(t), {0.3f, 4, 0});
+         }},
         {"local move one axis", [](Transform* t) -> Tween& { return Tweens::LocalMoveAxis(t, 2, -2, 1); },
-         [](Transform* t) { return Near(t->localPosition(), {0.3f, 0, -1}); },
-         [](Transform* t) { return Near(t->localPosition(), {0.3f, 0, -2}); }},
-        {"scale", [](Transform* t) -> Tween& { return Tweens::Scale(t, {3, 3, 3}, 1); },
-         [](Transform* t) { return Near(t->localScale(), {2, 2, 2}); },
-         [](Transform* t) { return Near(t->localScale(), {3, 3, 3}); }},
+         [](Transform* t) {
+             return Near(t->localPosition(), {0.3f, 0, -1});
+         },
+         [](Transform* t) {
+             return Near(t->localPosition(), {0.3f, 0, -2});
+         }},
+        {"scale",
+         [](Transform* t) -> Tween& {
+             return Tweens::Scale(t, {3, 3, 3}, 1);
+         },
+         [](Transform* t) {
+             return Near(t->localScale(), {2, 2, 2});
+         },
+         [](Transform* t) {
+             return Near(t->localScale(), {3, 3, 3});
+         }},
         {"scale one axis", [](Transform* t) -> Tween& { return Tweens::ScaleAxis(t, 0, 0, 1); },
-         [](Transform* t) { return Near(t->localScale(), {0.5f, 1, 1}); },
-         [](Transform* t) { return Near(t->localScale(), {0, 1, 1}); }},
+         [](Transform* t) {
+             return Near(t->localScale(), {0.5f, 1, 1});
+         },
+         [](Transform* t) {
+             return Near(t->localScale(), {0, 1, 1});
+         }},
         // From yaw 350 to 10 the short way passes 0; angle by angle it sweeps back through 180.
-        {"rotate the short way", [](Transform* t) -> Tween& { return Tweens::Rotate(t, {0, 10, 0}, 1); },
+        {"rotate the short way",
+         [](Transform* t) -> Tween& {
+             return Tweens::Rotate(t, {0, 10, 0}, 1);
+         },
          [](Transform* t) { return std::fabs(WrapAngle180(t->eulerAngles().y)) < 0.05f; },
          [](Transform* t) { return std::fabs(WrapAngle180(t->eulerAngles().y - 10)) < 0.05f; }},
-        {"rotate angle by angle", [](Transform* t) -> Tween& { return Tweens::LocalRotate(t, {0, 10, 0}, 1, false); },
+        {"rotate angle by angle",
+         [](Transform* t) -> Tween& {
+             return Tweens::LocalRotate(t, {0, 10, 0}, 1, false);
+         },
          [](Transform* t) { return std::fabs(WrapAngle180(t->localEulerAngles().y - 180)) < 0.05f; },
          [](Transform* t) { return std::fabs(WrapAngle180(t->localEulerAngles().y - 10)) < 0.05f; }},
     };
@@ -211,7 +255,9 @@ TEST_F(TweenTest, TransformTweensReachTheirEndValues) {
 
 TEST_F(TweenTest, ColourTweensBlendEveryChannel) {
     Color c{1, 0, 0, 1};
-    Tweens::ColorTo(a, [&] { return c; }, [&](const Color& v) { c = v; }, Color{0, 1, 0, 0}, 1).SetEase(Ease::Linear);
+    Tweens::ColorTo(
+        a, [&] { return c; }, [&](const Color& v) { c = v; }, Color{0, 1, 0, 0}, 1)
+        .SetEase(Ease::Linear);
     Step(30);
     EXPECT_NEAR(c.r, 0.5f, 1e-3f);
     EXPECT_NEAR(c.g, 0.5f, 1e-3f);
@@ -237,8 +283,9 @@ TEST_F(TweenTest, AShakeMovesSmoothlyAroundItsOriginAndEndsThere) {
         const Vector3 origin{0.3f, 1.6f, -2.2f};  // not on whole units
         box->SetLocalPosition(origin);
         int completions = 0;
-        Tweens::ShakePosition(box, c.duration, c.strength, c.vibrato, 90, c.snapping, c.fadeOut)
-            .OnComplete([&] { ++completions; });
+        Tweens::ShakePosition(box, c.duration, c.strength, c.vibrato, 90, c.snapping, c.fadeOut).OnComplete([&] {
+            ++completions;
+        });
         // Each stretch between two shake points takes several frames, so no frame may jump by
         // more than a share of the widest swing (twice the strength); snapping adds a unit each way.
         int frames = static_cast<int>(std::round(c.duration / kDt));
