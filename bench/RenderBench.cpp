@@ -152,9 +152,35 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
 }
+// The machine's yardstick: one full-screen draw (a ground plane, no light, no UI) and the clear.
+void BM_OneDraw(benchmark::State& state) {
+    Stage& st = TheStage();
+    if (!st.ok) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    bm::Engine::ResetWorld();
+    auto r = bm::SceneLoader::Read(bm::Json::parse(R"({ "scene": "One", "objects": [
+        { "name": "Camera", "position": [0, 1, 0], "euler": [60, 0, 0], "components": [ { "type": "Camera" } ] },
+        { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [400, 1, 400] } ] } ] })"),
+                                   "bench", -1);
+    bm::World::Get().AddScene(std::move(r.scene));
+    for (int i = 0; i < 5; ++i) bm::FrameLoop::Get().Step(1.0f / 60.0f);
+    bm::RenderSystem::Get().Finish();
+    for (auto _ : state) {
+        st.window->PumpEvents();
+        bm::FrameLoop::Get().Step(1.0f / 60.0f);
+        st.window->Present();
+        bm::RenderSystem::Get().Finish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = bm::RenderSystem::Get().LastStats().drawCalls;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BM_OneDraw", BM_OneDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
     auto* b = benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)
                   ->Arg(2000)
                   ->Unit(benchmark::kMillisecond)
