@@ -4,12 +4,12 @@
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/bench/RenderBench
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <ctime>
-#include <cstdlib>
-#include <string>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "RegisterGameTypes.h"
 #include "platform/Engine.h"

@@ -6,12 +6,12 @@ namespace bm {
 
 /// How the windowed run goes.
 struct WindowOptions {
-    int width = 1280;             ///< window size in screen pixels
+    int width = 1280;  ///< window size in screen pixels
     int height = 720;
-    bool fullscreen = false;      ///< start fullscreen (F11 toggles)
-    bool vsync = true;            ///< wait for the display's refresh
-    std::string screenshotFile;   ///< when set: save a PNG of the frame at `screenshotAt`, then quit
-    double screenshotAt = 1.0;    ///< seconds of run time before the screenshot
+    bool fullscreen = false;     ///< start fullscreen (F11 toggles)
+    bool vsync = true;           ///< wait for the display's refresh
+    std::string screenshotFile;  ///< when set: save a PNG of the frame at `screenshotAt`, then quit
+    double screenshotAt = 1.0;   ///< seconds of run time before the screenshot
     /// Called before every frame with the frame's length in seconds; returning false ends the run
     /// (the scenario runner drives a window this way).
     std::function<bool(float dt)> beforeFrame;

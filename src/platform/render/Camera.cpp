@@ -19,7 +19,8 @@ std::vector<Camera*>& LiveList() {
 }  // namespace
 
 void Camera::Bind(TypeBuilder<Camera>& t) {
-    t.Property<bool>("enabled", [](const Camera& c) { return c.enabled(); }, [](Camera& c, bool e) { c.SetEnabled(e); });
+    t.Property<bool>(
+        "enabled", [](const Camera& c) { return c.enabled(); }, [](Camera& c, bool e) { c.SetEnabled(e); });
     FIELD(t, fieldOfView);
     FIELD(t, near);
     FIELD(t, far);

@@ -16,14 +16,14 @@ class Camera : public Component {
 public:
     static void Bind(TypeBuilder<Camera>& t);
 
-    float fieldOfView = 60;   ///< vertical angle of view in degrees
-    float near = 0.3f;        ///< nearest distance drawn, metres
-    float far = 1000;         ///< farthest distance drawn, metres
-    bool main = false;        ///< the camera the window draws (else the first enabled camera)
-    Ref<GameObject> follow;   ///< object to trail; null: the camera stays where its transform puts it
-    Vector3 followOffset{0, 4, -8};      ///< camera position relative to the followed object, in its heading frame
-    Vector3 followLookOffset{0, 1, 0};   ///< point looked at, relative to the followed object's position
-    float followSmoothing = 5;           ///< how fast the camera catches up, 1/s; 0 snaps every frame
+    float fieldOfView = 60;             ///< vertical angle of view in degrees
+    float near = 0.3f;                  ///< nearest distance drawn, metres
+    float far = 1000;                   ///< farthest distance drawn, metres
+    bool main = false;                  ///< the camera the window draws (else the first enabled camera)
+    Ref<GameObject> follow;             ///< object to trail; null: the camera stays where its transform puts it
+    Vector3 followOffset{0, 4, -8};     ///< camera position relative to the followed object, in its heading frame
+    Vector3 followLookOffset{0, 1, 0};  ///< point looked at, relative to the followed object's position
+    float followSmoothing = 5;          ///< how fast the camera catches up, 1/s; 0 snaps every frame
 
     /// The camera that draws the screen: the first enabled main camera, else the first enabled one;
     /// nullptr when there is none.

@@ -16,16 +16,16 @@ public:
     struct Glyph {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  ///< quad relative to the pen on the baseline (y down)
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  ///< texture coordinates in the atlas
-        float advance = 0;                      ///< pen movement to the next glyph
+        float advance = 0;                     ///< pen movement to the next glyph
     };
     /// One size step: an 8-bit coverage image and the glyphs in it.
     struct Atlas {
-        int pixelHeight = 0;           ///< line height (ascent to descent) the glyphs were made for
+        int pixelHeight = 0;  ///< line height (ascent to descent) the glyphs were made for
         int width = 0, height = 0;
         std::vector<uint8_t> coverage;  ///< width * height bytes, top row first
         std::unordered_map<uint32_t, Glyph> glyphs;
-        float ascent = 0;              ///< baseline below the line's top, atlas pixels
-        float lineAdvance = 0;         ///< distance between baselines, atlas pixels
+        float ascent = 0;       ///< baseline below the line's top, atlas pixels
+        float lineAdvance = 0;  ///< distance between baselines, atlas pixels
         const Glyph* Find(uint32_t codepoint) const;
     };
     /// One laid-out line of a text.

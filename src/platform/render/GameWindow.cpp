@@ -133,7 +133,9 @@ bool GameWindow::PumpEvents() {
     SDL_GetWindowSize(Win(window_), &w, &h);
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
@@ -156,7 +158,9 @@ bool GameWindow::PumpEvents() {
                 if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
                 Input::KeyDown(LowerKeyName(e.key.keysym.sym));
                 break;
-            case SDL_KEYUP: Input::KeyUp(LowerKeyName(e.key.keysym.sym)); break;
+            case SDL_KEYUP:
+                Input::KeyUp(LowerKeyName(e.key.keysym.sym));
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 // Touches arrive as finger events; SDL's mouse copies of them would press twice.
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -186,9 +190,12 @@ bool GameWindow::PumpEvents() {
                 }
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                SDL_GameControllerOpen(e.cdevice.which);
+                break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(c);
+                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which))
+                    SDL_GameControllerClose(c);
                 break;
             case SDL_CONTROLLERAXISMOTION: {
                 auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
@@ -203,7 +210,8 @@ bool GameWindow::PumpEvents() {
                 if (name) Input::GamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return open;

@@ -8,7 +8,7 @@ namespace bm {
 
 /// How to open the game window.
 struct WindowSettings {
-    int width = 1280;      ///< size in screen pixels
+    int width = 1280;  ///< size in screen pixels
     int height = 720;
     bool fullscreen = false;  ///< desktop-sized fullscreen
     bool hidden = false;      ///< no visible window (offscreen drawing, tests)

@@ -14,7 +14,8 @@ std::vector<Light*>& LiveList() {
 }  // namespace
 
 void Light::Bind(TypeBuilder<Light>& t) {
-    t.Property<bool>("enabled", [](const Light& l) { return l.enabled(); }, [](Light& l, bool e) { l.SetEnabled(e); });
+    t.Property<bool>(
+        "enabled", [](const Light& l) { return l.enabled(); }, [](Light& l, bool e) { l.SetEnabled(e); });
     FIELD(t, kind);
     FIELD(t, color);
     FIELD(t, intensity);

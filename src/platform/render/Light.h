@@ -21,10 +21,10 @@ public:
     static void Bind(TypeBuilder<Light>& t);
 
     LightKind kind = LightKind::directional;  ///< sun or lamp
-    Color color = Color::White();              ///< colour of the light
-    float intensity = 1;                       ///< brightness multiplier
-    float range = 10;                          ///< point light: distance in metres where it fades to nothing
-    bool shadows = true;                       ///< directional light: casts shadows
+    Color color = Color::White();             ///< colour of the light
+    float intensity = 1;                      ///< brightness multiplier
+    float range = 10;                         ///< point light: distance in metres where it fades to nothing
+    bool shadows = true;                      ///< directional light: casts shadows
 
     /// Enabled lights on active objects, in the order they became so.
     static const std::vector<Light*>& Live();

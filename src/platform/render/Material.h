@@ -16,10 +16,10 @@ namespace bm {
 /// that names them; a renderer's `material()` makes a per-object instance.
 class Material {
 public:
-    Color color;                        ///< multiplies the texture; alpha below 1 draws see-through
-    std::shared_ptr<Texture> texture;   ///< nullptr: plain colour
-    Vector2 textureOffset;              ///< added to the texture coordinates (scrolling tracks)
-    Vector2 textureScale{1, 1};         ///< tiling of the texture coordinates
+    Color color;                       ///< multiplies the texture; alpha below 1 draws see-through
+    std::shared_ptr<Texture> texture;  ///< nullptr: plain colour
+    Vector2 textureOffset;             ///< added to the texture coordinates (scrolling tracks)
+    Vector2 textureScale{1, 1};        ///< tiling of the texture coordinates
 
     /// The shared material asset NAME (content/materials/NAME.json); nullptr with `error` set when
     /// the file is missing or damaged.

@@ -12,8 +12,8 @@ std::vector<MeshRenderer*>& LiveList() {
 }  // namespace
 
 void MeshRenderer::Bind(TypeBuilder<MeshRenderer>& t) {
-    t.Property<bool>("enabled", [](const MeshRenderer& r) { return r.enabled(); },
-                     [](MeshRenderer& r, bool e) { r.SetEnabled(e); });
+    t.Property<bool>(
+        "enabled", [](const MeshRenderer& r) { return r.enabled(); }, [](MeshRenderer& r, bool e) { r.SetEnabled(e); });
     FIELD(t, shape);
     FIELD(t, size);
     FIELD(t, materials);
@@ -61,4 +61,3 @@ void MeshRenderer::SetMaterial(MaterialPtr m) {
 }
 
 }  // namespace bm
-

@@ -16,10 +16,10 @@ class MeshRenderer : public Component {
 public:
     static void Bind(TypeBuilder<MeshRenderer>& t);
 
-    MeshShape shape = MeshShape::box;  ///< which primitive
-    Vector3 size{1, 1, 1};             ///< extent in metres along x, y, z (capsule: diameter, height, depth)
+    MeshShape shape = MeshShape::box;    ///< which primitive
+    Vector3 size{1, 1, 1};               ///< extent in metres along x, y, z (capsule: diameter, height, depth)
     std::vector<MaterialPtr> materials;  ///< material slots; an empty list draws plain white
-    bool castShadows = true;           ///< throws a shadow from the directional light (planes never do: they are ground)
+    bool castShadows = true;  ///< throws a shadow from the directional light (planes never do: they are ground)
 
     /// This renderer's own copy of its first material, made on first use; changing it changes only
     /// this object. nullptr when the renderer has no material slot.

@@ -17,8 +17,8 @@ std::vector<Particles*>& LiveList() {
 }  // namespace
 
 void Particles::Bind(TypeBuilder<Particles>& t) {
-    t.Property<bool>("enabled", [](const Particles& p) { return p.enabled(); },
-                     [](Particles& p, bool e) { p.SetEnabled(e); });
+    t.Property<bool>(
+        "enabled", [](const Particles& p) { return p.enabled(); }, [](Particles& p, bool e) { p.SetEnabled(e); });
     FIELD(t, burstCount);
     FIELD(t, color);
     FIELD(t, lifetime);

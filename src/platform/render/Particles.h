@@ -14,14 +14,14 @@ class Particles : public Component {
 public:
     static void Bind(TypeBuilder<Particles>& t);
 
-    int burstCount = 20;            ///< pieces thrown by one Play
+    int burstCount = 20;                  ///< pieces thrown by one Play
     Color color{0.55f, 0.42f, 0.28f, 1};  ///< colour of the pieces
-    float lifetime = 1.0f;          ///< seconds each piece lives
-    float speed = 3.0f;             ///< starting speed in m/s (each piece gets 50..100% of it)
-    float spread = 0.6f;            ///< how far from the up axis pieces scatter (0: straight up)
-    float size = 0.12f;             ///< edge of a piece in metres at birth
-    float gravity = 1.0f;           ///< multiple of 9.81 m/s² pulling pieces down
-    bool playOnStart = false;       ///< bursts once when the scene starts
+    float lifetime = 1.0f;                ///< seconds each piece lives
+    float speed = 3.0f;                   ///< starting speed in m/s (each piece gets 50..100% of it)
+    float spread = 0.6f;                  ///< how far from the up axis pieces scatter (0: straight up)
+    float size = 0.12f;                   ///< edge of a piece in metres at birth
+    float gravity = 1.0f;                 ///< multiple of 9.81 m/s² pulling pieces down
+    bool playOnStart = false;             ///< bursts once when the scene starts
 
     /// One piece in flight (world space).
     struct Piece {

@@ -124,10 +124,18 @@ void Lathe(Builder& b, float r0, float y0, float r1, float y1, int segments) {
 MeshData PrimitiveMesh::Build(MeshShape shape, const Vector3& size) {
     Builder b;
     switch (shape) {
-        case MeshShape::box: Box(b); break;
-        case MeshShape::sphere: Sphere(b, 0.5f, 24, 16, 0, 0); break;
-        case MeshShape::cylinder: Lathe(b, 0.5f, -0.5f, 0.5f, 0.5f, 24); break;
-        case MeshShape::cone: Lathe(b, 0.5f, -0.5f, 0.0f, 0.5f, 24); break;
+        case MeshShape::box:
+            Box(b);
+            break;
+        case MeshShape::sphere:
+            Sphere(b, 0.5f, 24, 16, 0, 0);
+            break;
+        case MeshShape::cylinder:
+            Lathe(b, 0.5f, -0.5f, 0.5f, 0.5f, 24);
+            break;
+        case MeshShape::cone:
+            Lathe(b, 0.5f, -0.5f, 0.0f, 0.5f, 24);
+            break;
         case MeshShape::capsule: {
             // Diameter from x, total height from y; the ends are half spheres, the middle a tube.
             float radius = std::max(0.001f, std::fabs(size.x) * 0.5f);

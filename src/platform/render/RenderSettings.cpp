@@ -15,8 +15,9 @@ std::vector<RenderSettings*>& LiveList() {
 }  // namespace
 
 void RenderSettings::Bind(TypeBuilder<RenderSettings>& t) {
-    t.Property<bool>("enabled", [](const RenderSettings& r) { return r.enabled(); },
-                     [](RenderSettings& r, bool e) { r.SetEnabled(e); });
+    t.Property<bool>(
+        "enabled", [](const RenderSettings& r) { return r.enabled(); },
+        [](RenderSettings& r, bool e) { r.SetEnabled(e); });
     FIELD(t, skyColor);
     FIELD(t, ambientColor);
     FIELD(t, fog);

@@ -11,12 +11,12 @@ class RenderSettings : public Component {
 public:
     static void Bind(TypeBuilder<RenderSettings>& t);
 
-    Color skyColor{0.53f, 0.72f, 0.90f, 1};   ///< background colour
+    Color skyColor{0.53f, 0.72f, 0.90f, 1};      ///< background colour
     Color ambientColor{0.45f, 0.47f, 0.52f, 1};  ///< light on every face, sunlit or not
-    bool fog = false;                          ///< distance fog on
-    Color fogColor{0.70f, 0.78f, 0.86f, 1};    ///< colour far things fade to
-    float fogStart = 40;                       ///< metres from the camera where fog begins
-    float fogEnd = 250;                        ///< metres where fog hides everything
+    bool fog = false;                            ///< distance fog on
+    Color fogColor{0.70f, 0.78f, 0.86f, 1};      ///< colour far things fade to
+    float fogStart = 40;                         ///< metres from the camera where fog begins
+    float fogEnd = 250;                          ///< metres where fog hides everything
 
     /// The settings in effect: the first enabled RenderSettings on an active object, else nullptr.
     static RenderSettings* Current();

@@ -253,8 +253,8 @@ struct RenderSystem::Impl {
     // Lit programs by variant: [textured][shadows].
     struct LitProgram {
         GLuint id = 0;
-        GLint viewProj, lightViewProj, tex, shadowMap, sunDir, sunColor, ambient, pointCount, pointPos, pointColor,
-            eye, fogColor, fog;
+        GLint viewProj, lightViewProj, tex, shadowMap, sunDir, sunColor, ambient, pointCount, pointPos, pointColor, eye,
+            fogColor, fog;
     };
     LitProgram lit[2][2];
     GLuint depthProgram = 0;
@@ -320,14 +320,20 @@ void NormalMatrix(const Matrix4& m, float out[9]) {
     const float d = m.m[1], e = m.m[5], f = m.m[9];
     const float g = m.m[2], h = m.m[6], i = m.m[10];
     // Cofactors, laid out column-major.
-    float co[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g, -(b * i - c * h), a * i - c * g,
-                   -(a * h - b * g), b * f - c * e, -(a * f - c * d), a * e - b * d};
+    float co[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,    -(b * i - c * h), a * i - c * g,
+                   -(a * h - b * g), b * f - c * e,    -(a * f - c * d), a * e - b * d};
     float det = a * co[0] + b * co[1] + c * co[2];
     float s = det < 0 ? -1.0f : 1.0f;
     // Column j of the inverse transpose is row j of the cofactor matrix.
-    out[0] = co[0] * s; out[1] = co[1] * s; out[2] = co[2] * s;
-    out[3] = co[3] * s; out[4] = co[4] * s; out[5] = co[5] * s;
-    out[6] = co[6] * s; out[7] = co[7] * s; out[8] = co[8] * s;
+    out[0] = co[0] * s;
+    out[1] = co[1] * s;
+    out[2] = co[2] * s;
+    out[3] = co[3] * s;
+    out[4] = co[4] * s;
+    out[5] = co[5] * s;
+    out[6] = co[6] * s;
+    out[7] = co[7] * s;
+    out[8] = co[8] * s;
 }
 
 }  // namespace
@@ -335,8 +341,9 @@ void NormalMatrix(const Matrix4& m, float out[9]) {
 bool RenderSystem::Impl::Attach(std::string* error) {
     if (attached) return true;
     if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
-        if (error) *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed, the context offers " +
-                            std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
+        if (error)
+            *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed, the context offers " +
+                     std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
         return false;
     }
     for (int textured = 0; textured < 2; ++textured)
@@ -518,10 +525,13 @@ void RenderSystem::Impl::Collect() {
         Matrix4 m = WorldMatrix(r->transform());
         if (PrimitiveMesh::ScalesWithSize(r->shape)) m = m * Matrix4::Scale(r->size);
         // Half the diagonal of the shape's box (unit meshes: the matrix holds the size).
-        auto col = [&](int c) { return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]; };
+        auto col = [&](int c) {
+            return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
+        };
         float radius = 0.5f * std::sqrt(col(0) + col(1) + col(2));
         if (!PrimitiveMesh::ScalesWithSize(r->shape))
-            radius *= std::sqrt(r->size.x * r->size.x + r->size.y * r->size.y + r->size.z * r->size.z) / std::sqrt(3.0f);
+            radius *=
+                std::sqrt(r->size.x * r->size.x + r->size.y * r->size.y + r->size.z * r->size.z) / std::sqrt(3.0f);
         g.radius.push_back(radius);
         Instance& in = g.instances.emplace_back();
         std::memcpy(in.model, m.m, sizeof in.model);
@@ -600,30 +610,30 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
 void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent, int textured) {
     const int pass = depthOnly ? 0 : 1;
     for (int last = 0; last < 2; ++last)
-    for (auto& g : groups) {
-        if (g.drawLast != (last == 1) || g.count[pass] == 0 || g.transparent != transparent) continue;
-        if (textured >= 0 && g.textured != (textured == 1)) continue;
-        const size_t firstByte = g.first[pass] * sizeof(Instance);
-        glBindVertexArray(g.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        const GLsizei stride = sizeof(Instance);
-        auto at = [&](size_t floats) { return reinterpret_cast<void*>(firstByte + floats * sizeof(float)); };
-        for (int c = 0; c < 4; ++c) glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
-        for (int c = 0; c < 3; ++c) glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
-        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
-        if (!depthOnly) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.texture);
+        for (auto& g : groups) {
+            if (g.drawLast != (last == 1) || g.count[pass] == 0 || g.transparent != transparent) continue;
+            if (textured >= 0 && g.textured != (textured == 1)) continue;
+            const size_t firstByte = g.first[pass] * sizeof(Instance);
+            glBindVertexArray(g.mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            const GLsizei stride = sizeof(Instance);
+            auto at = [&](size_t floats) { return reinterpret_cast<void*>(firstByte + floats * sizeof(float)); };
+            for (int c = 0; c < 4; ++c) glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
+            for (int c = 0; c < 3; ++c) glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
+            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+            glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+            if (!depthOnly) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, g.texture);
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(g.count[pass]));
+            ++stats.drawCalls;
+            if (!depthOnly) {
+                stats.instances += static_cast<int>(g.count[pass]);
+                ++stats.groups;
+            }
         }
-        glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(g.count[pass]));
-        ++stats.drawCalls;
-        if (!depthOnly) {
-            stats.instances += static_cast<int>(g.count[pass]);
-            ++stats.groups;
-        }
-    }
     glBindVertexArray(0);
 }
 
@@ -719,7 +729,8 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
         for (Light* l : Light::Live())
             if (l->kind == LightKind::point && l->IsActiveAndEnabled()) points.push_back(l);
         std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
-            return (a->transform()->position() - eye).SqrMagnitude() < (b->transform()->position() - eye).SqrMagnitude();
+            return (a->transform()->position() - eye).SqrMagnitude() <
+                   (b->transform()->position() - eye).SqrMagnitude();
         });
         if (points.size() > 4) points.resize(4);
         float pos[16] = {}, col[12] = {};
@@ -843,8 +854,7 @@ bool RenderSystem::RenderToImage(int width, int height, std::vector<uint8_t>& rg
     // GL reads bottom row first; images are stored top row first.
     rgba.resize(flipped.size());
     const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(rgba.data() + y * row, flipped.data() + (height - 1 - y) * row, row);
+    for (int y = 0; y < height; ++y) std::memcpy(rgba.data() + y * row, flipped.data() + (height - 1 - y) * row, row);
     return true;
 }
 

@@ -10,9 +10,9 @@ namespace bm {
 
 /// What the last drawn frame cost.
 struct RenderStats {
-    int drawCalls = 0;   ///< draw calls of every pass (shadow, scene, UI)
-    int instances = 0;   ///< shapes and particle pieces drawn in the scene pass
-    int groups = 0;      ///< batches of the scene pass (one per mesh, texture and blending)
+    int drawCalls = 0;  ///< draw calls of every pass (shadow, scene, UI)
+    int instances = 0;  ///< shapes and particle pieces drawn in the scene pass
+    int groups = 0;     ///< batches of the scene pass (one per mesh, texture and blending)
 };
 
 /// Draws the frame (step 9 of the frame loop): the main camera's view of every mesh renderer and

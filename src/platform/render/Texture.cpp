@@ -13,6 +13,11 @@ std::map<std::string, std::weak_ptr<Texture>>& Cache() {
     static std::map<std::string, std::weak_ptr<Texture>> c;
     return c;
 }
+// Textures made at run time have no file to be read again from, so they are held here.
+std::map<std::string, std::shared_ptr<Texture>>& Provided() {
+    static std::map<std::string, std::shared_ptr<Texture>> p;
+    return p;
+}
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
@@ -45,10 +50,20 @@ std::shared_ptr<Texture> Texture::FromEncoded(const void* bytes, size_t size, st
     return FromPixels(w, h, std::move(px));
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& name, std::string* error) {
+void Texture::Provide(const std::string& name, std::shared_ptr<Texture> texture) {
+    if (texture) texture->name_ = name;
+    Provided()[name] = texture;
+    Cache()[name] = texture;
+}
+
+std::shared_ptr<Texture> Texture::Cached(const std::string& name) {
     auto& cache = Cache();
-    if (auto it = cache.find(name); it != cache.end())
-        if (auto t = it->second.lock()) return t;
+    if (auto it = cache.find(name); it != cache.end()) return it->second.lock();
+    return nullptr;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& name, std::string* error) {
+    if (auto t = Cached(name)) return t;
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(SceneManager::Get().ContentRoot()) / "textures";
     fs::path file;
@@ -74,10 +89,13 @@ std::shared_ptr<Texture> Texture::Load(const std::string& name, std::string* err
     stbi_image_free(data);
     auto t = FromPixels(w, h, std::move(px));
     t->name_ = name;
-    cache[name] = t;
+    Cache()[name] = t;
     return t;
 }
 
-void Texture::ClearCache() { Cache().clear(); }
+void Texture::ClearCache() {
+    Cache().clear();
+    Provided().clear();
+}
 
 }  // namespace bm

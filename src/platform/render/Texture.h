@@ -17,7 +17,12 @@ public:
     static std::shared_ptr<Texture> FromEncoded(const void* bytes, size_t size, std::string* error = nullptr);
     /// Texture from raw RGBA pixels (`width * height * 4` bytes).
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
-    /// Forgets the shared textures loaded by name (tests, scene reloads with changed files).
+    /// Makes a texture made at run time (a downloaded picture) available under `name`, so UI images
+    /// and materials can name it; it stays until replaced or the cache is cleared.
+    static void Provide(const std::string& name, std::shared_ptr<Texture> texture);
+    /// The texture under `name` if it is loaded or provided already (never reads a file); else nullptr.
+    static std::shared_ptr<Texture> Cached(const std::string& name);
+    /// Forgets the shared textures loaded or provided by name (tests, scene reloads with changed files).
     static void ClearCache();
 
     int width() const { return width_; }

@@ -96,8 +96,8 @@ void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out)
         std::set<float> angles;
         for (int i = 0; i <= 64; ++i) angles.insert(end * i / 64);
         const float ca = std::atan2(hw, hh);  // angle from straight up to the upper right corner
-        for (float a : {ca, std::numbers::pi_v<float> - ca, std::numbers::pi_v<float> + ca,
-                        2 * std::numbers::pi_v<float> - ca})
+        for (float a :
+             {ca, std::numbers::pi_v<float> - ca, std::numbers::pi_v<float> + ca, 2 * std::numbers::pi_v<float> - ca})
             if (a < end) angles.insert(a);
         auto border = [&](float a) {
             float dx = std::sin(a), dy = -std::cos(a);  // screen y down: up is -y
@@ -131,21 +131,28 @@ struct UiPainter::Impl {
         GLuint id = 0;
         uint32_t version = 0;
     };
-    std::map<const void*, Gpu> textures;                    // image textures and glyph atlases
+    std::map<const void*, Gpu> textures;                     // image textures and glyph atlases
     std::map<std::string, std::shared_ptr<Texture>> byName;  // image textures by asset name
-    std::set<std::string> missing;                          // names already reported
+    std::set<std::string> missing;                           // names already reported
 
     GLuint ImageTexture(const std::string& name) {
         if (name.empty()) return white;
-        auto it = byName.find(name);
-        if (it == byName.end()) {
+        // A name that had no file is not looked for on disk again, but a texture provided under
+        // it later (a finished download) is picked up.
+        std::shared_ptr<Texture> found;
+        if (missing.count(name)) {
+            found = Texture::Cached(name);
+        } else {
             std::string err;
-            auto t = Texture::Load(name, &err);
-            if (!t && missing.insert(name).second) Log::Warning("UI image: " + err);
-            it = byName.emplace(name, t).first;
+            found = Texture::Load(name, &err);
+            if (!found) {
+                missing.insert(name);
+                Log::Warning("UI image: " + err);
+            }
         }
-        const Texture* t = it->second.get();
-        if (!t) return white;
+        if (!found) return white;
+        byName[name] = found;  // holds what is on screen so it is not freed and loaded again
+        const Texture* t = found.get();
         Gpu& g = textures[t];
         if (!g.id) glGenTextures(1, &g.id);
         if (g.version != t->version()) {

@@ -1,10 +1,9 @@
 // Camera rays and projection, the main camera, and the follow mode.
-#include "platform/render/Camera.h"
-
 #include <gtest/gtest.h>
 
 #include "../../support/HeadlessTest.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Screen.h"
 
 namespace bm::test {

@@ -1,7 +1,5 @@
 // Material assets, inline materials, shared materials versus per-object instances, and the errors
 // a scene gets for a bad material.
-#include "platform/render/Material.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "platform/core/Codecs.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace bm::test {
@@ -42,7 +41,8 @@ protected:
 
     static std::string SceneWith(const std::string& materials) {
         return R"({ "scene": "M", "objects": [ { "name": "Road", "components": [
-                     { "type": "MeshRenderer", "materials": )" + materials + " } ] } ] }";
+                     { "type": "MeshRenderer", "materials": )" +
+               materials + " } ] } ] }";
     }
     MeshRenderer* Renderer(const std::string& path) { return Find(path)->GetComponent<MeshRenderer>(); }
 

@@ -1,10 +1,9 @@
 // Particle bursts: count, flight under gravity and lifetime, the same headless as in a window.
-#include "platform/render/Particles.h"
-
 #include <gtest/gtest.h>
 
 #include "../../support/HeadlessTest.h"
 #include "platform/core/Reflect.h"
+#include "platform/render/Particles.h"
 
 namespace bm::test {
 namespace {
@@ -13,7 +12,8 @@ class ParticlesTest : public HeadlessTest {
 protected:
     Particles* Load(const std::string& fields) {
         LoadScene(R"({ "scene": "P", "objects": [ { "name": "Spill", "position": [0, 2, 0], "components": [
-                       { "type": "Particles")" + fields + " } ] } ] }");
+                       { "type": "Particles")" +
+                  fields + " } ] } ] }");
         return Find("Spill")->GetComponent<Particles>();
     }
 };

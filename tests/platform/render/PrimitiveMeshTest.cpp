@@ -1,11 +1,11 @@
 // The built-in shapes: closed where they should be, wound so their outside faces the camera,
 // normals pointing out, and the size the renderer's `size` promises.
-#include "platform/render/PrimitiveMesh.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+
+#include "platform/render/PrimitiveMesh.h"
 
 namespace bm {
 namespace {
@@ -26,9 +26,9 @@ Bounds BoundsOf(const MeshData& d) {
 
 struct ShapeCase {
     MeshShape shape;
-    Vector3 size;      // passed to Build (only the capsule uses it)
-    Vector3 extent;    // expected size of the mesh's box
-    bool closed;       // every edge shared by two triangles (positions compared, not indices)
+    Vector3 size;    // passed to Build (only the capsule uses it)
+    Vector3 extent;  // expected size of the mesh's box
+    bool closed;     // every edge shared by two triangles (positions compared, not indices)
 };
 
 const ShapeCase kShapes[] = {

@@ -1,7 +1,5 @@
 // Screenshot checks: small scenes drawn offscreen, saved as PNG files in the build folder and
 // checked for what must be seen. No pixel-exact references, so another Mesa version still passes.
-#include "platform/render/RenderSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +11,9 @@
 #include "platform/render/GameWindow.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UILayout.h"
 
@@ -182,6 +182,36 @@ TEST_F(RenderTest, ParticlePiecesAreDrawn) {
     EXPECT_GT(yellow(after), 50);
 }
 
+// A 4x1 texture: two red texels, then two blue ones.
+void ProvideStripes() {
+    std::vector<uint8_t> px = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    Texture::Provide("test-stripes", Texture::FromPixels(4, 1, std::move(px)));
+}
+
+TEST_F(RenderTest, TexturesShowOnShapesAndScrollWithTheirOffset) {
+    ProvideStripes();
+    // A 2 m quad facing the camera, lit from the camera's side.
+    LoadScene(Scene(R"(
+        { "name": "Sun", "components": [ { "type": "Light", "shadows": false } ] },
+        { "name": "Belt", "components": [ { "type": "MeshRenderer", "shape": "quad", "size": [2, 2, 1],
+            "materials": [ { "texture": "test-stripes" } ] } ] })"));
+    Camera* cam = Camera::Main();
+    Vector3 left = cam->WorldToScreenPoint({-0.5f, 0, 0}), right = cam->WorldToScreenPoint({0.5f, 0, 0});
+    auto redLeftBlueRight = [&](const Picture& p) {
+        Rgb l = p.At(int(left.x), int(left.y)), r = p.At(int(right.x), int(right.y));
+        return l.r > 0.8f && l.b < 0.2f && r.b > 0.8f && r.r < 0.2f;
+    };
+    auto blueLeftRedRight = [&](const Picture& p) {
+        Rgb l = p.At(int(left.x), int(left.y)), r = p.At(int(right.x), int(right.y));
+        return l.b > 0.8f && l.r < 0.2f && r.r > 0.8f && r.b < 0.2f;
+    };
+    EXPECT_TRUE(redLeftBlueRight(Shoot("texture")));
+    // Half a texture along u: the stripes trade places, as a track's belt scrolls.
+    Find("Belt")->GetComponent<MeshRenderer>()->material()->SetTextureOffset("_MainTex", {0.5f, 0});
+    EXPECT_TRUE(blueLeftRedRight(Shoot("texture_scrolled")));
+    Texture::ClearCache();
+}
+
 // ---- UI on top of the scene ----
 
 std::string UiScene(const std::string& children) {
@@ -205,7 +235,8 @@ TEST_F(RenderTest, FillBarsShowTheirFillAmount) {
         EXPECT_GT(c.g, 0.9f) << "filled part at " << f;
         EXPECT_LT(c.r, 0.1f);
     }
-    for (float f : {0.28f, 0.5f, 0.95f}) EXPECT_LT(p.At(int(bar.x + bar.width * f), y).g, 0.3f) << "empty part at " << f;
+    for (float f : {0.28f, 0.5f, 0.95f})
+        EXPECT_LT(p.At(int(bar.x + bar.width * f), y).g, 0.3f) << "empty part at " << f;
 
     auto pie = *UILayout::ScreenRectOf(Find("Canvas/Pie"));
     Vector2 c = pie.Center();
@@ -214,10 +245,10 @@ TEST_F(RenderTest, FillBarsShowTheirFillAmount) {
         Rgb v = p.At(int(c.x + dx), int(c.y + dy));
         return v.r > 0.9f && v.g > 0.9f;
     };
-    EXPECT_TRUE(isYellow(q, -q));   // upper right
-    EXPECT_FALSE(isYellow(q, q));   // lower right
-    EXPECT_FALSE(isYellow(-q, q));  // lower left
-    EXPECT_FALSE(isYellow(-q, -q)); // upper left
+    EXPECT_TRUE(isYellow(q, -q));    // upper right
+    EXPECT_FALSE(isYellow(q, q));    // lower right
+    EXPECT_FALSE(isYellow(-q, q));   // lower left
+    EXPECT_FALSE(isYellow(-q, -q));  // upper left
 }
 
 TEST_F(RenderTest, ImagesBlendByAlphaAndLaterCanvasesDrawOnTop) {
@@ -237,6 +268,22 @@ TEST_F(RenderTest, ImagesBlendByAlphaAndLaterCanvasesDrawOnTop) {
     Rgb overlap = p.At(120, kH / 2);  // inside both squares
     EXPECT_GT(overlap.r, 0.95f);
     EXPECT_LT(overlap.g, 0.05f);
+}
+
+TEST_F(RenderTest, UiImagesShowTheirTexture) {
+    ProvideStripes();
+    LoadScene(UiScene(R"(
+        { "name": "Picture", "components": [ { "type": "UIRect", "size": [800, 400] },
+            { "type": "Image", "texture": "test-stripes" } ] })"));
+    Picture p = Shoot("ui_texture");
+    auto r = *UILayout::ScreenRectOf(Find("Canvas/Picture"));
+    Rgb l = p.At(int(r.x + r.width * 0.25f), int(r.Center().y));
+    Rgb rr = p.At(int(r.x + r.width * 0.75f), int(r.Center().y));
+    EXPECT_GT(l.r, 0.9f);
+    EXPECT_LT(l.b, 0.1f);
+    EXPECT_GT(rr.b, 0.9f);
+    EXPECT_LT(rr.r, 0.1f);
+    Texture::ClearCache();
 }
 
 TEST_F(RenderTest, TextPixelsAppearInsideTheTextRect) {

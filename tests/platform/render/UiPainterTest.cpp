@@ -1,11 +1,10 @@
 // Shapes of UI images as their fill amount drops, and text layout, checked without a GL context.
-#include "platform/render/UiPainter.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/render/Font.h"
+#include "platform/render/UiPainter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UILayout.h"
 
@@ -27,7 +26,7 @@ bool Covers(const std::vector<UiPainter::Vertex>& v, Vector2 pt) {
     for (size_t i = 0; i + 2 < v.size(); i += 3) {
         float d1 = side(v[i].position, v[i + 1].position, pt), d2 = side(v[i + 1].position, v[i + 2].position, pt),
               d3 = side(v[i + 2].position, v[i].position, pt);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -90,7 +89,7 @@ TEST(UiPainter, RotationTurnsTheImageClockwiseAboutItsCentre) {
     item.rotation = 90;
     std::vector<UiPainter::Vertex> v;
     UiPainter::ImageTriangles(item, v);
-    EXPECT_TRUE(Covers(v, {100, 90}));   // now a standing bar
+    EXPECT_TRUE(Covers(v, {100, 90}));  // now a standing bar
     EXPECT_FALSE(Covers(v, {180, 10}));
     EXPECT_NEAR(Area(v), 200 * 20, 1);
 }
