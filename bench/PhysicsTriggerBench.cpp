@@ -206,11 +206,12 @@ struct BulletWorkload {
         std::swap(inside, now);
     }
 
+    // (The step functions stay out of line so a profiler can count them on their own.)
     // A pair overlaps when its manifold holds a point of negative distance. The manifolds keep
     // old points, so exits read this way come 5 to 13 steps late (refreshing the manifolds does
     // not help); the exits of the last steps fall after the timed window and the exit count is
     // below the peer's. This is the plain loop the engine is measured against, so it stays as it is.
-    void StepContacts() {
+    [[gnu::noinline]] void StepContacts() {
         Move();
         world.stepSimulation(kDt, 0, kDt);
         now.clear();
@@ -226,7 +227,7 @@ struct BulletWorkload {
     }
 
     // The broadphase's pairs, each decided by the exact box test; no contacts are generated.
-    void StepExact() {
+    [[gnu::noinline]] void StepExact() {
         Move();
         world.updateAabbs();
         broadphase.calculateOverlappingPairs(&dispatcher);

@@ -309,8 +309,8 @@ struct PhysicsWorld::Impl {
 
     BodySlot* FindBody(const GameObject* go) const {
         for (const GameObject* g = go; g; g = g->parent())
-            for (auto* rb : g->GetComponents<RigidBody>())
-                if (rb->slot_) return rb->slot_;
+            for (auto& c : g->components())
+                if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->slot_) return rb->slot_;
         return nullptr;
     }
 
