@@ -26,6 +26,7 @@ public:
         std::unordered_map<uint32_t, Glyph> glyphs;
         float ascent = 0;       ///< baseline below the line's top, atlas pixels
         float lineAdvance = 0;  ///< distance between baselines, atlas pixels
+        /// The glyph of a codepoint, else U+FFFD or '?' standing in; nullptr when neither exists.
         const Glyph* Find(uint32_t codepoint) const;
     };
     /// One laid-out line of a text.
@@ -39,6 +40,7 @@ public:
     static Font* Default();
     /// Reads a TrueType file; nullptr with `error` set when it is missing or not a font.
     static std::unique_ptr<Font> Open(const std::string& file, std::string* error = nullptr);
+    /// Frees the font file and its atlases.
     ~Font();
 
     /// The atlas used for texts of `pixelHeight` (the nearest size step).

@@ -9,6 +9,7 @@ namespace bm {
 struct Matrix4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+    /// The matrix that changes nothing.
     static Matrix4 Identity() { return {}; }
     /// Translation, then rotation, then scale applied to a point: T * R * S.
     static Matrix4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
@@ -21,9 +22,11 @@ struct Matrix4 {
     /// Orthographic projection of a view box along +z.
     static Matrix4 Orthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane);
 
+    /// Element at a row and column.
     float& At(int row, int col) { return m[col * 4 + row]; }
     float At(int row, int col) const { return m[col * 4 + row]; }
 
+    /// Product: (A * B) * p = A * (B * p).
     Matrix4 operator*(const Matrix4& o) const;
     /// Point (w = 1) through the matrix, divided by the resulting w.
     Vector3 MultiplyPoint(const Vector3& p) const;
@@ -33,6 +36,7 @@ struct Matrix4 {
     Vector3 MultiplyVector(const Vector3& v) const;
     /// General inverse; identity when the matrix is singular.
     Matrix4 Inverse() const;
+    /// Rows and columns swapped.
     Matrix4 Transposed() const;
 };
 

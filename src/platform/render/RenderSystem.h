@@ -51,9 +51,8 @@ public:
     /// Distance in metres in front of the camera that shadows cover (default 60).
     void SetShadowDistance(float metres);
 
-    struct Impl;
-
 private:
+    struct Impl;
     RenderSystem();
     std::unique_ptr<Impl> impl_;
 };

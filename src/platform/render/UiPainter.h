@@ -37,9 +37,8 @@ public:
     /// radial fills, nothing when the fill amount is 0.
     static void ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out);
 
-    struct Impl;
-
 private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
