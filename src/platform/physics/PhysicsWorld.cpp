@@ -969,8 +969,9 @@ struct PhysicsWorld::Impl {
 // ---- PhysicsWorld ----
 
 PhysicsWorld& PhysicsWorld::Get() {
-    static PhysicsWorld w;
-    return w;
+    // Never destroyed: colliders freed by other statics at exit still unregister safely.
+    static PhysicsWorld* w = new PhysicsWorld();
+    return *w;
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
