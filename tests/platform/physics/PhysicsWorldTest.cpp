@@ -103,6 +103,34 @@ TEST_F(PhysicsWorldTest, ExitComesInTheFirstStepTheShapesNoLongerOverlap) {
     EXPECT_THAT(perStep, ElementsAre("Enter:Mover", "Stay:Mover", "Stay:Mover", "Stay:Mover", "Exit:Mover", "-"));
 }
 
+TEST_F(PhysicsWorldTest, AFallingBodyEntersAndLeavesAVolumeInTheStepsItsShapeReachesAndLeavesIt) {
+    // A slab of trigger from y = 4.5 to 5.5 and a ball of radius 0.5 falling through it.
+    LoadScene(R"({"scene": "F", "objects": [
+        {"name": "Slab", "position": [0, 5, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 1, 4]},
+                                                              {"type": "PhysicsProbe"}]},
+        {"name": "Ball", "position": [0, 8, 0], "components": [{"type": "SphereCollider", "radius": 0.5},
+                                                              {"type": "RigidBody"}, {"type": "PhysicsProbe"}]}]})");
+    Transform* ball = Find("Ball")->transform();
+    int steps = 0;
+    while (CountOf("Slab", "Exit") == 0 && steps < 200) {
+        float before = ball->position().y;
+        size_t notes = Notes().size();
+        Steps(1);
+        ++steps;
+        float after = ball->position().y;
+        std::vector<std::string> now(Notes().begin() + notes, Notes().end());
+        // The step's notification matches where the ball is after that step.
+        bool overlapsAfter = after - 0.5f < 5.5f && after + 0.5f > 4.5f;
+        bool overlappedBefore = before - 0.5f < 5.5f && before + 0.5f > 4.5f;
+        if (overlapsAfter && !overlappedBefore) EXPECT_THAT(now, ::testing::Contains("Slab.Enter:Ball")) << after;
+        if (!overlapsAfter && overlappedBefore) EXPECT_THAT(now, ::testing::Contains("Slab.Exit:Ball")) << after;
+        if (overlapsAfter == overlappedBefore) EXPECT_TRUE(now.empty() || now[0].find("Stay") != std::string::npos) << after;
+    }
+    EXPECT_EQ(CountOf("Slab", "Enter"), 1);
+    EXPECT_EQ(CountOf("Ball", "Exit"), 1);
+    EXPECT_GT(CountOf("Slab", "Stay"), 0);
+}
+
 TEST_F(PhysicsWorldTest, AMovedStaticVolumeIsSeenByTriggersInTheNextStep) {
     LoadScene(kVolumeAndMover);
     Steps(1);
