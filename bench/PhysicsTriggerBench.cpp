@@ -12,7 +12,6 @@
 //
 // Run: build-physics/bench/PhysicsTriggerBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
-
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -53,14 +52,15 @@ bool CheckCounts(benchmark::State& state, long entered, long exited, bool exact 
     state.counters["entered"] = static_cast<double>(entered);
     state.counters["exited"] = static_cast<double>(exited);
     if (!exact || (entered == kExpected && exited == kExpected)) return true;
-    state.SkipWithError(("counts differ from the peer's: " + std::to_string(entered) + " enters, " +
-                         std::to_string(exited) + " exits").c_str());
+    state.SkipWithError(
+        ("counts differ from the peer's: " + std::to_string(entered) + " enters, " + std::to_string(exited) + " exits")
+            .c_str());
     return false;
 }
 
 void PerStep(benchmark::State& state) {
-    state.counters["per_step"] = benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+    state.counters["per_step"] =
+        benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -92,16 +92,16 @@ std::string WorkloadScene() {
     bm::Json objects = bm::Json::array();
     for (int l = 0; l < kLanes; ++l)
         for (int j = 0; j < kPerLane; ++j) {
-            objects.push_back({{"name", "Volume"},
-                               {"position", {VolumeX(j), 0, LaneZ(l)}},
-                               {"components",
-                                {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}},
-                                 {{"type", "VolumeCounter"}}}}});
-            objects.push_back({{"name", "Body"},
-                               {"position", {BodyX(j), 0, LaneZ(l)}},
-                               {"components",
-                                {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}},
-                                 {{"type", "RigidBody"}, {"isKinematic", true}}}}});
+            objects.push_back(
+                {{"name", "Volume"},
+                 {"position", {VolumeX(j), 0, LaneZ(l)}},
+                 {"components",
+                  {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}}, {{"type", "VolumeCounter"}}}}});
+            objects.push_back(
+                {{"name", "Body"},
+                 {"position", {BodyX(j), 0, LaneZ(l)}},
+                 {"components",
+                  {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}, {{"type", "RigidBody"}, {"isKinematic", true}}}}});
         }
     objects.push_back({{"name", "Mover"}, {"components", {{{"type", "LaneMover"}}}}});
     return bm::Json{{"scene", "Triggers"}, {"objects", objects}}.dump();
@@ -277,7 +277,13 @@ void Bullet(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Engine)->Name("Triggers/Engine")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Bullet<&BulletWorkload::StepContacts, false>)->Name("Triggers/BulletContacts")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Bullet<&BulletWorkload::StepExact, true>)->Name("Triggers/BulletExact")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bullet<&BulletWorkload::StepContacts, false>)
+    ->Name("Triggers/BulletContacts")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Bullet<&BulletWorkload::StepExact, true>)
+    ->Name("Triggers/BulletExact")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

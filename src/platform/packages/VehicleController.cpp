@@ -57,21 +57,28 @@ struct VehicleController::Rig {
 };
 
 void VehicleController::Bind(TypeBuilder<VehicleController>& t) {
-    t.Property<bool>("canControl", [](const VehicleController& v) { return v.canControl; },
-                     [](VehicleController& v, bool on) { v.SetCanControl(on); });
+    t.Property<bool>(
+        "canControl", [](const VehicleController& v) { return v.canControl; },
+        [](VehicleController& v, bool on) { v.SetCanControl(on); });
     FIELD(t, maxEngineForce);
     FIELD(t, maxBrakeForce);
     FIELD(t, maxSteerAngle);
     FIELD(t, steerSpeed);
     FIELD(t, maxSpeed);
     FIELD(t, reverseSpeed);
-    t.Property<float>("speed", [](const VehicleController& v) { return v.speed(); }, nullptr);
-    t.Property<float>("throttleInput", [](const VehicleController& v) { return v.throttle_; }, nullptr);
-    t.Property<float>("steerInput", [](const VehicleController& v) { return v.steer_; }, nullptr);
-    t.Property<float>("steerAngle", [](const VehicleController& v) { return v.steerAngle_; }, nullptr);
-    t.Property<bool>("braking", [](const VehicleController& v) { return v.braking_; }, nullptr);
-    t.Property<SteeringMode>("steeringMode", [](const VehicleController&) { return GetSteeringMode(); },
-                             [](VehicleController&, SteeringMode m) { SetSteeringMode(m); });
+    t.Property<float>(
+        "speed", [](const VehicleController& v) { return v.speed(); }, nullptr);
+    t.Property<float>(
+        "throttleInput", [](const VehicleController& v) { return v.throttle_; }, nullptr);
+    t.Property<float>(
+        "steerInput", [](const VehicleController& v) { return v.steer_; }, nullptr);
+    t.Property<float>(
+        "steerAngle", [](const VehicleController& v) { return v.steerAngle_; }, nullptr);
+    t.Property<bool>(
+        "braking", [](const VehicleController& v) { return v.braking_; }, nullptr);
+    t.Property<SteeringMode>(
+        "steeringMode", [](const VehicleController&) { return GetSteeringMode(); },
+        [](VehicleController&, SteeringMode m) { SetSteeringMode(m); });
     CALL(t, SetCanControl);
     CALL(t, EnableControl);
     CALL(t, DisableControl);
@@ -144,7 +151,8 @@ bool VehicleController::Build() {
         // Four wheels under the corners of the body's box.
         auto* box = gameObject()->GetComponent<BoxCollider>();
         if (!box) {
-            Log::Error("VehicleController on \"" + gameObject()->Path() + "\" has no WheelCollider and no BoxCollider to mount wheels on");
+            Log::Error("VehicleController on \"" + gameObject()->Path() +
+                       "\" has no WheelCollider and no BoxCollider to mount wheels on");
             return false;
         }
         Vector3 half = box->size * 0.5f;
@@ -159,7 +167,8 @@ bool VehicleController::Build() {
     // The front wheels are the ones ahead of the centre of mass; with none ahead, all steer.
     if (std::find(rig->front.begin(), rig->front.end(), true) == rig->front.end())
         for (int i = 0; i < rig->vehicle->getNumWheels(); ++i) rig->front[i] = true;
-    for (int i = 0; i < rig->vehicle->getNumWheels(); ++i) rig->vehicle->getWheelInfo(i).m_bIsFrontWheel = rig->front[i];
+    for (int i = 0; i < rig->vehicle->getNumWheels(); ++i)
+        rig->vehicle->getWheelInfo(i).m_bIsFrontWheel = rig->front[i];
     world.AttachAction(rb, rig->vehicle.get());
     rig_ = std::move(rig);
     return true;
@@ -194,11 +203,15 @@ void VehicleController::FixedStep() {
     if (!canControl || handBrake) {
         brake = maxBrakeForce;
     } else if (throttle_ > 0.01f) {
-        if (speed_ < -1) brake = maxBrakeForce * throttle_;  // rolling back: brake first
-        else if (speed_ < maxSpeed) engine = maxEngineForce * throttle_;
+        if (speed_ < -1)
+            brake = maxBrakeForce * throttle_;  // rolling back: brake first
+        else if (speed_ < maxSpeed)
+            engine = maxEngineForce * throttle_;
     } else if (throttle_ < -0.01f) {
-        if (speed_ > 1) brake = maxBrakeForce * -throttle_;  // rolling forward: brake first
-        else if (speed_ > -reverseSpeed) engine = maxEngineForce * 0.5f * throttle_;
+        if (speed_ > 1)
+            brake = maxBrakeForce * -throttle_;  // rolling forward: brake first
+        else if (speed_ > -reverseSpeed)
+            engine = maxEngineForce * 0.5f * throttle_;
     } else {
         brake = weight * kRollingResistance;
     }

@@ -20,13 +20,13 @@ class VehicleController : public Component {
 public:
     static void Bind(TypeBuilder<VehicleController>& t);
 
-    bool canControl = true;         ///< the player drives it; false takes control away and brakes
-    float maxEngineForce = 6000;    ///< newtons of drive at full throttle, all wheels together
-    float maxBrakeForce = 20000;    ///< newtons of braking, all wheels together
-    float maxSteerAngle = 35;       ///< degrees the front wheels turn at full steer
-    float steerSpeed = 120;         ///< degrees per second the wheels turn towards the input
-    float maxSpeed = 60;            ///< km/h above which the engine stops pushing
-    float reverseSpeed = 20;        ///< km/h limit in reverse
+    bool canControl = true;       ///< the player drives it; false takes control away and brakes
+    float maxEngineForce = 6000;  ///< newtons of drive at full throttle, all wheels together
+    float maxBrakeForce = 20000;  ///< newtons of braking, all wheels together
+    float maxSteerAngle = 35;     ///< degrees the front wheels turn at full steer
+    float steerSpeed = 120;       ///< degrees per second the wheels turn towards the input
+    float maxSpeed = 60;          ///< km/h above which the engine stops pushing
+    float reverseSpeed = 20;      ///< km/h limit in reverse
 
     /// Speed along the vehicle's forward axis, km/h (negative in reverse).
     float speed() const { return speed_; }
@@ -57,8 +57,8 @@ private:
 
     std::unique_ptr<Rig> rig_;
     float speed_ = 0;
-    float throttle_ = 0;  // input after control: -1..1
-    float steer_ = 0;     // input after control: -1..1
+    float throttle_ = 0;    // input after control: -1..1
+    float steer_ = 0;       // input after control: -1..1
     float steerAngle_ = 0;  // degrees the front wheels are turned now
     bool braking_ = false;
 };

@@ -20,8 +20,10 @@ void CharacterController::Bind(TypeBuilder<CharacterController>& t) {
     FIELD(t, slopeLimit);
     FIELD(t, stepOffset);
     FIELD(t, skinWidth);
-    t.Property<bool>("isGrounded", [](const CharacterController& c) { return c.isGrounded(); }, nullptr);
-    t.Property<Vector3>("velocity", [](const CharacterController& c) { return c.velocity(); }, nullptr);
+    t.Property<bool>(
+        "isGrounded", [](const CharacterController& c) { return c.isGrounded(); }, nullptr);
+    t.Property<Vector3>(
+        "velocity", [](const CharacterController& c) { return c.velocity(); }, nullptr);
 }
 
 Collider::ShapeDesc CharacterController::Shape() const {
@@ -60,9 +62,12 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
             pos += remaining;
             break;
         }
-        if (normal.y > cosLimit) flags.below = true;
-        else if (normal.y < -0.5f) flags.above = true;
-        else flags.sides = true;
+        if (normal.y > cosLimit)
+            flags.below = true;
+        else if (normal.y < -0.5f)
+            flags.above = true;
+        else
+            flags.sides = true;
         // Go up to the obstacle, then slide the rest of the way along its surface.
         pos += remaining * fraction + normal * 1e-3f;
         Vector3 rest = remaining * (1 - fraction);
@@ -75,7 +80,8 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         float fraction = 1;
         Vector3 normal;
         float probe = skinWidth + 0.02f;
-        if (world.Sweep(swept, scale, rot, pos, pos - Vector3{0, probe, 0}, this, fraction, normal) && normal.y > cosLimit)
+        if (world.Sweep(swept, scale, rot, pos, pos - Vector3{0, probe, 0}, this, fraction, normal) &&
+            normal.y > cosLimit)
             flags.below = true;
     }
     t->SetPosition(pos - offset);

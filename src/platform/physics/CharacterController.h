@@ -17,11 +17,11 @@ class CharacterController : public Collider {
 public:
     static void Bind(TypeBuilder<CharacterController>& t);
 
-    float radius = 0.5f;        ///< metres
-    float height = 2.0f;        ///< total height including the round ends, metres
-    float slopeLimit = 45;      ///< steepest ground still stood on, degrees
-    float stepOffset = 0.3f;    ///< highest ledge climbed without jumping, metres
-    float skinWidth = 0.08f;    ///< gap kept to what the capsule touches, metres
+    float radius = 0.5f;      ///< metres
+    float height = 2.0f;      ///< total height including the round ends, metres
+    float slopeLimit = 45;    ///< steepest ground still stood on, degrees
+    float stepOffset = 0.3f;  ///< highest ledge climbed without jumping, metres
+    float skinWidth = 0.08f;  ///< gap kept to what the capsule touches, metres
 
     /// Moves by `motion` (world metres), sliding along obstacles; returns the sides it touched.
     CollisionFlags Move(const Vector3& motion);

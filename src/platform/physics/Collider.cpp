@@ -7,8 +7,8 @@
 namespace bm {
 
 void Collider::Bind(TypeBuilder<Collider>& t) {
-    t.Property<bool>("enabled", [](const Collider& c) { return c.enabled(); },
-                     [](Collider& c, bool v) { c.SetEnabled(v); });
+    t.Property<bool>(
+        "enabled", [](const Collider& c) { return c.enabled(); }, [](Collider& c, bool v) { c.SetEnabled(v); });
     FIELD(t, isTrigger);
     FIELD(t, center);
 }

@@ -35,8 +35,8 @@ std::vector<Vector3> EllipsoidPoints(const Vector3& half) {
         float phi = kPi * r / kRings - kPi / 2;
         for (int s = 0; s < kSegments; ++s) {
             float th = 2 * kPi * s / kSegments;
-            pts.push_back({std::cos(phi) * std::cos(th) * half.x, std::sin(phi) * half.y,
-                           std::cos(phi) * std::sin(th) * half.z});
+            pts.push_back(
+                {std::cos(phi) * std::cos(th) * half.x, std::sin(phi) * half.y, std::cos(phi) * std::sin(th) * half.z});
         }
     }
     return pts;

@@ -53,7 +53,8 @@ constexpr int kTagBody = 2;
 float ShapeVolume(const Collider::ShapeDesc& d, const Vector3& s) {
     using K = Collider::ShapeDesc::Kind;
     switch (d.kind) {
-        case K::Box: return 8 * d.halfExtents.x * s.x * d.halfExtents.y * s.y * d.halfExtents.z * s.z;
+        case K::Box:
+            return 8 * d.halfExtents.x * s.x * d.halfExtents.y * s.y * d.halfExtents.z * s.z;
         case K::Sphere: {
             float r = d.radius * std::max({s.x, s.y, s.z});
             return 4.18879f * r * r * r;
@@ -73,7 +74,8 @@ float ShapeVolume(const Collider::ShapeDesc& d, const Vector3& s) {
             Vector3 e = Vector3::Scale(hi - lo, s);
             return e.x * e.y * e.z;
         }
-        case K::None: return 0;
+        case K::None:
+            return 0;
     }
     return 0;
 }
@@ -81,7 +83,8 @@ float ShapeVolume(const Collider::ShapeDesc& d, const Vector3& s) {
 std::unique_ptr<btCollisionShape> BuildShape(const Collider::ShapeDesc& d, const Vector3& scale) {
     using K = Collider::ShapeDesc::Kind;
     switch (d.kind) {
-        case K::None: return nullptr;
+        case K::None:
+            return nullptr;
         case K::Box: {
             Vector3 h = Vector3::Scale(Abs(d.halfExtents), scale);
             btVector3 half(std::max(h.x, kMinSize), std::max(h.y, kMinSize), std::max(h.z, kMinSize));
@@ -91,7 +94,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider::ShapeDesc& d, const
             return box;
         }
         case K::Sphere:
-            return std::make_unique<btSphereShape>(std::max(std::fabs(d.radius) * std::max({scale.x, scale.y, scale.z}), kMinSize));
+            return std::make_unique<btSphereShape>(
+                std::max(std::fabs(d.radius) * std::max({scale.x, scale.y, scale.z}), kMinSize));
         case K::Capsule: {
             WorldShape w = WorldShape::Make(d, {}, {}, scale);
             float r = std::max(std::fabs(w.radius), kMinSize);
@@ -127,9 +131,9 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionObject> object;  // own Bullet object (Static, Trigger, Controller)
     std::unique_ptr<btCollisionShape> shape;
     Collider::ShapeDesc desc;  // what the shape was built from
-    Vector3 scale{1, 1, 1};     // absolute lossy scale the shape was built at
+    Vector3 scale{1, 1, 1};    // absolute lossy scale the shape was built at
     Vector3 center;
-    Pose pose;                  // object pose last applied
+    Pose pose;  // object pose last applied
     GameObject* parentSeen = nullptr;
     btTransform local = btTransform::getIdentity();  // Child: shape frame in the body's frame
     bool localFollowsChild = false;                  // Child on another object than the body's
@@ -156,11 +160,11 @@ struct BodySlot {
     float mass = 1, drag = 0, angularDrag = 0;
     bool useGravity = true;
     RigidbodyConstraints constraints;
-    Vector3 com;  // centre of mass in the object's axes, metres
-    Pose pose;    // object pose last applied or written back
-    Vector3 velocityBefore;  // linear velocity at the start of the last step
+    Vector3 com;                                             // centre of mass in the object's axes, metres
+    Pose pose;                                               // object pose last applied or written back
+    Vector3 velocityBefore;                                  // linear velocity at the start of the last step
     btTransform lastStepFrame = btTransform::getIdentity();  // kinematic: frame at the last step
-    bool moved = false, turned = false;  // kinematic: placed elsewhere since the last step
+    bool moved = false, turned = false;                      // kinematic: placed elsewhere since the last step
     bool direct = false;  // one collider at the body's frame: its shape is the body's, no compound
     uint64_t revision = 1;
     size_t liveIndex = 0;
@@ -355,8 +359,9 @@ struct PhysicsWorld::Impl {
         if (mesh && s->trigger && !mesh->convex && body) {
             if (!s->warned) {
                 s->warned = true;
-                Log::Warning("MeshCollider on \"" + go->Path() +
-                             "\" is a trigger on a rigid body but not convex; it takes no part until it is made convex");
+                Log::Warning(
+                    "MeshCollider on \"" + go->Path() +
+                    "\" is a trigger on a rigid body but not convex; it takes no part until it is made convex");
             }
             return;
         }
@@ -399,7 +404,8 @@ struct PhysicsWorld::Impl {
     // Shape frame of a body's collider relative to the body's object.
     btTransform ChildToObject(const ColliderSlot* s, const BodySlot* b) const {
         Vector3 off = Vector3::Scale(s->center + s->desc.offset, s->pose.scale);
-        if (s->collider->gameObject() == b->rb->gameObject()) return btTransform(btQuaternion::getIdentity(), ToBt(off));
+        if (s->collider->gameObject() == b->rb->gameObject())
+            return btTransform(btQuaternion::getIdentity(), ToBt(off));
         Pose bp = b->pose;
         Quaternion inv = bp.rotation.Inverse();
         Vector3 p = inv * (s->pose.position + s->pose.rotation * off - bp.position);
@@ -422,8 +428,10 @@ struct PhysicsWorld::Impl {
             body->setMassProps(b->mass, inertia);
             body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         }
-        if (b->empty) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        else body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (b->empty)
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        else
+            body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
         body->updateInertiaTensor();
         body->setDamping(Damping(b->drag), Damping(b->angularDrag));
         ApplyGravity(b);
@@ -455,8 +463,10 @@ struct PhysicsWorld::Impl {
 
     void ApplyConstraints(BodySlot* b) {
         const auto& c = b->constraints;
-        b->body->setLinearFactor(btVector3(c.freezePositionX ? 0 : 1, c.freezePositionY ? 0 : 1, c.freezePositionZ ? 0 : 1));
-        b->body->setAngularFactor(btVector3(c.freezeRotationX ? 0 : 1, c.freezeRotationY ? 0 : 1, c.freezeRotationZ ? 0 : 1));
+        b->body->setLinearFactor(
+            btVector3(c.freezePositionX ? 0 : 1, c.freezePositionY ? 0 : 1, c.freezePositionZ ? 0 : 1));
+        b->body->setAngularFactor(
+            btVector3(c.freezeRotationX ? 0 : 1, c.freezeRotationY ? 0 : 1, c.freezeRotationZ ? 0 : 1));
         ClampFrozenVelocity(b);
     }
 
@@ -526,7 +536,8 @@ struct PhysicsWorld::Impl {
         b->direct = b->children.size() == 1 && !b->children[0]->localFollowsChild &&
                     b->children[0]->local.getBasis() == btMatrix3x3::getIdentity() &&
                     b->children[0]->local.getOrigin().length2() < 1e-12f;
-        if (b->direct) b->children[0]->local.setIdentity();
+        if (b->direct)
+            b->children[0]->local.setIdentity();
         else
             for (auto* s : b->children) compound->addChildShape(s->local, s->shape.get());
         if (!b->body) {
@@ -537,7 +548,7 @@ struct PhysicsWorld::Impl {
             v = ToBt(b->rb->velocity_);
             w = ToBt(b->rb->angularVelocity_);
         }
-        btCollisionShape* shape = b->empty ? static_cast<btCollisionShape*>(&emptyShape)
+        btCollisionShape* shape = b->empty    ? static_cast<btCollisionShape*>(&emptyShape)
                                   : b->direct ? b->children[0]->shape.get()
                                               : static_cast<btCollisionShape*>(compound.get());
         b->body->setCollisionShape(shape);
@@ -744,7 +755,8 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < pairs.size(); ++i) {
             auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
             auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-            if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+            if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+                continue;
             if (!o0->getUserPointer() || !o1->getUserPointer()) continue;
             auto expand = [&](btCollisionObject* o, ColliderSlot** first, size_t& n) -> ColliderSlot** {
                 if (o->getUserIndex() == kTagBody) {
@@ -777,10 +789,12 @@ struct PhysicsWorld::Impl {
 
     ColliderSlot* ColliderOf(const btCollisionObject* o, int index) {
         if (!o->getUserPointer()) return nullptr;
-        if (o->getUserIndex() == kTagCollider) return static_cast<ColliderSlot*>(const_cast<void*>(o->getUserPointer()));
+        if (o->getUserIndex() == kTagCollider)
+            return static_cast<ColliderSlot*>(const_cast<void*>(o->getUserPointer()));
         auto* b = static_cast<BodySlot*>(const_cast<void*>(o->getUserPointer()));
         if (b->children.empty()) return nullptr;
-        if (index < 0 || index >= static_cast<int>(b->children.size())) return b->children.size() == 1 ? b->children[0] : nullptr;
+        if (index < 0 || index >= static_cast<int>(b->children.size()))
+            return b->children.size() == 1 ? b->children[0] : nullptr;
         return b->children[index];
     }
 
@@ -840,13 +854,14 @@ struct PhysicsWorld::Impl {
 
     // Compares the new pairs with the previous ones: new pairs begin, kept ones stay, missing
     // ones end unless a side has gone (deactivated or destroyed objects end silently).
-    static void Diff(const std::vector<PairRec>& prev, const std::vector<PairRec>& now, Kind enter, Kind stay, Kind exit,
-                     std::vector<Event>& events) {
+    static void Diff(const std::vector<PairRec>& prev, const std::vector<PairRec>& now, Kind enter, Kind stay,
+                     Kind exit, std::vector<Event>& events) {
         size_t i = 0, j = 0;
         while (i < prev.size() || j < now.size()) {
             if (j == now.size() || (i < prev.size() && prev[i].key < now[j].key)) {
                 const PairRec& p = prev[i++];
-                if (Alive(p.a, p.sa()) && Alive(p.b, p.sb()) && !Gone(p.a) && !Gone(p.b)) events.push_back({exit, p, 0});
+                if (Alive(p.a, p.sa()) && Alive(p.b, p.sb()) && !Gone(p.a) && !Gone(p.b))
+                    events.push_back({exit, p, 0});
             } else if (i == prev.size() || now[j].key < prev[i].key) {
                 events.push_back({enter, now[j], j});
                 ++j;
@@ -903,12 +918,24 @@ struct PhysicsWorld::Impl {
                     if (!c->IsActiveAndEnabled() || c->DestroyRequested()) continue;
                     if (!valid()) break;
                     switch (e.kind) {
-                        case Kind::Enter: c->TriggerEntered(*otherCollider); break;
-                        case Kind::Stay: c->TriggerStayed(*otherCollider); break;
-                        case Kind::Exit: c->TriggerExited(*otherCollider); break;
-                        case Kind::Began: c->ContactBegan(col); break;
-                        case Kind::Stayed: c->ContactStayed(col); break;
-                        case Kind::Ended: c->ContactEnded(col); break;
+                        case Kind::Enter:
+                            c->TriggerEntered(*otherCollider);
+                            break;
+                        case Kind::Stay:
+                            c->TriggerStayed(*otherCollider);
+                            break;
+                        case Kind::Exit:
+                            c->TriggerExited(*otherCollider);
+                            break;
+                        case Kind::Began:
+                            c->ContactBegan(col);
+                            break;
+                        case Kind::Stayed:
+                            c->ContactStayed(col);
+                            break;
+                        case Kind::Ended:
+                            c->ContactEnded(col);
+                            break;
                     }
                 }
             }
@@ -1107,8 +1134,10 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hits.push_back({r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, float(r.m_hitFraction), n});
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits.push_back({r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1,
+                        float(r.m_hitFraction), n});
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep going: every hit is wanted
     }
@@ -1207,7 +1236,8 @@ struct PushOut : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 bool PhysicsWorld::Sweep(const Collider::ShapeDesc& shape, const Vector3& scale, const Quaternion& rotation,
-                         const Vector3& from, const Vector3& to, const Collider* ignore, float& fraction, Vector3& normal) {
+                         const Vector3& from, const Vector3& to, const Collider* ignore, float& fraction,
+                         Vector3& normal) {
     SyncForQuery();
     auto s = BuildShape(shape, Abs(scale));
     auto* convex = dynamic_cast<btConvexShape*>(s.get());

@@ -20,10 +20,11 @@ void RigidBody::Bind(TypeBuilder<RigidBody>& t) {
     FIELD(t, useGravity);
     FIELD(t, isKinematic);
     FIELD(t, constraints);
-    t.Property<Vector3>("velocity", [](const RigidBody& b) { return b.velocity(); },
-                        [](RigidBody& b, Vector3 v) { b.SetVelocity(v); });
-    t.Property<Vector3>("angularVelocity", [](const RigidBody& b) { return b.angularVelocity(); },
-                        [](RigidBody& b, Vector3 v) { b.SetAngularVelocity(v); });
+    t.Property<Vector3>(
+        "velocity", [](const RigidBody& b) { return b.velocity(); }, [](RigidBody& b, Vector3 v) { b.SetVelocity(v); });
+    t.Property<Vector3>(
+        "angularVelocity", [](const RigidBody& b) { return b.angularVelocity(); },
+        [](RigidBody& b, Vector3 v) { b.SetAngularVelocity(v); });
 }
 
 RigidBody::~RigidBody() { PhysicsWorld::Get().RemoveBody(this); }
@@ -63,10 +64,18 @@ void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
     if (!b || isKinematic) return;
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f / b->getInvMass()); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(f / b->getInvMass()); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f / b->getInvMass());
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(f / b->getInvMass());
+            break;
     }
     b->activate(true);
 }

@@ -19,12 +19,12 @@ class RigidBody : public Component {
 public:
     static void Bind(TypeBuilder<RigidBody>& t);
 
-    float mass = 1;                     ///< kilograms
-    float drag = 0;                     ///< linear damping, per second
-    float angularDrag = 0.05f;          ///< angular damping, per second
-    bool useGravity = true;             ///< falls under the world's gravity
-    bool isKinematic = false;           ///< moved only by its transform, pushes dynamic bodies
-    RigidbodyConstraints constraints;   ///< frozen motions, world axes
+    float mass = 1;                    ///< kilograms
+    float drag = 0;                    ///< linear damping, per second
+    float angularDrag = 0.05f;         ///< angular damping, per second
+    bool useGravity = true;            ///< falls under the world's gravity
+    bool isKinematic = false;          ///< moved only by its transform, pushes dynamic bodies
+    RigidbodyConstraints constraints;  ///< frozen motions, world axes
 
     /// Linear velocity, metres per second (world).
     Vector3 velocity() const;

@@ -25,7 +25,10 @@ constexpr std::array<Named, 6> kFlags{{
 // Adds the flags a name stands for; false for an unknown name.
 bool AddNamed(RigidbodyConstraints& v, std::string_view name) {
     if (name == "None") return true;
-    if (name == "FreezeAll") { v = RigidbodyConstraints::FreezeAll(); return true; }
+    if (name == "FreezeAll") {
+        v = RigidbodyConstraints::FreezeAll();
+        return true;
+    }
     if (name == "FreezePosition") {
         v.freezePositionX = v.freezePositionY = v.freezePositionZ = true;
         return true;
@@ -62,7 +65,8 @@ bool Codec<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const Json& j, L
             for (auto& f : kFlags)
                 if (f.key == it.key()) found = &f;
             if (!found) return c.Fail("unknown constraint \"" + it.key() + "\"");
-            if (!it.value().is_boolean()) return c.Fail(it.key() + ": expected true or false, got " + JsonKind(it.value()));
+            if (!it.value().is_boolean())
+                return c.Fail(it.key() + ": expected true or false, got " + JsonKind(it.value()));
             out.*found->flag = it.value().get<bool>();
         }
     } else if (j.is_string()) {

@@ -214,9 +214,14 @@ void WorldShape::Place(WorldShape& w, const Collider::ShapeDesc& desc, const Vec
     w.aligned = axes[0] == Vector3::Right() && axes[1] == Vector3::Up() && axes[2] == Vector3::Forward();
     w.points.clear();
     switch (desc.kind) {
-        case Kind::None: break;
-        case Kind::Box: w.half = Vector3::Scale(desc.halfExtents, scale); break;
-        case Kind::Sphere: w.radius = desc.radius * std::max({scale.x, scale.y, scale.z}); break;
+        case Kind::None:
+            break;
+        case Kind::Box:
+            w.half = Vector3::Scale(desc.halfExtents, scale);
+            break;
+        case Kind::Sphere:
+            w.radius = desc.radius * std::max({scale.x, scale.y, scale.z});
+            break;
         case Kind::Capsule: {
             int ax = desc.axis;
             float along = scale[ax];
@@ -238,14 +243,16 @@ void WorldShape::Place(WorldShape& w, const Collider::ShapeDesc& desc, const Vec
 
 Vector3 WorldShape::Support(const Vector3& d) const {
     switch (kind) {
-        case Kind::None: return center;
+        case Kind::None:
+            return center;
         case Kind::Box: {
             Vector3 p = center;
             float h[3] = {half.x, half.y, half.z};
             for (int i = 0; i < 3; ++i) p += axes[i] * (Vector3::Dot(d, axes[i]) >= 0 ? h[i] : -h[i]);
             return p;
         }
-        case Kind::Sphere: return center + d.Normalized() * radius;
+        case Kind::Sphere:
+            return center + d.Normalized() * radius;
         case Kind::Capsule: {
             Vector3 ax = axes[axis];
             Vector3 end = center + ax * (Vector3::Dot(d, ax) >= 0 ? halfSegment : -halfSegment);
@@ -284,8 +291,14 @@ bool ShapeOverlap::Test(const WorldShape& a, const WorldShape& b) {
     auto isRound = [](K k) { return k == K::Sphere || k == K::Capsule; };
     if (isRound(a.kind) && isRound(b.kind)) {
         D3 a0, a1, b0, b1;
-        if (a.kind == K::Sphere) a0 = a1 = D3(a.center); else Segment(a, a0, a1);
-        if (b.kind == K::Sphere) b0 = b1 = D3(b.center); else Segment(b, b0, b1);
+        if (a.kind == K::Sphere)
+            a0 = a1 = D3(a.center);
+        else
+            Segment(a, a0, a1);
+        if (b.kind == K::Sphere)
+            b0 = b1 = D3(b.center);
+        else
+            Segment(b, b0, b1);
         double r = double(a.radius) + b.radius;
         return SegmentSegmentDist2(a0, a1, b0, b1) < r * r;
     }

@@ -11,14 +11,14 @@ namespace bm {
 struct WorldShape {
     using Kind = Collider::ShapeDesc::Kind;
     Kind kind = Kind::None;
-    Vector3 center;                        ///< middle of the shape
+    Vector3 center;                                       ///< middle of the shape
     Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  ///< unit world directions of the local axes
-    Vector3 half;                          ///< Box: half extents along `axes`
-    float radius = 0;                      ///< Sphere, Capsule
-    float halfSegment = 0;                 ///< Capsule: half the length of the inner segment
-    int axis = 1;                          ///< Capsule: index into `axes` of its length
-    std::vector<Vector3> points;           ///< Hull: world points
-    bool aligned = true;                   ///< the axes are the world's (no rotation)
+    Vector3 half;                                         ///< Box: half extents along `axes`
+    float radius = 0;                                     ///< Sphere, Capsule
+    float halfSegment = 0;                                ///< Capsule: half the length of the inner segment
+    int axis = 1;                                         ///< Capsule: index into `axes` of its length
+    std::vector<Vector3> points;                          ///< Hull: world points
+    bool aligned = true;                                  ///< the axes are the world's (no rotation)
 
     /// Builds the world shape of `desc` (local units) at `position`/`rotation` with `scale`
     /// (absolute values of the object's lossy scale).

@@ -1,10 +1,9 @@
 #pragma once
 // Scene pieces and a notification recorder shared by the physics tests.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "../../support/HeadlessTest.h"
 #include "platform/core/Reflect.h"

@@ -42,13 +42,12 @@ TEST_F(PhysicsRayTest, LengthDirectionAndStartDecideWhatIsHit) {
         float maxDistance;
         const char* expect;  // object hit, or nullptr
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 1}, 4.4f, nullptr},       // stops short of the gate
-        {{0, 0, 0}, {0, 0, 1}, 4.6f, "Gate"},
-        {{0, 0, 7}, {0, 0, 1}, 100, "Wall"},          // starts past the gate
-        {{0, 0, 7}, {0, 0, -1}, 100, "Gate"},         // looks back
-        {{0, 0, 15}, {0, 0, 5}, 100, "Cab"},          // direction need not be unit length
-        {{0, 3, 0}, {0, 0, 1}, 100, nullptr},         // passes above everything
-        {{0, 0, 0}, {0, 0, 0}, 100, nullptr},         // no direction
+        {{0, 0, 0}, {0, 0, 1}, 4.4f, nullptr},                                       // stops short of the gate
+        {{0, 0, 0}, {0, 0, 1}, 4.6f, "Gate"},  {{0, 0, 7}, {0, 0, 1}, 100, "Wall"},  // starts past the gate
+        {{0, 0, 7}, {0, 0, -1}, 100, "Gate"},                                        // looks back
+        {{0, 0, 15}, {0, 0, 5}, 100, "Cab"},   // direction need not be unit length
+        {{0, 3, 0}, {0, 0, 1}, 100, nullptr},  // passes above everything
+        {{0, 0, 0}, {0, 0, 0}, 100, nullptr},  // no direction
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string("expect ") + (c.expect ? c.expect : "nothing"));
@@ -105,8 +104,8 @@ TEST_F(PhysicsRayTest, MeshCollidersTakeTheRenderersPrimitiveAtItsSizeOrTheirOwn
     struct Case {
         const char* name;
         float z, distance;  // expected distance from x = -10, or < 0 for no hit
-    } cases[] = {{"Box", 0, 8}, {"Ball", 10, 8.5f}, {"Drum", 20, 9}, {"Pill", 30, 9.5f},
-                 {"Wedge", 40, 8}, {"Scaled", 50, 9}, {"Nothing", 60, -1}};
+    } cases[] = {{"Box", 0, 8},    {"Ball", 10, 8.5f}, {"Drum", 20, 9},    {"Pill", 30, 9.5f},
+                 {"Wedge", 40, 8}, {"Scaled", 50, 9},  {"Nothing", 60, -1}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         RaycastHit hit;

@@ -29,14 +29,15 @@ std::string Describe(const Side& s) {
 }
 
 TEST_F(PhysicsWorldTest, PairKindsDecideWhichNotificationsBothObjectsGet) {
-    const Side kinds[] = {{"", false}, {"", true}, {"kinematic", false}, {"kinematic", true},
-                          {"dynamic", false}, {"dynamic", true}};
+    const Side kinds[] = {{"", false},         {"", true},         {"kinematic", false},
+                          {"kinematic", true}, {"dynamic", false}, {"dynamic", true}};
     for (const Side& a : kinds)
         for (const Side& b : kinds) {
             SCOPED_TRACE(Describe(a) + " with " + Describe(b));
             Notes().clear();
             // Overlapping by a tenth of a metre, no gravity: every pair is touching in step one.
-            LoadScene(SceneOf({BoxObject("A", {0, 0, 0}, a.trigger, a.body), BoxObject("B", {0.9f, 0, 0}, b.trigger, b.body)}));
+            LoadScene(SceneOf(
+                {BoxObject("A", {0, 0, 0}, a.trigger, a.body), BoxObject("B", {0.9f, 0, 0}, b.trigger, b.body)}));
             Steps(1);
             bool anyTrigger = a.trigger || b.trigger;
             bool anyBody = *a.body || *b.body;
@@ -124,7 +125,8 @@ TEST_F(PhysicsWorldTest, AFallingBodyEntersAndLeavesAVolumeInTheStepsItsShapeRea
         bool overlappedBefore = before - 0.5f < 5.5f && before + 0.5f > 4.5f;
         if (overlapsAfter && !overlappedBefore) EXPECT_THAT(now, ::testing::Contains("Slab.Enter:Ball")) << after;
         if (!overlapsAfter && overlappedBefore) EXPECT_THAT(now, ::testing::Contains("Slab.Exit:Ball")) << after;
-        if (overlapsAfter == overlappedBefore) EXPECT_TRUE(now.empty() || now[0].find("Stay") != std::string::npos) << after;
+        if (overlapsAfter == overlappedBefore)
+            EXPECT_TRUE(now.empty() || now[0].find("Stay") != std::string::npos) << after;
     }
     EXPECT_EQ(CountOf("Slab", "Enter"), 1);
     EXPECT_EQ(CountOf("Ball", "Exit"), 1);
@@ -160,7 +162,8 @@ TEST_F(PhysicsWorldTest, NotificationsComeInPairOrderTheSameOnEveryRun) {
     auto run = [&] {
         Notes().clear();
         LoadScene(SceneOf({BoxObject("V1", {0, 0, 0}, true, "", 3), BoxObject("V2", {0, 0, 3}, true, "", 3),
-                           BoxObject("B1", {20, 0, 0}, false, "kinematic"), BoxObject("B2", {20, 0, 3}, false, "kinematic")}));
+                           BoxObject("B1", {20, 0, 0}, false, "kinematic"),
+                           BoxObject("B2", {20, 0, 3}, false, "kinematic")}));
         Steps(1);
         // Both bodies arrive in both volumes' reach in the same step.
         Find("B1")->transform()->SetPosition({0, 0, 1.4f});
@@ -211,8 +214,9 @@ TEST_F(PhysicsWorldTest, AReactivatedObjectEntersAgain) {
 TEST_F(PhysicsWorldTest, HandlersMayDeactivateDestroyAndRetagDuringDelivery) {
     // Three bodies enter one volume in the same step. The volume's handler deactivates the first,
     // destroys the second and retags the third; the later notifications must cope.
-    LoadScene(SceneOf({BoxObject("Volume", {0, 0, 0}, true, "", 4), BoxObject("B1", {0, 0, -1}, false, "kinematic"),
-                       BoxObject("B2", {0, 0, 0}, false, "kinematic"), BoxObject("B3", {0, 0, 1}, false, "kinematic")}));
+    LoadScene(
+        SceneOf({BoxObject("Volume", {0, 0, 0}, true, "", 4), BoxObject("B1", {0, 0, -1}, false, "kinematic"),
+                 BoxObject("B2", {0, 0, 0}, false, "kinematic"), BoxObject("B3", {0, 0, 1}, false, "kinematic")}));
     PhysicsProbe::react = [](PhysicsProbe& p, const std::string& hook, GameObject* other) {
         if (p.gameObject()->name != "Volume" || hook != "Enter") return;
         if (other->name == "B1") other->SetActive(false);
@@ -283,7 +287,8 @@ TEST_F(PhysicsWorldTest, AKinematicBodyMadeDynamicStartsFallingAndAddingABodyMak
     Steps(10);
     EXPECT_LT(Find("Crate")->transform()->position().y, 4.9f);
 
-    LoadScene(R"({"scene": "T", "objects": [{"name": "Rock", "position": [0, 5, 0], "components": [{"type": "BoxCollider"}]}]})");
+    LoadScene(
+        R"({"scene": "T", "objects": [{"name": "Rock", "position": [0, 5, 0], "components": [{"type": "BoxCollider"}]}]})");
     Steps(5);
     EXPECT_FLOAT_EQ(Find("Rock")->transform()->position().y, 5);
     Find("Rock")->AddComponent<RigidBody>();

@@ -16,8 +16,10 @@ protected:
     Scene* LoadCrate(const std::string& bodyFields, float y = 3) {
         return LoadScene(R"({"scene": "R", "objects": [
             {"name": "Ground", "components": [{"type": "TerrainCollider", "size": [100, 2, 100]}]},
-            {"name": "Crate", "position": [0, )" + std::to_string(y) + R"(, 0], "components": [{"type": "BoxCollider"},
-                {"type": "RigidBody")" + bodyFields + R"(}]}]})");
+            {"name": "Crate", "position": [0, )" +
+                         std::to_string(y) + R"(, 0], "components": [{"type": "BoxCollider"},
+                {"type": "RigidBody")" +
+                         bodyFields + R"(}]}]})");
     }
     Vector3 CratePos() { return Find("Crate")->transform()->position(); }
     RigidBody* Body() { return Find("Crate")->GetComponent<RigidBody>(); }
@@ -59,7 +61,8 @@ TEST_F(RigidBodyTest, FrozenAxesDoNotMoveAndClearingTheConstraintsReleasesThem) 
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.constraints);
-        LoadCrate(std::string(R"(, "velocity": [3, 0, 0], "angularVelocity": [0, 2, 0], "constraints": )") + c.constraints);
+        LoadCrate(std::string(R"(, "velocity": [3, 0, 0], "angularVelocity": [0, 2, 0], "constraints": )") +
+                  c.constraints);
         Steps(25);
         EXPECT_EQ(CratePos().y < 2.5f, c.falls);
         EXPECT_EQ(CratePos().x > 1.0f, c.slides);
@@ -90,8 +93,9 @@ TEST_F(RigidBodyTest, ConstraintsReadFromScenesAndWrittenToTheDump) {
                                       "freezeRotationX": false, "freezeRotationY": false, "freezeRotationZ": true})"));
     // Bad values name what is wrong and the scene does not load.
     for (const char* bad : {R"("FreezeEverything")", R"({"freezeX": true})", R"(5)", R"(["FreezeAll", 3])"}) {
-        std::string err = LoadError(R"({"scene": "R", "objects": [{"name": "C", "components": [{"type": "RigidBody", "constraints": )" +
-                                    std::string(bad) + "}]}]}");
+        std::string err = LoadError(
+            R"({"scene": "R", "objects": [{"name": "C", "components": [{"type": "RigidBody", "constraints": )" +
+            std::string(bad) + "}]}]}");
         EXPECT_THAT(err, ::testing::HasSubstr("RigidBody.constraints")) << bad;
     }
 }
