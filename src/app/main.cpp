@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     app.add_option("--settings", settingsFile, "settings file laid over content/settings.json");
     app.add_option("--screenshot", screenshot, "save a PNG of the window and quit");
     app.add_option("--screenshot-at", screenshotAt, "seconds to run before the screenshot");
-    app.add_flag("--autoplay", autoplay, "bots play the levels");
+    app.add_flag("--autoplay", autoplay, "bots play the levels (not available yet)");
     app.add_option("--dt", dt, "headless frame length in seconds (default 1/60)");
     app.add_option("--log", logFile, "write every log line to this file");
     app.add_option("--dump", dumpFile, "write the state at the end as JSON");
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     else
         bm::Store::Instance().OpenInMemory();
 
+    if (autoplay) std::fprintf(stderr, "--autoplay: the level bots are not available yet; the game runs as usual\n");
     bm::Engine::Init(options);
     bm::RegisterGameTypes();
     if (headless) bm::Random::Seed(20261223);
