@@ -35,6 +35,20 @@ void GameObject::SetActive(bool active) {
         World::Get().DeactivateTree(this);
 }
 
+std::unique_ptr<GameObject> GameObject::Detach() {
+    if (parent_) {
+        auto& sib = parent_->children_;
+        for (auto it = sib.begin(); it != sib.end(); ++it)
+            if (it->get() == this) {
+                auto owned = std::move(*it);
+                sib.erase(it);
+                return owned;
+            }
+        return nullptr;
+    }
+    return scene_ ? scene_->TakeRoot(this) : nullptr;
+}
+
 Scene* GameObject::scene() const {
     const GameObject* g = this;
     while (g->parent_) g = g->parent_;

@@ -93,6 +93,9 @@ private:
     friend class SceneLoader;
     template <class T>
     static const TypeInfo* TypeOf();
+    // Takes this object out of its parent's children or its scene's roots (no hooks run);
+    // nullptr when nothing owns it.
+    std::unique_ptr<GameObject> Detach();
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // kept by the world as activity changes

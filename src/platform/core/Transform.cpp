@@ -113,18 +113,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Scene* scene = go->scene();
     bool wasActive = go->activeInHierarchy_;
 
-    std::unique_ptr<GameObject> owned;
-    if (go->parent_) {
-        auto& sib = go->parent_->children_;
-        for (auto it = sib.begin(); it != sib.end(); ++it)
-            if (it->get() == go) {
-                owned = std::move(*it);
-                sib.erase(it);
-                break;
-            }
-    } else if (scene) {
-        owned = scene->TakeRoot(go);
-    }
+    std::unique_ptr<GameObject> owned = go->Detach();
     if (!owned) return;  // a detached root without an owner here: nothing to move
     ++changes;
 

@@ -159,19 +159,8 @@ void World::RemoveNow(GameObject* go) {
         for (auto& c : g->children_) notify(c.get());
     };
     notify(go);
-    std::unique_ptr<GameObject> owned;
-    if (go->parent_) {
-        auto& sib = go->parent_->children_;
-        for (auto it = sib.begin(); it != sib.end(); ++it)
-            if (it->get() == go) {
-                owned = std::move(*it);
-                sib.erase(it);
-                break;
-            }
-    } else if (go->scene_) {
-        owned = go->scene_->TakeRoot(go);
-    }
-    // `owned` frees the tree here; a detached object that nobody owns is left to its owner.
+    // Freed here; a detached object that nobody owns is left to its owner.
+    go->Detach();
 }
 
 void World::RemoveComponentNow(Component* c) {
