@@ -49,13 +49,7 @@ void World::UnloadAllScenes() {
         for (auto& r : s->roots_) roots.emplace_back(r.get());
         for (auto& r : roots)
             if (r) ReleaseTree(r.Get());
-        for (auto& r : s->roots_) {
-            std::function<void(GameObject*)> notify = [&](GameObject* g) {
-                for (auto* sys : systems_) sys->ObjectRemoved(g);
-                for (auto& c : g->children_) notify(c.get());
-            };
-            notify(r.get());
-        }
+        for (auto& r : s->roots_) NotifyRemoved(r.get());
         s->live_ = false;
     }
     scenes.clear();
@@ -91,13 +85,11 @@ void World::Destroy(Object* o) {
         return;
     }
     o->destroyRequested_ = true;
-    if (auto* go = dynamic_cast<GameObject*>(o)) {
-        std::function<void(GameObject*)> mark = [&](GameObject* g) {
+    if (auto* go = dynamic_cast<GameObject*>(o))
+        CollectTree(go, [](GameObject* g) {
             g->destroyRequested_ = true;
-            for (auto& c : g->children_) mark(c.get());
-        };
-        mark(go);
-    }
+            return true;
+        });
     destroyQueue_.emplace_back(o);
 }
 
@@ -116,21 +108,39 @@ void World::ProcessDestroyQueue() {
     }
 }
 
+std::vector<Ref<GameObject>> World::CollectTree(GameObject* go, const std::function<bool(GameObject*)>& take) {
+    std::vector<Ref<GameObject>> objs;
+    std::function<void(GameObject*)> walk = [&](GameObject* g) {
+        if (!take(g)) return;
+        objs.emplace_back(g);
+        for (auto& c : g->children_) walk(c.get());
+    };
+    walk(go);
+    return objs;
+}
+
+std::vector<Ref<Component>> World::ComponentRefs(GameObject* g) {
+    std::vector<Ref<Component>> comps;
+    comps.reserve(g->components_.size());
+    for (auto& c : g->components_) comps.emplace_back(c.get());
+    return comps;
+}
+
+void World::NotifyRemoved(GameObject* go) {
+    if (systems_.empty()) return;
+    for (auto& r : CollectTree(go, [](GameObject*) { return true; }))
+        if (GameObject* g = r.Get())
+            for (auto* sys : systems_) sys->ObjectRemoved(g);
+}
+
 void World::ReleaseTree(GameObject* go) {
     // Disabled for everything still enabled, then Removed for everything that was created.
-    std::vector<Ref<GameObject>> objs;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        objs.emplace_back(g);
-        for (auto& c : g->children_) collect(c.get());
-    };
-    collect(go);
+    auto objs = CollectTree(go, [](GameObject*) { return true; });
     for (auto& r : objs) {
         GameObject* g = r.Get();
         if (!g) continue;
         g->activeInHierarchy_ = false;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : g->components_) comps.emplace_back(c.get());
-        for (auto& rc : comps)
+        for (auto& rc : ComponentRefs(g))
             if (Component* c = rc.Get(); c && c->enabledCalled_) {
                 c->enabledCalled_ = false;
                 c->Disabled();
@@ -139,9 +149,7 @@ void World::ReleaseTree(GameObject* go) {
     for (auto& r : objs) {
         GameObject* g = r.Get();
         if (!g) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : g->components_) comps.emplace_back(c.get());
-        for (auto& rc : comps)
+        for (auto& rc : ComponentRefs(g))
             if (Component* c = rc.Get(); c && c->created_) {
                 c->created_ = false;
                 Scheduler::Get().StopRoutines(c);
@@ -154,11 +162,7 @@ void World::RemoveNow(GameObject* go) {
     Ref<GameObject> keep(go);
     ReleaseTree(go);
     if (!keep) return;
-    std::function<void(GameObject*)> notify = [&](GameObject* g) {
-        for (auto* sys : systems_) sys->ObjectRemoved(g);
-        for (auto& c : g->children_) notify(c.get());
-    };
-    notify(go);
+    NotifyRemoved(go);
     // Freed here; a detached object that nobody owns is left to its owner.
     go->Detach();
 }
@@ -224,20 +228,15 @@ GameObject* World::Instantiate(const GameObject* original, const Vector3& positi
 
 void World::ActivateTree(GameObject* go) {
     // Mark the whole subtree active first, so hooks see a consistent hierarchy.
-    std::vector<Ref<GameObject>> objs;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        if (!g->activeSelf_ || g->activeInHierarchy_) return;
+    auto objs = CollectTree(go, [](GameObject* g) {
+        if (!g->activeSelf_ || g->activeInHierarchy_) return false;
         g->activeInHierarchy_ = true;
-        objs.emplace_back(g);
-        for (auto& c : g->children_) collect(c.get());
-    };
-    collect(go);
+        return true;
+    });
     for (auto& r : objs) {
         GameObject* g = r.Get();
         if (!g) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : g->components_) comps.emplace_back(c.get());
-        for (auto& rc : comps) {
+        for (auto& rc : ComponentRefs(g)) {
             Component* c = rc.Get();
             if (!c || !g->activeInHierarchy_) continue;
             StartComponent(c);
@@ -263,20 +262,15 @@ void World::StartComponent(Component* c) {
 }
 
 void World::DeactivateTree(GameObject* go) {
-    std::vector<Ref<GameObject>> objs;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        if (!g->activeInHierarchy_) return;
+    auto objs = CollectTree(go, [](GameObject* g) {
+        if (!g->activeInHierarchy_) return false;
         g->activeInHierarchy_ = false;
-        objs.emplace_back(g);
-        for (auto& c : g->children_) collect(c.get());
-    };
-    collect(go);
+        return true;
+    });
     for (auto& r : objs) {
         GameObject* g = r.Get();
         if (!g) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : g->components_) comps.emplace_back(c.get());
-        for (auto& rc : comps) {
+        for (auto& rc : ComponentRefs(g)) {
             Component* c = rc.Get();
             if (!c) continue;
             Scheduler::Get().StopRoutines(c);  // deactivation ends the routines the object runs

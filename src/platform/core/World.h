@@ -106,6 +106,13 @@ public:
 
 private:
     World();
+    // The subtree of `go` in pre-order, as handles; `take` may refuse an object (and so its
+    // subtree) and may update its flags on the way.
+    static std::vector<Ref<GameObject>> CollectTree(GameObject* go, const std::function<bool(GameObject*)>& take);
+    // Handles to an object's components, so hooks may add or remove components meanwhile.
+    static std::vector<Ref<Component>> ComponentRefs(GameObject* g);
+    // Tells the engine systems that a subtree is about to be freed.
+    void NotifyRemoved(GameObject* go);
     struct Live {
         Component* c;
         unsigned hooks;  // HookBits of its type: passes skip components whose hook does nothing
