@@ -11,16 +11,11 @@
 #include <ctime>
 #include <string>
 
-#include "RegisterGameTypes.h"
-#include "platform/Engine.h"
-#include "platform/core/Log.h"
+#include "OffscreenStage.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/math/Random.h"
-#include "platform/render/GameWindow.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/time/FrameLoop.h"
 
 namespace {
 
@@ -76,35 +71,13 @@ std::string LevelScene(int boxes) {
     return s;
 }
 
-struct Stage {
-    std::unique_ptr<bm::GameWindow> window;
-    bool ok = false;
-    Stage() {
-        bm::EngineOptions o;
-        o.headless = false;
-        bm::Engine::Init(o);
-        bm::RegisterGameTypes();
-        bm::Log::SetEcho(false);
-        if (!bm::GameWindow::DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        bm::WindowSettings ws;
-        ws.vsync = false;
-        std::string err;
-        window = bm::GameWindow::Open(ws, &err);
-        if (!window) {
-            std::fprintf(stderr, "RenderBench: %s\n", err.c_str());
-            return;
-        }
-        ok = true;
-    }
-};
-
-Stage& TheStage() {
-    static Stage s;
+benchstage::Stage& TheStage() {
+    static benchstage::Stage s;
     return s;
 }
 
 void BM_LevelFrame(benchmark::State& state) {
-    Stage& st = TheStage();
+    benchstage::Stage& st = TheStage();
     if (!st.ok) {
         state.SkipWithError("no GL context");
         return;
@@ -119,14 +92,7 @@ void BM_LevelFrame(benchmark::State& state) {
     // BENCH_SHADOW=N tries another shadow map size; BENCH_OFF=Sun,Canvas,... measures without
     // those objects (Sun, Ground, Truck, Canvas, or boxes B0..B1999).
     if (const char* n = std::getenv("BENCH_SHADOW")) bm::RenderSystem::Get().SetShadowMapSize(std::atoi(n));
-    if (const char* off = std::getenv("BENCH_OFF")) {
-        std::string list = off;
-        for (size_t at = 0; at <= list.size();) {
-            size_t comma = std::min(list.find(',', at), list.size());
-            if (bm::GameObject* go = bm::World::Get().FindPath(list.substr(at, comma - at))) go->SetActive(false);
-            at = comma + 1;
-        }
-    }
+    benchstage::SwitchOff();
     bm::GameObject* truck = bm::World::Get().FindPath("Truck");
     // Warm-up: meshes, textures and glyph atlases are made on the first frames.
     for (int i = 0; i < 5; ++i) bm::FrameLoop::Get().Step(1.0f / 60.0f);
@@ -137,24 +103,19 @@ void BM_LevelFrame(benchmark::State& state) {
     for (auto _ : state) {
         t += 1.0f / 60.0f;
         truck->transform()->SetLocalPosition({std::sin(t) * 20.0f, 0.6f, -40.0f + t});
-        st.window->PumpEvents();
-        bm::FrameLoop::Get().Step(1.0f / 60.0f);
-        st.window->Present();
-        bm::RenderSystem::Get().Finish();
+        st.Frame();
     }
+    bm::RenderSystem::Get().Finish();
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
     const double cpu = (c1.tv_sec - c0.tv_sec) + (c1.tv_nsec - c0.tv_nsec) * 1e-9;
-    const auto& stats = bm::RenderSystem::Get().LastStats();
     // CPU time of every thread (the renderer's worker threads included) per frame: what the frame
     // costs even when other programs share the cores.
     state.counters["cpuMsPerFrame"] = cpu * 1000.0 / std::max<double>(1, static_cast<double>(state.iterations()));
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["drawCalls"] = stats.drawCalls;
-    state.counters["instances"] = stats.instances;
+    benchstage::Report(state);
 }
 // The machine's yardstick: one full-screen draw (a ground plane, no light, no UI) and the clear.
 void BM_OneDraw(benchmark::State& state) {
-    Stage& st = TheStage();
+    benchstage::Stage& st = TheStage();
     if (!st.ok) {
         state.SkipWithError("no GL context");
         return;
@@ -165,16 +126,12 @@ void BM_OneDraw(benchmark::State& state) {
         { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [400, 1, 400] } ] } ] })"),
                                    "bench", -1);
     bm::World::Get().AddScene(std::move(r.scene));
+    benchstage::SwitchOff();  // BENCH_OFF=Ground: the clear and the present alone
     for (int i = 0; i < 5; ++i) bm::FrameLoop::Get().Step(1.0f / 60.0f);
     bm::RenderSystem::Get().Finish();
-    for (auto _ : state) {
-        st.window->PumpEvents();
-        bm::FrameLoop::Get().Step(1.0f / 60.0f);
-        st.window->Present();
-        bm::RenderSystem::Get().Finish();
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["drawCalls"] = bm::RenderSystem::Get().LastStats().drawCalls;
+    for (auto _ : state) st.Frame();
+    bm::RenderSystem::Get().Finish();
+    benchstage::Report(state);
 }
 
 }  // namespace
@@ -184,10 +141,12 @@ int main(int argc, char** argv) {
     auto* b = benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)
                   ->Arg(2000)
                   ->Unit(benchmark::kMillisecond)
-                  ->UseRealTime()
-                  ->MinTime(3.0);
-    // A fixed number of frames, for counting instructions with perf stat.
-    if (const char* n = std::getenv("BENCH_FRAMES")) b->Iterations(std::atoi(n));
+                  ->UseRealTime();
+    // A fixed number of frames, for counting instructions (callgrind) where timings are too noisy.
+    if (const char* n = std::getenv("BENCH_FRAMES"))
+        b->Iterations(std::max(1, std::atoi(n)));
+    else
+        b->MinTime(3.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

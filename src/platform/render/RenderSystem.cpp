@@ -28,7 +28,7 @@ namespace {
 // Shader bodies are written for both desktop GL 3.3 and GLES 3.0; the version line is prepended.
 // Lighting and fog are worked out per vertex: the software renderer's cost is in the pixels,
 // and the shapes are flat-faced boxes or smooth primitives where this looks the same. The pixel
-// shader is left with one shadow lookup (and a texture lookup for textured materials).
+// shader is left with one shadow texel fetch (and a texture lookup for textured materials).
 // Variants: TEXTURED, SHADOWS.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -53,13 +53,16 @@ uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform vec3 uEye;
 uniform vec3 uFog;
-// The material colour is folded into the two light terms, which leaves fewer values to
-// interpolate across each pixel: vLit (ambient and lamps, alpha in w) and vSun (sunlight).
+uniform vec3 uFogColor;
+// The material colour and the fog are folded into the two light terms, which leaves fewer values
+// to interpolate across each pixel: vLit (ambient and lamps, alpha in w) and vSun (sunlight).
+// Untextured, the fog colour is already mixed into vLit; textured, the texture must tint the
+// light before the fog is added, so the fog's share comes separately.
 out vec4 vLit;
 out vec3 vSun;
-out float vFog;
 #ifdef TEXTURED
 out vec2 vUv;
+out vec3 vFogAdd;
 #endif
 #ifdef SHADOWS
 out vec3 vShadow;
@@ -75,11 +78,14 @@ void main() {
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         light += uPointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
     }
-    vLit = vec4(iColor.rgb * light, iColor.a);
-    vSun = iColor.rgb * uSunColor * ndl;
-    vFog = uFog.z > 0.5 ? clamp((length(world.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
+    float fog = uFog.z > 0.5 ? clamp((length(world.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
+    vSun = iColor.rgb * uSunColor * (ndl * (1.0 - fog));
 #ifdef TEXTURED
+    vLit = vec4(iColor.rgb * light * (1.0 - fog), iColor.a);
+    vFogAdd = uFogColor * fog;
     vUv = aUv * iUv.zw + iUv.xy;
+#else
+    vLit = vec4(mix(iColor.rgb * light, uFogColor, fog), iColor.a);
 #endif
 #ifdef SHADOWS
     vShadow = (uLightViewProj * world).xyz * 0.5 + 0.5;
@@ -93,31 +99,35 @@ void main() {
 const char* kLitFragment = R"(
 in vec4 vLit;
 in vec3 vSun;
-in float vFog;
 #ifdef TEXTURED
 in vec2 vUv;
+in vec3 vFogAdd;
 uniform sampler2D uTex;
 #endif
 #ifdef SHADOWS
 in vec3 vShadow;
-uniform highp sampler2DShadow uShadowMap;
+// A 16-bit depth map read texel by texel and compared here: the software renderer fetches this
+// format several times faster than it filters a depth comparison (or unpacks 24-bit depth).
+uniform highp sampler2D uShadowMap;
+uniform int uShadowSize;
 #endif
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     float lit = 1.0;
 #ifdef SHADOWS
     // Outside the shadow map everything is in the sun.
     vec3 s = vShadow;
-    float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
-    // An explicit level: the map has one, and the software renderer then skips working out derivatives.
-    lit = mix(1.0, textureLod(uShadowMap, s, 0.0), inside);
+    float inside = float(all(lessThan(abs(s - 0.5), vec3(0.5))));
+    ivec2 texel = clamp(ivec2(s.xy * float(uShadowSize)), ivec2(0), ivec2(uShadowSize - 1));
+    // No branch: the software renderer works on several pixels at once and would take both ways.
+    lit = 1.0 - inside * step(texelFetch(uShadowMap, texel, 0).r, s.z);
 #endif
     vec4 c = vec4(vLit.rgb + vSun * lit, vLit.a);
 #ifdef TEXTURED
     c *= texture(uTex, vUv);
+    c.rgb += vFogAdd;
 #endif
-    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
+    fragColor = c;
 }
 )";
 
@@ -194,8 +204,7 @@ struct Frustum {
 };
 
 std::string ShaderHeader() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n"
-                                 : "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
 }
 
 GLuint CompileShader(GLenum type, const char* body, std::string* error) {
@@ -253,15 +262,16 @@ struct RenderSystem::Impl {
     // Lit programs by variant: [textured][shadows].
     struct LitProgram {
         GLuint id = 0;
-        GLint viewProj, lightViewProj, tex, shadowMap, sunDir, sunColor, ambient, pointCount, pointPos, pointColor, eye,
-            fogColor, fog;
+        GLint viewProj, lightViewProj, tex, shadowMap, shadowSize, sunDir, sunColor, ambient, pointCount, pointPos,
+            pointColor, eye, fogColor, fog;
     };
     LitProgram lit[2][2];
     GLuint depthProgram = 0;
     GLint depthLightViewProj = -1;
 
     GLuint instanceBuffer = 0;
-    size_t instanceCapacity = 0;
+    // Frames sent to the driver and maybe not drawn yet, oldest first (see Draw).
+    std::vector<GLsync> inFlight;
     GLuint whiteTexture = 0;
 
     // Meshes by shape; capsules by their proportions as well.
@@ -358,6 +368,7 @@ bool RenderSystem::Impl::Attach(std::string* error) {
             p.lightViewProj = u("uLightViewProj");
             p.tex = u("uTex");
             p.shadowMap = u("uShadowMap");
+            p.shadowSize = u("uShadowSize");
             p.sunDir = u("uSunDir");
             p.sunColor = u("uSunColor");
             p.ambient = u("uAmbient");
@@ -412,7 +423,8 @@ void RenderSystem::Impl::Detach() {
     glDeleteProgram(depthProgram);
     shadowFbo = shadowTexture = captureFbo = captureColor = captureDepth = 0;
     shadowAllocated = captureW = captureH = 0;
-    instanceCapacity = 0;
+    for (GLsync f : inFlight) glDeleteSync(f);
+    inFlight.clear();
     attached = false;
 }
 
@@ -471,15 +483,15 @@ void RenderSystem::Impl::EnsureShadowMap() {
     if (shadowAllocated == shadowSize && shadowTexture) return;
     if (!shadowTexture) glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
-    // Linear filtering with depth comparison gives a 2x2 soft edge for one lookup.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // 16 bits cover the light's depth range (about 250 m) in steps of 4 mm, well inside the bias.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    // Read with texelFetch and compared in the pixel shader; no filtering, no comparison mode.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
     if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
@@ -598,13 +610,11 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
         for (const auto& o : g.order) staging.push_back(g.instances[o.second]);
         g.count[1] = g.order.size();
     }
-    const size_t total = staging.size() * sizeof(Instance);
+    // Fresh storage every frame: the previous frame may still be drawing from the old one, and
+    // writing into that would wait for it.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    if (total > instanceCapacity) {
-        instanceCapacity = std::max(total, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-    }
-    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, total, staging.data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(Instance)), staging.data(),
+                 GL_STREAM_DRAW);
 }
 
 void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent, int textured) {
@@ -750,6 +760,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, lightViewProj.m);
             glUniform1i(p.tex, 0);
             glUniform1i(p.shadowMap, 1);
+            glUniform1i(p.shadowSize, shadowSize);
             glUniform3f(p.sunDir, sunDir.x, sunDir.y, sunDir.z);
             glUniform3f(p.sunColor, sunColor.x, sunColor.y, sunColor.z);
             glUniform3f(p.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
@@ -817,8 +828,21 @@ void RenderSystem::SetFramebufferSize(int width, int height) {
 }
 
 void RenderSystem::Draw() {
-    if (!impl_->attached) return;
-    impl_->RenderFrame(0, impl_->fbWidth, impl_->fbHeight);
+    Impl& m = *impl_;
+    if (!m.attached) return;
+    // The software renderer draws on its own threads while the next frame is prepared. Nothing
+    // else holds the game back, so it is kept at most kFramesAhead frames ahead of the drawing:
+    // queued frames would otherwise pile up without end (and take memory with them).
+    constexpr size_t kFramesAhead = 2;
+    while (m.inFlight.size() >= kFramesAhead) {
+        GLsync oldest = m.inFlight.front();
+        m.inFlight.erase(m.inFlight.begin());
+        // A second at a time, so a lost context cannot hang the game.
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(oldest);
+    }
+    m.RenderFrame(0, m.fbWidth, m.fbHeight);
+    m.inFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
 }
 
 bool RenderSystem::RenderToImage(int width, int height, std::vector<uint8_t>& rgba) {

@@ -126,7 +126,6 @@ void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out)
 struct UiPainter::Impl {
     GLuint program = 0, vao = 0, vbo = 0, white = 0;
     GLint screen = -1, tex = -1;
-    size_t capacity = 0;
     struct Gpu {
         GLuint id = 0;
         uint32_t version = 0;
@@ -262,7 +261,6 @@ void UiPainter::Detach() {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteProgram(m.program);
     m.program = m.vao = m.vbo = m.white = 0;
-    m.capacity = 0;
 }
 
 int UiPainter::Draw(int width, int height) {
@@ -310,12 +308,9 @@ int UiPainter::Draw(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    size_t bytes = verts.size() * sizeof(Vertex);
-    if (bytes > m.capacity) {
-        m.capacity = std::max(bytes, m.capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, m.capacity, nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+    // Fresh storage every frame: the previous frame may still be drawing from the old one, and
+    // writing into that would wait for it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
     for (const Run& r : runs) {
         glBindTexture(GL_TEXTURE_2D, r.texture ? r.texture : m.white);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));

@@ -1,0 +1,85 @@
+// Frames per second of every level of the real game scene, drawn at 1280x720 the way the window
+// runs it, with the truck driven forward. Run it the way the figures in bench/README-render.md
+// were taken:
+//   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/default/bench/GameLevelBench
+#include <string>
+
+#include "OffscreenStage.h"
+#include "platform/core/SceneManager.h"
+#include "platform/device/Settings.h"
+#include "platform/device/Store.h"
+#include "platform/input/Input.h"
+#include "shell/LevelManager.h"
+#include "shell/Preferences.h"
+
+namespace {
+
+const std::string kContent = BM_SOURCE_DIR "/content";
+
+benchstage::Stage& TheStage() {
+    static benchstage::Stage s = [] {
+        std::string error;
+        if (!bm::Settings::LoadBase(kContent + "/settings.json", error)) std::fprintf(stderr, "%s\n", error.c_str());
+        bm::Store::Instance().OpenInMemory();
+        return benchstage::Stage(kContent);
+    }();
+    return s;
+}
+
+// Starts the game scene at the level, as the loading screen does once the player picked it.
+bool StartLevel(int level, std::string* error) {
+    bm::Engine::ResetWorld();
+    bm::Input::HoldAxis("Vertical", 0);
+    bm::Preferences::Instance().SetLevel(level);
+    if (!bm::SceneManager::Get().LoadBuildOrder()) {
+        *error = "content/build.json does not load";
+        return false;
+    }
+    return bm::SceneManager::Get().LoadSceneNow("Game", error);
+}
+
+int LevelCount() {
+    std::string error;
+    if (!TheStage().ok || !StartLevel(1, &error)) return 0;
+    bm::FrameLoop::Get().Step(1.0f / 60.0f);
+    auto* levels = bm::World::Get().FindObjectOfType<bm::LevelManager>();
+    return levels ? static_cast<int>(levels->Levels.size()) : 0;
+}
+
+void BM_GameLevel(benchmark::State& state) {
+    benchstage::Stage& st = TheStage();
+    std::string error;
+    if (!st.ok) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    if (!StartLevel(static_cast<int>(state.range(0)), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    benchstage::SwitchOff();
+    // The briefing plays out first; then the truck drives forward for the timed frames.
+    for (int i = 0; i < 120; ++i) st.Frame();
+    bm::Input::HoldAxis("Vertical", 1);
+    for (auto _ : state) st.Frame();
+    bm::RenderSystem::Get().Finish();
+    bm::Input::HoldAxis("Vertical", 0);
+    benchstage::Report(state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int levels = LevelCount();
+    if (levels == 0) std::fprintf(stderr, "GameLevelBench: the game scene has no levels to draw\n");
+    for (int level = 1; level <= levels; ++level)
+        benchmark::RegisterBenchmark("BM_GameLevel", BM_GameLevel)
+            ->Arg(level)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(3.0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
