@@ -1,5 +1,5 @@
 // Frames per second of every level of the real game scene, drawn at 1280x720 the way the window
-// runs it, with the truck driven forward. Run it the way the figures in bench/README-render.md
+// runs it, with the truck driven round. Run it the way the figures in bench/README-render.md
 // were taken:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/default/bench/GameLevelBench
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/device/Settings.h"
 #include "platform/device/Store.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screenshot.h"
 #include "shell/LevelManager.h"
 #include "shell/Preferences.h"
 
@@ -58,12 +59,21 @@ void BM_GameLevel(benchmark::State& state) {
         return;
     }
     benchstage::SwitchOff();
-    // The briefing plays out first; then the truck drives forward for the timed frames.
+    // The briefing plays out first; then the truck drives round in a tight circle near its start
+    // for the timed frames, so the view moves but the level never ends, however many frames run.
     for (int i = 0; i < 120; ++i) st.Frame();
     bm::Input::HoldAxis("Vertical", 1);
+    bm::Input::HoldAxis("Horizontal", 1);
     for (auto _ : state) st.Frame();
     bm::RenderSystem::Get().Finish();
+    // BENCH_SHOT=DIR keeps a picture of each level's last frame, to see what was measured.
+    if (const char* dir = std::getenv("BENCH_SHOT")) {
+        const std::string file = std::string(dir) + "/level" + std::to_string(state.range(0)) + ".png";
+        if (!bm::Screenshot::Take(file, st.window->drawableWidth(), st.window->drawableHeight(), &error))
+            std::fprintf(stderr, "GameLevelBench: %s\n", error.c_str());
+    }
     bm::Input::HoldAxis("Vertical", 0);
+    bm::Input::HoldAxis("Horizontal", 0);
     benchstage::Report(state);
 }
 

@@ -49,6 +49,16 @@ void main() {
 }
 )";
 
+// Plain colour quads (most panels and buttons) need no texture: the software renderer's cost is
+// in the pixels, and a texture lookup and a blend are most of it.
+const char* kUiPlainFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 using Vertex = UiPainter::Vertex;
 
 Vector2 Rotate(Vector2 p, Vector2 c, float cs, float sn) {
@@ -124,8 +134,8 @@ void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out)
 }
 
 struct UiPainter::Impl {
-    GLuint program = 0, vao = 0, vbo = 0, white = 0;
-    GLint screen = -1, tex = -1;
+    GLuint program = 0, plainProgram = 0, vao = 0, vbo = 0, white = 0;
+    GLint screen = -1, tex = -1, plainScreen = -1;
     struct Gpu {
         GLuint id = 0;
         uint32_t version = 0;
@@ -228,6 +238,9 @@ bool UiPainter::Attach(std::string* error) {
     if (!m.program) return false;
     m.screen = glGetUniformLocation(m.program, "uScreen");
     m.tex = glGetUniformLocation(m.program, "uTex");
+    m.plainProgram = BuildProgram(kUiVertex, kUiPlainFragment, error);
+    if (!m.plainProgram) return false;
+    m.plainScreen = glGetUniformLocation(m.plainProgram, "uScreen");
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
@@ -260,7 +273,8 @@ void UiPainter::Detach() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteVertexArrays(1, &m.vao);
     glDeleteProgram(m.program);
-    m.program = m.vao = m.vbo = m.white = 0;
+    glDeleteProgram(m.plainProgram);
+    m.program = m.plainProgram = m.vao = m.vbo = m.white = 0;
 }
 
 int UiPainter::Draw(int width, int height) {
@@ -271,18 +285,21 @@ int UiPainter::Draw(int width, int height) {
 
     // Build every vertex first, remembering where the texture changes.
     std::vector<Vertex> verts;
+    // A run is drawn in one call: one texture (0: plain colour), blended or, for plain opaque
+    // colour, written straight.
     struct Run {
         GLuint texture;
+        bool opaque;
         size_t first, count;
     };
     std::vector<Run> runs;
-    auto note = [&](GLuint tex, size_t before) {
+    auto note = [&](GLuint tex, bool opaque, size_t before) {
         size_t n = verts.size() - before;
         if (n == 0) return;
-        if (!runs.empty() && runs.back().texture == tex)
+        if (!runs.empty() && runs.back().texture == tex && runs.back().opaque == opaque)
             runs.back().count += n;
         else
-            runs.push_back({tex, before, n});
+            runs.push_back({tex, opaque, before, n});
     };
     for (const UIDrawItem& item : items) {
         if (item.color.a <= 0) continue;
@@ -290,20 +307,23 @@ int UiPainter::Draw(int width, int height) {
         if (item.image) {
             GLuint tex = m.ImageTexture(item.image->texture.name);
             ImageTriangles(item, verts);
-            note(tex, before);
+            if (tex == m.white) tex = 0;
+            note(tex, tex == 0 && item.color.a >= 1.0f, before);
         } else if (item.text) {
             GLuint tex = m.TextTriangles(item, verts);
-            note(tex, before);
+            note(tex, false, before);
         }
     }
     if (runs.empty()) return 0;
 
     glViewport(0, 0, width, height);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m.program);
     // The layout is in the screen's pixels; the framebuffer may be larger (high-density displays, captures).
-    glUniform2f(m.screen, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
+    glUseProgram(m.plainProgram);
+    glUniform2f(m.plainScreen, sw, sh);
+    glUseProgram(m.program);
+    glUniform2f(m.screen, sw, sh);
     glUniform1i(m.tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m.vao);
@@ -311,8 +331,19 @@ int UiPainter::Draw(int width, int height) {
     // Fresh storage every frame: the previous frame may still be drawing from the old one, and
     // writing into that would wait for it.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    GLuint program = 0;
+    int blend = -1;
     for (const Run& r : runs) {
-        glBindTexture(GL_TEXTURE_2D, r.texture ? r.texture : m.white);
+        const GLuint want = r.texture ? m.program : m.plainProgram;
+        if (want != program) glUseProgram(program = want);
+        if (blend != !r.opaque) {
+            blend = !r.opaque;
+            if (blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
+        if (r.texture) glBindTexture(GL_TEXTURE_2D, r.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }
     glBindVertexArray(0);
