@@ -45,7 +45,8 @@ out vec4 fragColor;
 uniform sampler2D uTex;
 void main() {
     vec4 t = texture(uTex, vUv);
-    fragColor = vCoverage > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+    vec4 c = vCoverage > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+    fragColor = vec4(c.rgb * c.a, c.a);
 }
 )";
 
@@ -55,7 +56,7 @@ const char* kUiPlainFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vColor;
+    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
 }
 )";
 
@@ -317,7 +318,9 @@ int UiPainter::Draw(int width, int height) {
     if (runs.empty()) return 0;
 
     glViewport(0, 0, width, height);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The shaders hand over premultiplied colour, so one blend function serves colour and alpha
+    // alike (the same result as blending by source alpha, and cheaper in the software renderer).
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // The layout is in the screen's pixels; the framebuffer may be larger (high-density displays, captures).
     const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
     glUseProgram(m.plainProgram);
