@@ -115,12 +115,13 @@ out vec4 fragColor;
 void main() {
     float lit = 1.0;
 #ifdef SHADOWS
-    // Outside the shadow map everything is in the sun.
+    // Outside the shadow map everything is in the sun: the map's outermost texels are never drawn
+    // into, so a point beside the map reads the cleared depth there; one beyond its far end is
+    // told by its depth. No branch: the software renderer works on several pixels at once and
+    // would take both ways.
     vec3 s = vShadow;
-    float inside = float(all(lessThan(abs(s - 0.5), vec3(0.5))));
     ivec2 texel = clamp(ivec2(s.xy * float(uShadowSize)), ivec2(0), ivec2(uShadowSize - 1));
-    // No branch: the software renderer works on several pixels at once and would take both ways.
-    lit = 1.0 - inside * step(texelFetch(uShadowMap, texel, 0).r, s.z);
+    lit = 1.0 - step(texelFetch(uShadowMap, texel, 0).r, s.z) * step(s.z, 1.0);
 #endif
     vec4 c = vec4(vLit.rgb + vSun * lit, vLit.a);
 #ifdef TEXTURED
@@ -717,11 +718,15 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             glClear(GL_DEPTH_BUFFER_BIT);
+            // The border stays at the cleared depth: see the pixel shader.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(1, 1, shadowSize - 2, shadowSize - 2);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 2.0f);
             glUseProgram(depthProgram);
             glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, lightViewProj.m);
             DrawGroups(true, false);
+            glDisable(GL_SCISSOR_TEST);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
     }

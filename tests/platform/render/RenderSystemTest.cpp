@@ -141,6 +141,32 @@ TEST_F(RenderTest, TheDirectionalLightCastsAShadowOnTheGround) {
     EXPECT_LT(shaded.Luma(), sunlit.Luma() * 0.7f);
 }
 
+TEST_F(RenderTest, GroundBeyondTheShadowMapStaysInTheSun) {
+    // A low sun from behind the camera's left and a long ground: the far ground lies beside the
+    // shadow map (which covers the stretch just ahead) and far beyond its depth range, and must
+    // not darken; the post's shadow, falling to the right behind it, still shows.
+    LoadScene(R"({ "scene": "FarGround", "objects": [
+        { "name": "Camera", "position": [0, 3, 0], "euler": [8, 0, 0], "components": [ { "type": "Camera", "far": 800 } ] },
+        { "name": "Sun", "euler": [30, 45, 0], "components": [ { "type": "Light" } ] },
+        { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [1200, 1, 1200] } ] },
+        { "name": "Post", "position": [0, 1, 12], "components": [
+            { "type": "MeshRenderer", "shape": "box", "size": [1, 2, 1] } ] } ] })");
+    RenderSystem::Get().SetShadowDistance(20);
+    Step();
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    Picture p = Shoot("far_ground");
+    RenderSystem::Get().SetShadowDistance(60);
+    auto luma = [&](Vector3 world) {
+        Vector3 at = cam->WorldToScreenPoint(world);
+        return p.Mean(int(at.x) - 1, int(at.y) - 1, int(at.x) + 2, int(at.y) + 2).Luma();
+    };
+    const float near = luma({4, 0, 8});
+    EXPECT_GT(near, 0.5f);
+    for (float z : {40.0f, 150.0f, 400.0f}) EXPECT_NEAR(luma({4, 0, z}), near, 0.1f) << "ground at z=" << z;
+    EXPECT_LT(luma({1.5f, 0, 13.5f}), near * 0.7f) << "the post's shadow";
+}
+
 TEST_F(RenderTest, MaterialColoursAndInstancesShowPerObject) {
     // Two boxes share one inline material; one of them takes its own instance and turns green.
     LoadScene(Scene(R"(
