@@ -82,19 +82,8 @@ void BM_GameLevel(benchmark::State& state) {
 int main(int argc, char** argv) {
     const int levels = LevelCount();
     if (levels == 0) std::fprintf(stderr, "GameLevelBench: the game scene has no levels to draw\n");
-    // BENCH_FRAMES=N: a fixed number of frames, for counting instructions (callgrind) where
-    // timings are too noisy.
-    const char* frames = std::getenv("BENCH_FRAMES");
-    for (int level = 1; level <= levels; ++level) {
-        auto* b = benchmark::RegisterBenchmark("BM_GameLevel", BM_GameLevel)
-                      ->Arg(level)
-                      ->Unit(benchmark::kMillisecond)
-                      ->UseRealTime();
-        if (frames)
-            b->Iterations(std::max(1, std::atoi(frames)));
-        else
-            b->MinTime(3.0);
-    }
+    for (int level = 1; level <= levels; ++level)
+        benchstage::TimedFrames(benchmark::RegisterBenchmark("BM_GameLevel", BM_GameLevel)->Arg(level));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

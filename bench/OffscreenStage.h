@@ -67,6 +67,18 @@ inline void SwitchOff() {
     }
 }
 
+/// Times a frame benchmark by real time in milliseconds for at least three seconds, or for
+/// exactly BENCH_FRAMES frames (for counting instructions with callgrind, where timings are too
+/// noisy).
+inline benchmark::internal::Benchmark* TimedFrames(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (const char* n = std::getenv("BENCH_FRAMES"))
+        b->Iterations(std::max(1, std::atoi(n)));
+    else
+        b->MinTime(3.0);
+    return b;
+}
+
 /// Frames per second over the timed loop and the draw calls of the last frame.
 inline void Report(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

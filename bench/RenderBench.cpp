@@ -138,15 +138,7 @@ void BM_OneDraw(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_OneDraw", BM_OneDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-    auto* b = benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)
-                  ->Arg(2000)
-                  ->Unit(benchmark::kMillisecond)
-                  ->UseRealTime();
-    // A fixed number of frames, for counting instructions (callgrind) where timings are too noisy.
-    if (const char* n = std::getenv("BENCH_FRAMES"))
-        b->Iterations(std::max(1, std::atoi(n)));
-    else
-        b->MinTime(3.0);
+    benchstage::TimedFrames(benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)->Arg(2000));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
