@@ -76,19 +76,26 @@ benchstage::Stage& TheStage() {
     return s;
 }
 
-void BM_LevelFrame(benchmark::State& state) {
-    benchstage::Stage& st = TheStage();
-    if (!st.ok) {
+// A fresh world holding only this scene; false (the benchmark skipped) without GL or when the
+// scene does not load.
+bool LoadBenchScene(benchmark::State& state, const std::string& json) {
+    if (!TheStage().ok) {
         state.SkipWithError("no GL context");
-        return;
+        return false;
     }
     bm::Engine::ResetWorld();
-    auto r = bm::SceneLoader::Read(bm::Json::parse(LevelScene(static_cast<int>(state.range(0)))), "bench", -1);
+    auto r = bm::SceneLoader::Read(bm::Json::parse(json), "bench", -1);
     if (!r) {
         state.SkipWithError(r.error.c_str());
-        return;
+        return false;
     }
     bm::World::Get().AddScene(std::move(r.scene));
+    return true;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    benchstage::Stage& st = TheStage();
+    if (!LoadBenchScene(state, LevelScene(static_cast<int>(state.range(0))))) return;
     // BENCH_SHADOW=N tries another shadow map size; BENCH_OFF=Sun,Canvas,... measures without
     // those objects (Sun, Ground, Truck, Canvas, or boxes B0..B1999).
     if (const char* n = std::getenv("BENCH_SHADOW")) bm::RenderSystem::Get().SetShadowMapSize(std::atoi(n));
@@ -116,16 +123,10 @@ void BM_LevelFrame(benchmark::State& state) {
 // The machine's yardstick: one full-screen draw (a ground plane, no light, no UI) and the clear.
 void BM_OneDraw(benchmark::State& state) {
     benchstage::Stage& st = TheStage();
-    if (!st.ok) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    bm::Engine::ResetWorld();
-    auto r = bm::SceneLoader::Read(bm::Json::parse(R"({ "scene": "One", "objects": [
+    if (!LoadBenchScene(state, R"({ "scene": "One", "objects": [
         { "name": "Camera", "position": [0, 1, 0], "euler": [60, 0, 0], "components": [ { "type": "Camera" } ] },
-        { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [400, 1, 400] } ] } ] })"),
-                                   "bench", -1);
-    bm::World::Get().AddScene(std::move(r.scene));
+        { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [400, 1, 400] } ] } ] })"))
+        return;
     benchstage::SwitchOff();  // BENCH_OFF=Ground: the clear and the present alone
     for (int i = 0; i < 5; ++i) bm::FrameLoop::Get().Step(1.0f / 60.0f);
     bm::RenderSystem::Get().Finish();
