@@ -59,9 +59,11 @@ void BM_GameLevel(benchmark::State& state) {
         return;
     }
     benchstage::SwitchOff();
-    // The briefing plays out first; then the truck drives round in a tight circle near its start
-    // for the timed frames, so the view moves but the level never ends, however many frames run.
-    for (int i = 0; i < 120; ++i) st.Frame();
+    // The briefing and the three-second fade from black play out first (the fade's full-screen
+    // blend is a start-up cost, not the level's); then the truck drives round in a tight circle
+    // near its start for the timed frames, so the view moves but the level never ends, however
+    // many frames run.
+    for (int i = 0; i < 4 * 60; ++i) st.Frame();
     bm::Input::HoldAxis("Vertical", 1);
     bm::Input::HoldAxis("Horizontal", 1);
     for (auto _ : state) st.Frame();
