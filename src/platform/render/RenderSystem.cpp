@@ -160,6 +160,7 @@ static_assert(sizeof(Instance) == 33 * sizeof(float));
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    Vector3 lo, hi;  // bounds of the vertices
 };
 
 struct GpuTexture {
@@ -178,9 +179,72 @@ struct Group {
     std::vector<Instance> instances;
     std::vector<float> radius;                      // bounding sphere of each instance (centre: its position)
     std::vector<std::pair<float, uint32_t>> order;  // view depth and index of the visible ones
-    // What each pass draws: a run of the frame's instance buffer (0: shadow map, 1: the view).
-    size_t first[2] = {0, 0}, count[2] = {0, 0};
+    // What each run draws: a stretch of the frame's instance buffer (see Run).
+    size_t first[4] = {}, count[4] = {};
 };
+
+// The runs of instances each frame draws. Shadows can only fall inside the part of the screen
+// the casters' shadows project onto; shapes wholly outside it are drawn without the shadow map
+// lookup, and shapes reaching across its edge are drawn twice, cut by the scissor: with the
+// lookup inside, without it outside.
+enum Run : int {
+    kShadowMap = 0,   // casters seen by the light
+    kUnshadowed = 1,  // the view: drawn without shadows (all of the view when the sun casts none)
+    kShadowed = 2,    // the view: wholly inside the shadow region
+    kStraddling = 3,  // the view: partly inside it
+};
+
+// A rectangle of framebuffer pixels, origin bottom left as the scissor takes it.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    PixelRect Union(const PixelRect& o) const {
+        if (Empty()) return o;
+        if (o.Empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    bool Overlaps(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool Contains(const PixelRect& o) const { return x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1; }
+};
+
+// World bounds of a mesh under a model matrix.
+void WorldBox(const GpuMesh& mesh, const float* m, Vector3& lo, Vector3& hi) {
+    const Vector3 c = (mesh.lo + mesh.hi) * 0.5f, e = (mesh.hi - mesh.lo) * 0.5f;
+    const float local[3] = {c.x, c.y, c.z}, half[3] = {e.x, e.y, e.z};
+    float wc[3], we[3];
+    for (int row = 0; row < 3; ++row) {
+        wc[row] = m[12 + row];
+        we[row] = 0;
+        for (int col = 0; col < 3; ++col) {
+            wc[row] += m[col * 4 + row] * local[col];
+            we[row] += std::fabs(m[col * 4 + row]) * half[col];
+        }
+    }
+    lo = {wc[0] - we[0], wc[1] - we[1], wc[2] - we[2]};
+    hi = {wc[0] + we[0], wc[1] + we[1], wc[2] + we[2]};
+}
+
+// The pixels a world box covers on a w x h framebuffer, a pixel of slack round it; the whole
+// framebuffer when the box reaches the eye's plane or behind it.
+PixelRect OnScreen(const Matrix4& vp, const Vector3& lo, const Vector3& hi, int w, int h) {
+    const PixelRect all{0, 0, w, h};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const float p[3] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        float clip[4];
+        for (int row = 0; row < 4; ++row)
+            clip[row] = vp.m[row] * p[0] + vp.m[4 + row] * p[1] + vp.m[8 + row] * p[2] + vp.m[12 + row];
+        if (clip[3] <= 1e-3f) return all;
+        const float x = clip[0] / clip[3], y = clip[1] / clip[3];
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    auto px = [](float ndc, int size) {
+        return static_cast<float>(size) * (std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f);
+    };
+    PixelRect r{static_cast<int>(std::floor(px(x0, w))) - 1, static_cast<int>(std::floor(px(y0, h))) - 1,
+                static_cast<int>(std::ceil(px(x1, w))) + 1, static_cast<int>(std::ceil(px(y1, h))) + 1};
+    return {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w), std::min(r.y1, h)};
+}
 
 // The six planes of a view volume, from its view-projection matrix; a sphere is outside when it is
 // wholly behind one of them.
@@ -298,10 +362,16 @@ struct RenderSystem::Impl {
     GLuint TextureFor(const std::shared_ptr<Texture>& t);
     void EnsureShadowMap();
     void Collect();
-    /// Picks and orders what each pass draws and uploads it.
-    void Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& eye, const Vector3& forward);
-    /// Draws the groups that match: `textured` -1 for any, else 0 or 1.
-    void DrawGroups(bool depthOnly, bool transparent, int textured = -1);
+    /// Picks and orders what each run draws and uploads it. With shadows, also works out where
+    /// on the w x h framebuffer they can fall (`shadowRegion`); `sunTravel` is the sunlight's
+    /// direction of travel.
+    void Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& eye, const Vector3& forward,
+                 const Vector3& sunTravel, int w, int h);
+    /// Draws a run of the groups that match: `textured` -1 for any, else 0 or 1.
+    void DrawGroups(Run run, bool transparent, int textured = -1);
+    PixelRect shadowRegion;
+    std::vector<std::pair<Vector3, Vector3>> casterBoxes;
+    std::vector<PixelRect> screenRects;
     std::vector<Instance> staging;
     void RenderFrame(GLuint fbo, int w, int h);
 };
@@ -436,6 +506,11 @@ GpuMesh* RenderSystem::Impl::MeshFor(MeshShape shape, const Vector3& size) {
     MeshData d = PrimitiveMesh::Build(shape, size);
     GpuMesh m;
     m.count = static_cast<GLsizei>(d.indices.size());
+    if (!d.vertices.empty()) m.lo = m.hi = d.vertices.front().position;
+    for (const MeshVertex& v : d.vertices) {
+        m.lo = {std::min(m.lo.x, v.position.x), std::min(m.lo.y, v.position.y), std::min(m.lo.z, v.position.z)};
+        m.hi = {std::max(m.hi.x, v.position.x), std::max(m.hi.y, v.position.y), std::max(m.hi.z, v.position.z)};
+    }
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
@@ -583,19 +658,26 @@ void RenderSystem::Impl::Collect() {
 }
 
 void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& eye,
-                                 const Vector3& forward) {
+                                 const Vector3& forward, const Vector3& sunTravel, int w, int h) {
     staging.clear();
+    casterBoxes.clear();
     const Frustum view(viewProj);
     std::optional<Frustum> light;
     if (lightViewProj) light.emplace(*lightViewProj);
+    float lowest = 1e30f;  // the bottom of the lowest shape in view: no shadow falls below it
     for (auto& g : groups) {
-        g.count[0] = g.count[1] = 0;
+        for (size_t& c : g.count) c = 0;
         const size_t n = g.instances.size();
         if (light && g.castShadows) {
-            g.first[0] = staging.size();
+            g.first[kShadowMap] = staging.size();
             for (size_t i = 0; i < n; ++i)
-                if (light->Sees(g.instances[i].model + 12, g.radius[i])) staging.push_back(g.instances[i]);
-            g.count[0] = staging.size() - g.first[0];
+                if (light->Sees(g.instances[i].model + 12, g.radius[i])) {
+                    staging.push_back(g.instances[i]);
+                    Vector3 lo, hi;
+                    WorldBox(*g.mesh, g.instances[i].model, lo, hi);
+                    casterBoxes.push_back({lo, hi});
+                }
+            g.count[kShadowMap] = staging.size() - g.first[kShadowMap];
         }
         // The view: opaque shapes near to far, so the depth test spares the pixels hidden behind
         // them; see-through ones far to near, so they blend over each other in the right order.
@@ -605,11 +687,65 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
             if (!view.Sees(m + 12, g.radius[i])) continue;
             float d = (m[12] - eye.x) * forward.x + (m[13] - eye.y) * forward.y + (m[14] - eye.z) * forward.z;
             g.order.push_back({g.transparent ? -d : d, static_cast<uint32_t>(i)});
+            if (light && !g.transparent) {
+                Vector3 lo, hi;
+                WorldBox(*g.mesh, m, lo, hi);
+                lowest = std::min(lowest, lo.y);
+            }
         }
         std::sort(g.order.begin(), g.order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        g.first[1] = staging.size();
-        for (const auto& o : g.order) staging.push_back(g.instances[o.second]);
-        g.count[1] = g.order.size();
+        if (!g.order.empty()) {
+            stats.instances += static_cast<int>(g.order.size());
+            ++stats.groups;
+        }
+    }
+
+    // Where shadows can fall: each caster's box swept along the sunlight down to the lowest
+    // shape, as the screen sees it. A sun near the horizon sweeps too far to be worth it.
+    shadowRegion = {};
+    if (light) {
+        const PixelRect all{0, 0, w, h};
+        if (sunTravel.y > -0.05f) {
+            shadowRegion = casterBoxes.empty() ? PixelRect{} : all;
+        } else {
+            for (const auto& [lo, hi] : casterBoxes) {
+                const float reach = std::clamp((hi.y - lowest) / -sunTravel.y, 0.0f, 2000.0f);
+                const Vector3 end = sunTravel * reach;
+                const Vector3 a = lo + end, b = hi + end;
+                const Vector3 sweptLo{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+                const Vector3 sweptHi{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+                shadowRegion = shadowRegion.Union(OnScreen(viewProj, sweptLo, sweptHi, w, h));
+                if (all.Contains(shadowRegion) && shadowRegion.Contains(all)) break;
+            }
+        }
+    }
+
+    for (auto& g : groups) {
+        // Without shadows everything is one run; see-through shapes keep their order in one run.
+        if (!light || g.transparent) {
+            const Run run = light ? kShadowed : kUnshadowed;
+            g.first[run] = staging.size();
+            for (const auto& o : g.order) staging.push_back(g.instances[o.second]);
+            g.count[run] = g.order.size();
+            continue;
+        }
+        screenRects.clear();
+        for (const auto& o : g.order) {
+            Vector3 lo, hi;
+            WorldBox(*g.mesh, g.instances[o.second].model, lo, hi);
+            screenRects.push_back(OnScreen(viewProj, lo, hi, w, h));
+        }
+        for (Run run : {kUnshadowed, kShadowed, kStraddling}) {
+            g.first[run] = staging.size();
+            for (size_t k = 0; k < g.order.size(); ++k) {
+                const PixelRect& r = screenRects[k];
+                const Run of = !r.Overlaps(shadowRegion)    ? kUnshadowed
+                               : shadowRegion.Contains(r) ? kShadowed
+                                                          : kStraddling;
+                if (of == run) staging.push_back(g.instances[g.order[k].second]);
+            }
+            g.count[run] = staging.size() - g.first[run];
+        }
     }
     // Fresh storage every frame: the previous frame may still be drawing from the old one, and
     // writing into that would wait for it.
@@ -618,8 +754,9 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
                  GL_STREAM_DRAW);
 }
 
-void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent, int textured) {
-    const int pass = depthOnly ? 0 : 1;
+void RenderSystem::Impl::DrawGroups(Run run, bool transparent, int textured) {
+    const bool depthOnly = run == kShadowMap;
+    const int pass = run;
     for (int last = 0; last < 2; ++last)
         for (auto& g : groups) {
             if (g.drawLast != (last == 1) || g.count[pass] == 0 || g.transparent != transparent) continue;
@@ -640,10 +777,6 @@ void RenderSystem::Impl::DrawGroups(bool depthOnly, bool transparent, int textur
             glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(g.count[pass]));
             ++stats.drawCalls;
-            if (!depthOnly) {
-                stats.instances += static_cast<int>(g.count[pass]);
-                ++stats.groups;
-            }
         }
     glBindVertexArray(0);
 }
@@ -707,7 +840,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             lightViewProj = proj * view;
         }
         Prepare(viewProj, shadowOn ? &lightViewProj : nullptr, cam->transform()->position(),
-                cam->transform()->forward());
+                cam->transform()->forward(), -sunDir, w, h);
         if (shadowOn) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
             glViewport(0, 0, shadowSize, shadowSize);
@@ -725,7 +858,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             glPolygonOffset(1.5f, 2.0f);
             glUseProgram(depthProgram);
             glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, lightViewProj.m);
-            DrawGroups(true, false);
+            DrawGroups(kShadowMap, false);
             glDisable(GL_SCISSOR_TEST);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
@@ -787,8 +920,26 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         for (int textured = 0; textured < 2; ++textured) {
-            use(lit[textured][sh]);
-            DrawGroups(false, false, textured);
+            use(lit[textured][0]);
+            DrawGroups(kUnshadowed, false, textured);
+            if (!shadowOn) continue;
+            use(lit[textured][1]);
+            DrawGroups(kShadowed, false, textured);
+            // Shapes reaching across the shadow region's edge: with shadows inside it, without
+            // them in the four bands round it.
+            const PixelRect& r = shadowRegion;
+            const PixelRect bands[4] = {{0, 0, w, r.y0}, {0, r.y1, w, h}, {0, r.y0, r.x0, r.y1}, {r.x1, r.y0, w, r.y1}};
+            if (r.Empty()) continue;  // then nothing straddles it
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            DrawGroups(kStraddling, false, textured);
+            use(lit[textured][0]);
+            for (const PixelRect& b : bands) {
+                if (b.Empty()) continue;
+                glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+                DrawGroups(kStraddling, false, textured);
+            }
+            glDisable(GL_SCISSOR_TEST);
         }
         // See-through shapes last, blended over what is behind them, without hiding each other.
         glEnable(GL_BLEND);
@@ -796,7 +947,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
         glDepthMask(GL_FALSE);
         for (int textured = 0; textured < 2; ++textured) {
             use(lit[textured][sh]);
-            DrawGroups(false, true, textured);
+            DrawGroups(shadowOn ? kShadowed : kUnshadowed, true, textured);
         }
         glDepthMask(GL_TRUE);
     }

@@ -167,6 +167,36 @@ TEST_F(RenderTest, GroundBeyondTheShadowMapStaysInTheSun) {
     EXPECT_LT(luma({1.5f, 0, 13.5f}), near * 0.7f) << "the post's shadow";
 }
 
+TEST_F(RenderTest, ALongShadowIsWholeAndTheGroundRoundItUnbroken) {
+    // Shadows are looked up only where casters can throw them: this checks that the whole of a
+    // long shadow, falling far across the picture from a tall thin post, is inside that part, and
+    // that the ground drawn in pieces round it has no gaps or seams.
+    LoadScene(R"({ "scene": "LongShadow", "objects": [
+        { "name": "Camera", "position": [0, 10, -10], "euler": [45, 0, 0], "components": [ { "type": "Camera" } ] },
+        { "name": "Sun", "euler": [45, 90, 0], "components": [ { "type": "Light" } ] },
+        { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [40, 1, 40] } ] },
+        { "name": "Post", "position": [-4, 3, 0], "components": [
+            { "type": "MeshRenderer", "shape": "box", "size": [0.6, 6, 0.6] } ] } ] })");
+    Step();
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    Picture p = Shoot("long_shadow");
+    auto luma = [&](Vector3 world) {
+        Vector3 at = cam->WorldToScreenPoint(world);
+        return p.Mean(int(at.x) - 1, int(at.y) - 1, int(at.x) + 2, int(at.y) + 2).Luma();
+    };
+    const float sunlit = luma({0, 0, 3});
+    EXPECT_GT(sunlit, 0.8f);
+    // The sun is 45 degrees up, so the 6 m post's shadow runs 6 m along +x from its foot.
+    for (float x : {-3.0f, -1.0f, 1.0f, 1.6f}) EXPECT_LT(luma({x, 0, 0}), sunlit * 0.7f) << "shadow at x=" << x;
+    EXPECT_NEAR(luma({3.0f, 0, 0}), sunlit, 0.05f) << "past the shadow's end";
+    // Rows of ground in front of the post and beyond the shadow (the post itself hides some
+    // ground behind it on the left).
+    for (float z : {-3.0f, -1.2f})
+        for (float x = -9; x <= 9; x += 0.5f) EXPECT_NEAR(luma({x, 0, z}), sunlit, 0.05f) << "ground at " << x << ", " << z;
+    for (float x = -2; x <= 9; x += 0.5f) EXPECT_NEAR(luma({x, 0, 4}), sunlit, 0.05f) << "ground at " << x << ", 4";
+}
+
 TEST_F(RenderTest, MaterialColoursAndInstancesShowPerObject) {
     // Two boxes share one inline material; one of them takes its own instance and turns green.
     LoadScene(Scene(R"(
