@@ -110,17 +110,18 @@ in vec3 vShadow;
 // format several times faster than it filters a depth comparison (or unpacks 24-bit depth).
 uniform highp sampler2D uShadowMap;
 uniform int uShadowSize;
+uniform ivec4 uShadowTexels;  // the texels drawn into this frame, first and last, ringed by cleared ones
 #endif
 out vec4 fragColor;
 void main() {
     float lit = 1.0;
 #ifdef SHADOWS
-    // Outside the shadow map everything is in the sun: the map's outermost texels are never drawn
-    // into, so a point beside the map reads the cleared depth there; one beyond its far end is
-    // told by its depth. No branch: the software renderer works on several pixels at once and
-    // would take both ways.
+    // Away from the casters everything is in the sun: only the texels round them are cleared and
+    // drawn into, the outermost of those only cleared, so a point beside them reads the cleared
+    // depth there; one beyond the map's far end is told by its depth. No branch: the software
+    // renderer works on several pixels at once and would take both ways.
     vec3 s = vShadow;
-    ivec2 texel = clamp(ivec2(s.xy * float(uShadowSize)), ivec2(0), ivec2(uShadowSize - 1));
+    ivec2 texel = clamp(ivec2(s.xy * float(uShadowSize)), uShadowTexels.xy, uShadowTexels.zw);
     lit = 1.0 - step(texelFetch(uShadowMap, texel, 0).r, s.z) * step(s.z, 1.0);
 #endif
     vec4 c = vec4(vLit.rgb + vSun * lit, vLit.a);
@@ -327,7 +328,7 @@ struct RenderSystem::Impl {
     // Lit programs by variant: [textured][shadows].
     struct LitProgram {
         GLuint id = 0;
-        GLint viewProj, lightViewProj, tex, shadowMap, shadowSize, sunDir, sunColor, ambient, pointCount, pointPos,
+        GLint viewProj, lightViewProj, tex, shadowMap, shadowSize, shadowTexels, sunDir, sunColor, ambient, pointCount, pointPos,
             pointColor, eye, fogColor, fog;
     };
     LitProgram lit[2][2];
@@ -370,6 +371,7 @@ struct RenderSystem::Impl {
     /// Draws a run of the groups that match: `textured` -1 for any, else 0 or 1.
     void DrawGroups(Run run, bool transparent, int textured = -1);
     PixelRect shadowRegion;
+    PixelRect shadowTexels;  // the part of the shadow map round the casters
     std::vector<std::pair<Vector3, Vector3>> casterBoxes;
     std::vector<PixelRect> screenRects;
     std::vector<Instance> staging;
@@ -440,6 +442,7 @@ bool RenderSystem::Impl::Attach(std::string* error) {
             p.tex = u("uTex");
             p.shadowMap = u("uShadowMap");
             p.shadowSize = u("uShadowSize");
+            p.shadowTexels = u("uShadowTexels");
             p.sunDir = u("uSunDir");
             p.sunColor = u("uSunColor");
             p.ambient = u("uAmbient");
@@ -681,12 +684,14 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
         }
         // The view: opaque shapes near to far, so the depth test spares the pixels hidden behind
         // them; see-through ones far to near, so they blend over each other in the right order.
+        // Opaque ones go by their far side, which puts a floor or the ground after the shapes
+        // standing on it.
         g.order.clear();
         for (size_t i = 0; i < n; ++i) {
             const float* m = g.instances[i].model;
             if (!view.Sees(m + 12, g.radius[i])) continue;
             float d = (m[12] - eye.x) * forward.x + (m[13] - eye.y) * forward.y + (m[14] - eye.z) * forward.z;
-            g.order.push_back({g.transparent ? -d : d, static_cast<uint32_t>(i)});
+            g.order.push_back({g.transparent ? -d : d + g.radius[i], static_cast<uint32_t>(i)});
             if (light && !g.transparent) {
                 Vector3 lo, hi;
                 WorldBox(*g.mesh, m, lo, hi);
@@ -698,6 +703,14 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
             stats.instances += static_cast<int>(g.order.size());
             ++stats.groups;
         }
+    }
+
+    // The part of the shadow map the casters cover (the light's projection has no perspective,
+    // so the box's corners bound it), with a texel round it that is cleared and not drawn into.
+    shadowTexels = {};
+    for (const auto& [lo, hi] : casterBoxes) {
+        PixelRect t = OnScreen(*lightViewProj, lo, hi, shadowSize, shadowSize);
+        shadowTexels = shadowTexels.Union(t);
     }
 
     // Where shadows can fall: each caster's box swept along the sunlight down to the lowest
@@ -723,7 +736,7 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
     for (auto& g : groups) {
         // Without shadows everything is one run; see-through shapes keep their order in one run.
         if (!light || g.transparent) {
-            const Run run = light ? kShadowed : kUnshadowed;
+            const Run run = light && !shadowTexels.Empty() ? kShadowed : kUnshadowed;
             g.first[run] = staging.size();
             for (const auto& o : g.order) staging.push_back(g.instances[o.second]);
             g.count[run] = g.order.size();
@@ -841,6 +854,8 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
         }
         Prepare(viewProj, shadowOn ? &lightViewProj : nullptr, cam->transform()->position(),
                 cam->transform()->forward(), -sunDir, w, h);
+        // With nothing to throw a shadow there is no shadow map to draw or read.
+        if (shadowTexels.Empty()) shadowOn = false;
         if (shadowOn) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
             glViewport(0, 0, shadowSize, shadowSize);
@@ -850,10 +865,13 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             glDisable(GL_BLEND);
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            // The border stays at the cleared depth: see the pixel shader.
+            // Only round the casters: clearing the whole map costs more than drawing them. The
+            // ring of texels round what is drawn stays at the cleared depth: see the pixel shader.
+            const PixelRect& t = shadowTexels;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(1, 1, shadowSize - 2, shadowSize - 2);
+            glScissor(t.x0, t.y0, t.x1 - t.x0, t.y1 - t.y0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glScissor(t.x0 + 1, t.y0 + 1, std::max(t.x1 - t.x0 - 2, 0), std::max(t.y1 - t.y0 - 2, 0));
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 2.0f);
             glUseProgram(depthProgram);
@@ -899,6 +917,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             glUniform1i(p.tex, 0);
             glUniform1i(p.shadowMap, 1);
             glUniform1i(p.shadowSize, shadowSize);
+            glUniform4i(p.shadowTexels, shadowTexels.x0, shadowTexels.y0, shadowTexels.x1 - 1, shadowTexels.y1 - 1);
             glUniform3f(p.sunDir, sunDir.x, sunDir.y, sunDir.z);
             glUniform3f(p.sunColor, sunColor.x, sunColor.y, sunColor.z);
             glUniform3f(p.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);

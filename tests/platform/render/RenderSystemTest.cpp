@@ -167,16 +167,19 @@ TEST_F(RenderTest, GroundBeyondTheShadowMapStaysInTheSun) {
     EXPECT_LT(luma({1.5f, 0, 13.5f}), near * 0.7f) << "the post's shadow";
 }
 
+// A tall thin post in the sun, 45 degrees up and shining along +x, seen from above and behind.
+constexpr const char* kLongShadow = R"({ "scene": "LongShadow", "objects": [
+    { "name": "Camera", "position": [0, 10, -10], "euler": [45, 0, 0], "components": [ { "type": "Camera" } ] },
+    { "name": "Sun", "euler": [45, 90, 0], "components": [ { "type": "Light" } ] },
+    { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [40, 1, 40] } ] },
+    { "name": "Post", "position": [-4, 3, 0], "components": [
+        { "type": "MeshRenderer", "shape": "box", "size": [0.6, 6, 0.6] } ] } ] })";
+
 TEST_F(RenderTest, ALongShadowIsWholeAndTheGroundRoundItUnbroken) {
     // Shadows are looked up only where casters can throw them: this checks that the whole of a
-    // long shadow, falling far across the picture from a tall thin post, is inside that part, and
-    // that the ground drawn in pieces round it has no gaps or seams.
-    LoadScene(R"({ "scene": "LongShadow", "objects": [
-        { "name": "Camera", "position": [0, 10, -10], "euler": [45, 0, 0], "components": [ { "type": "Camera" } ] },
-        { "name": "Sun", "euler": [45, 90, 0], "components": [ { "type": "Light" } ] },
-        { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [40, 1, 40] } ] },
-        { "name": "Post", "position": [-4, 3, 0], "components": [
-            { "type": "MeshRenderer", "shape": "box", "size": [0.6, 6, 0.6] } ] } ] })");
+    // long shadow, falling far across the picture, is inside that part, and that the ground
+    // drawn in pieces round it has no gaps or seams.
+    LoadScene(kLongShadow);
     Step();
     Camera* cam = Camera::Main();
     ASSERT_NE(cam, nullptr);
@@ -187,7 +190,7 @@ TEST_F(RenderTest, ALongShadowIsWholeAndTheGroundRoundItUnbroken) {
     };
     const float sunlit = luma({0, 0, 3});
     EXPECT_GT(sunlit, 0.8f);
-    // The sun is 45 degrees up, so the 6 m post's shadow runs 6 m along +x from its foot.
+    // The 6 m post's shadow runs 6 m along +x from its foot.
     for (float x : {-3.0f, -1.0f, 1.0f, 1.6f}) EXPECT_LT(luma({x, 0, 0}), sunlit * 0.7f) << "shadow at x=" << x;
     EXPECT_NEAR(luma({3.0f, 0, 0}), sunlit, 0.05f) << "past the shadow's end";
     // Rows of ground in front of the post and beyond the shadow (the post itself hides some
@@ -195,6 +198,27 @@ TEST_F(RenderTest, ALongShadowIsWholeAndTheGroundRoundItUnbroken) {
     for (float z : {-3.0f, -1.2f})
         for (float x = -9; x <= 9; x += 0.5f) EXPECT_NEAR(luma({x, 0, z}), sunlit, 0.05f) << "ground at " << x << ", " << z;
     for (float x = -2; x <= 9; x += 0.5f) EXPECT_NEAR(luma({x, 0, 4}), sunlit, 0.05f) << "ground at " << x << ", 4";
+}
+
+TEST_F(RenderTest, AShadowMovesWithItsCaster) {
+    // Only the part of the shadow map round the casters is redrawn each frame. The post moves
+    // 1.5 m towards the camera: its old shadow lies where the new one may reach on the screen,
+    // but away from it in the shadow map, and must be gone.
+    LoadScene(kLongShadow);
+    Step();
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    auto luma = [&](const Picture& p, Vector3 world) {
+        Vector3 at = cam->WorldToScreenPoint(world);
+        return p.Mean(int(at.x) - 1, int(at.y) - 1, int(at.x) + 2, int(at.y) + 2).Luma();
+    };
+    Picture before = Shoot("moving_shadow_before");
+    World::Get().FindPath("Post")->transform()->SetPosition({-4, 3, -1.5f});
+    Picture after = Shoot("moving_shadow_after");
+    const float sunlit = luma(after, {0, 0, 3});
+    EXPECT_LT(luma(before, {0, 0, 0}), sunlit * 0.7f);
+    EXPECT_GT(luma(after, {0, 0, 0}), sunlit * 0.9f) << "the old shadow is gone";
+    EXPECT_LT(luma(after, {0, 0, -1.5f}), sunlit * 0.7f) << "the new one shows";
 }
 
 TEST_F(RenderTest, MaterialColoursAndInstancesShowPerObject) {
