@@ -54,12 +54,15 @@ uniform vec3 uPointColor[4];
 uniform vec3 uEye;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
-// The material colour and the fog are folded into the two light terms, which leaves fewer values
-// to interpolate across each pixel: vLit (ambient and lamps, alpha in w) and vSun (sunlight).
-// Untextured, the fog colour is already mixed into vLit; textured, the texture must tint the
-// light before the fog is added, so the fog's share comes separately.
+// The material colour and the fog are folded into the light, which leaves fewer values to
+// interpolate across each pixel: vLit (alpha in w) and, where shadows are looked up, the sunlight
+// apart in vSun (without shadows vLit holds it too). Untextured, the fog colour is already mixed
+// into vLit; textured, the texture must tint the light before the fog is added, so the fog's
+// share comes separately.
 out vec4 vLit;
+#ifdef SHADOWS
 out vec3 vSun;
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 out vec3 vFogAdd;
@@ -79,7 +82,12 @@ void main() {
         light += uPointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
     }
     float fog = uFog.z > 0.5 ? clamp((length(world.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
-    vSun = iColor.rgb * uSunColor * (ndl * (1.0 - fog));
+    vec3 sun = uSunColor * ndl;
+#ifdef SHADOWS
+    vSun = iColor.rgb * sun * (1.0 - fog);
+#else
+    light += sun;
+#endif
 #ifdef TEXTURED
     vLit = vec4(iColor.rgb * light * (1.0 - fog), iColor.a);
     vFogAdd = uFogColor * fog;
@@ -98,13 +106,13 @@ void main() {
 
 const char* kLitFragment = R"(
 in vec4 vLit;
-in vec3 vSun;
 #ifdef TEXTURED
 in vec2 vUv;
 in vec3 vFogAdd;
 uniform sampler2D uTex;
 #endif
 #ifdef SHADOWS
+in vec3 vSun;
 in vec3 vShadow;
 // A 16-bit depth map read texel by texel and compared here: the software renderer fetches this
 // format several times faster than it filters a depth comparison (or unpacks 24-bit depth).
@@ -114,7 +122,7 @@ uniform ivec4 uShadowTexels;  // the texels drawn into this frame, first and las
 #endif
 out vec4 fragColor;
 void main() {
-    float lit = 1.0;
+    vec4 c = vLit;
 #ifdef SHADOWS
     // Away from the casters everything is in the sun: only the texels round them are cleared and
     // drawn into, the outermost of those only cleared, so a point beside them reads the cleared
@@ -122,9 +130,9 @@ void main() {
     // renderer works on several pixels at once and would take both ways.
     vec3 s = vShadow;
     ivec2 texel = clamp(ivec2(s.xy * float(uShadowSize)), uShadowTexels.xy, uShadowTexels.zw);
-    lit = 1.0 - step(texelFetch(uShadowMap, texel, 0).r, s.z) * step(s.z, 1.0);
+    float lit = 1.0 - step(texelFetch(uShadowMap, texel, 0).r, s.z) * step(s.z, 1.0);
+    c.rgb += vSun * lit;
 #endif
-    vec4 c = vec4(vLit.rgb + vSun * lit, vLit.a);
 #ifdef TEXTURED
     c *= texture(uTex, vUv);
     c.rgb += vFogAdd;
