@@ -336,8 +336,8 @@ struct RenderSystem::Impl {
     // Lit programs by variant: [textured][shadows].
     struct LitProgram {
         GLuint id = 0;
-        GLint viewProj, lightViewProj, tex, shadowMap, shadowSize, shadowTexels, sunDir, sunColor, ambient, pointCount, pointPos,
-            pointColor, eye, fogColor, fog;
+        GLint viewProj, lightViewProj, tex, shadowMap, shadowSize, shadowTexels, sunDir, sunColor, ambient, pointCount,
+            pointPos, pointColor, eye, fogColor, fog;
     };
     LitProgram lit[2][2];
     GLuint depthProgram = 0;
@@ -760,7 +760,7 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
             g.first[run] = staging.size();
             for (size_t k = 0; k < g.order.size(); ++k) {
                 const PixelRect& r = screenRects[k];
-                const Run of = !r.Overlaps(shadowRegion)    ? kUnshadowed
+                const Run of = !r.Overlaps(shadowRegion)  ? kUnshadowed
                                : shadowRegion.Contains(r) ? kShadowed
                                                           : kStraddling;
                 if (of == run) staging.push_back(g.instances[g.order[k].second]);

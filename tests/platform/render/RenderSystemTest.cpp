@@ -196,7 +196,8 @@ TEST_F(RenderTest, ALongShadowIsWholeAndTheGroundRoundItUnbroken) {
     // Rows of ground in front of the post and beyond the shadow (the post itself hides some
     // ground behind it on the left).
     for (float z : {-3.0f, -1.2f})
-        for (float x = -9; x <= 9; x += 0.5f) EXPECT_NEAR(luma({x, 0, z}), sunlit, 0.05f) << "ground at " << x << ", " << z;
+        for (float x = -9; x <= 9; x += 0.5f)
+            EXPECT_NEAR(luma({x, 0, z}), sunlit, 0.05f) << "ground at " << x << ", " << z;
     for (float x = -2; x <= 9; x += 0.5f) EXPECT_NEAR(luma({x, 0, 4}), sunlit, 0.05f) << "ground at " << x << ", 4";
 }
 
