@@ -191,7 +191,18 @@ bool GameWindow::PumpEvents() {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
-                SDL_GameControllerOpen(e.cdevice.which);
+                // A pad with motion sensors tilts like a phone, for the "Tilt" steering mode.
+                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                    if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL))
+                        SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE);
+                break;
+            case SDL_CONTROLLERSENSORUPDATE:
+                // SDL reports the acceleration the device feels, in m/s² (at rest it pushes up,
+                // away from the ground); the game's tilt is the pull of gravity in g, as a phone
+                // reports it: tipped to the right, x is positive.
+                if (e.csensor.sensor == SDL_SENSOR_ACCEL)
+                    Input::SetTilt(Vector3{e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]} *
+                                   (-1.0f / SDL_STANDARD_GRAVITY));
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which))

@@ -1,5 +1,7 @@
 // Screenshot checks: small scenes drawn offscreen, saved as PNG files in the build folder and
 // checked for what must be seen. No pixel-exact references, so another Mesa version still passes.
+// The same hidden window also takes the device events a test pushes.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +9,7 @@
 
 #include "../../support/HeadlessTest.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/MeshRenderer.h"
@@ -220,6 +223,27 @@ TEST_F(RenderTest, AShadowMovesWithItsCaster) {
     EXPECT_LT(luma(before, {0, 0, 0}), sunlit * 0.7f);
     EXPECT_GT(luma(after, {0, 0, 0}), sunlit * 0.9f) << "the old shadow is gone";
     EXPECT_LT(luma(after, {0, 0, -1.5f}), sunlit * 0.7f) << "the new one shows";
+}
+
+TEST_F(RenderTest, AGamepadsAccelerometerTiltsLikeAPhone) {
+    // The window turns a pad's accelerometer reading (what the pad feels, m/s²) into the tilt
+    // the "Tilt" steering mode reads (gravity's pull in g): a pad rolled 30 degrees to the right
+    // feels the push of the ground up and to its left.
+    Input::SetTilt({});
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERSENSORUPDATE;
+    e.csensor.sensor = SDL_SENSOR_ACCEL;
+    e.csensor.data[0] = -0.5f * SDL_STANDARD_GRAVITY;
+    e.csensor.data[1] = 0.866f * SDL_STANDARD_GRAVITY;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    e.csensor.sensor = SDL_SENSOR_GYRO;  // turning rates are not a tilt
+    e.csensor.data[0] = 5;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    window_->PumpEvents();
+    EXPECT_NEAR(Input::Tilt().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(Input::Tilt().y, -0.866f, 1e-4f);
+    EXPECT_NEAR(Input::Tilt().z, 0.0f, 1e-4f);
+    Input::SetTilt({});
 }
 
 TEST_F(RenderTest, MaterialColoursAndInstancesShowPerObject) {
