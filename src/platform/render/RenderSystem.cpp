@@ -186,8 +186,9 @@ struct Group {
     bool textured = false;
     bool drawLast = false;  // ground planes: drawn after what stands on them, so hidden ground costs nothing
     std::vector<Instance> instances;
-    std::vector<float> radius;                      // bounding sphere of each instance (centre: its position)
-    std::vector<std::pair<float, uint32_t>> order;  // view depth and index of the visible ones
+    std::vector<float> radius;                       // bounding sphere of each instance (centre: its position)
+    std::vector<std::pair<float, uint32_t>> order;   // view depth and index of the visible ones
+    std::vector<std::pair<Vector3, Vector3>> boxes;  // world bounds of the visible ones, by index (with shadows)
     // What each run draws: a stretch of the frame's instance buffer (see Run).
     size_t first[4] = {}, count[4] = {};
 };
@@ -695,15 +696,15 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
         // Opaque ones go by their far side, which puts a floor or the ground after the shapes
         // standing on it.
         g.order.clear();
+        if (light) g.boxes.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const float* m = g.instances[i].model;
             if (!view.Sees(m + 12, g.radius[i])) continue;
             float d = (m[12] - eye.x) * forward.x + (m[13] - eye.y) * forward.y + (m[14] - eye.z) * forward.z;
             g.order.push_back({g.transparent ? -d : d + g.radius[i], static_cast<uint32_t>(i)});
             if (light && !g.transparent) {
-                Vector3 lo, hi;
-                WorldBox(*g.mesh, m, lo, hi);
-                lowest = std::min(lowest, lo.y);
+                WorldBox(*g.mesh, m, g.boxes[i].first, g.boxes[i].second);
+                lowest = std::min(lowest, g.boxes[i].first.y);
             }
         }
         std::sort(g.order.begin(), g.order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -736,7 +737,7 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
                 const Vector3 sweptLo{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
                 const Vector3 sweptHi{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
                 shadowRegion = shadowRegion.Union(OnScreen(viewProj, sweptLo, sweptHi, w, h));
-                if (all.Contains(shadowRegion) && shadowRegion.Contains(all)) break;
+                if (shadowRegion.Contains(all)) break;
             }
         }
     }
@@ -752,8 +753,7 @@ void RenderSystem::Impl::Prepare(const Matrix4& viewProj, const Matrix4* lightVi
         }
         screenRects.clear();
         for (const auto& o : g.order) {
-            Vector3 lo, hi;
-            WorldBox(*g.mesh, g.instances[o.second].model, lo, hi);
+            const auto& [lo, hi] = g.boxes[o.second];
             screenRects.push_back(OnScreen(viewProj, lo, hi, w, h));
         }
         for (Run run : {kUnshadowed, kShadowed, kStraddling}) {
