@@ -135,7 +135,7 @@ void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out)
 }
 
 struct UiPainter::Impl {
-    GLuint program = 0, plainProgram = 0, vao = 0, vbo = 0, white = 0;
+    GLuint program = 0, plainProgram = 0, vao = 0, vbo = 0;
     GLint screen = -1, tex = -1, plainScreen = -1;
     struct Gpu {
         GLuint id = 0;
@@ -145,8 +145,9 @@ struct UiPainter::Impl {
     std::map<std::string, std::shared_ptr<Texture>> byName;  // image textures by asset name
     std::set<std::string> missing;                           // names already reported
 
+    // The GL texture of an image's texture; 0 for none (drawn in plain colour).
     GLuint ImageTexture(const std::string& name) {
-        if (name.empty()) return white;
+        if (name.empty()) return 0;
         // A name that had no file is not looked for on disk again, but a texture provided under
         // it later (a finished download) is picked up.
         std::shared_ptr<Texture> found;
@@ -160,7 +161,7 @@ struct UiPainter::Impl {
                 Log::Warning("UI image: " + err);
             }
         }
-        if (!found) return white;
+        if (!found) return 0;
         byName[name] = found;  // holds what is on screen so it is not freed and loaded again
         const Texture* t = found.get();
         Gpu& g = textures[t];
@@ -255,12 +256,6 @@ bool UiPainter::Attach(std::string* error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, coverage));
     glBindVertexArray(0);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &m.white);
-    glBindTexture(GL_TEXTURE_2D, m.white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return true;
 }
 
@@ -270,12 +265,11 @@ void UiPainter::Detach() {
     for (auto& [k, g] : m.textures) glDeleteTextures(1, &g.id);
     m.textures.clear();
     m.byName.clear();
-    glDeleteTextures(1, &m.white);
     glDeleteBuffers(1, &m.vbo);
     glDeleteVertexArrays(1, &m.vao);
     glDeleteProgram(m.program);
     glDeleteProgram(m.plainProgram);
-    m.program = m.plainProgram = m.vao = m.vbo = m.white = 0;
+    m.program = m.plainProgram = m.vao = m.vbo = 0;
 }
 
 int UiPainter::Draw(int width, int height) {
@@ -308,7 +302,6 @@ int UiPainter::Draw(int width, int height) {
         if (item.image) {
             GLuint tex = m.ImageTexture(item.image->texture.name);
             ImageTriangles(item, verts);
-            if (tex == m.white) tex = 0;
             note(tex, tex == 0 && item.color.a >= 1.0f, before);
         } else if (item.text) {
             GLuint tex = m.TextTriangles(item, verts);
