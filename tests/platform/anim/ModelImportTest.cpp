@@ -330,6 +330,59 @@ TEST(ModelImportTest, BrokenFilesFailOrLoseOnlyTheirBadPartWithAMessage) {
     }
 }
 
+// The game's own models (written by scripts/make-models): every one reads without a warning,
+// machines have their joints as nodes and animals their clips.
+TEST_F(HeadlessTest, TheGamesModelsLoadWholeWithTheirJointsAndClips) {
+    ModelImport::ClearCache();
+    struct Case {
+        const char* file;
+        std::vector<const char*> nodes;
+    } cases[] = {
+        {"MobileCrane", {"Base", "Base/Turret", "Base/Turret/Boom", "Base/Turret/Boom/BoomTip/Hook"}},
+        {"Excavator", {"Tracks/Cab", "Tracks/Cab/Boom", "Tracks/Cab/Boom/Arm", "Tracks/Cab/Boom/Arm/Bucket"}},
+        {"TowerCrane", {"Tower", "Tower/Jib", "Tower/Jib/Trolley", "Tower/Jib/Trolley/Hook"}},
+        {"PalletTruck", {"Body/Cab", "Body/Mast/Forks"}},
+        {"Lion", {"Body/Head", "Body/Tail", "Body/LegFL"}},
+        {"Hippo", {"Body/Head"}},
+        {"Giraffe", {"Body/Head"}},
+    };
+    auto find = [](const std::vector<ModelNode>& roots, const std::string& path) {
+        const std::vector<ModelNode>* level = &roots;
+        const ModelNode* at = nullptr;
+        size_t from = 0;
+        while (from <= path.size()) {
+            size_t slash = std::min(path.find('/', from), path.size());
+            std::string step = path.substr(from, slash - from);
+            at = nullptr;
+            for (const ModelNode& n : *level)
+                if (n.name == step) at = &n;
+            if (!at) return false;
+            level = &at->children;
+            from = slash + 1;
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string err;
+        auto m = ModelImport::Load(std::string("models/") + c.file + ".glb", &err);
+        ASSERT_TRUE(m) << err;
+        EXPECT_TRUE(m->warnings.empty()) << m->warnings.front();
+        for (const char* n : c.nodes) EXPECT_TRUE(find(m->roots, n)) << n;
+    }
+    for (const char* animal : {"Lion", "Hippo", "Giraffe"})
+        for (const char* clip : {"Idle", "Walk", "Run", "Attack", "Jump", "Bite", "NearCage", "Swim"})
+            EXPECT_NE(ClipLibrary::Find(std::string("models/") + animal + ".glb#" + clip), nullptr)
+                << animal << " " << clip;
+    // And every file in the folder reads without a warning.
+    for (const auto& e : std::filesystem::directory_iterator(std::string(BM_SOURCE_DIR) + "/content/models")) {
+        std::string err;
+        auto m = ModelImport::Load("models/" + e.path().filename().string(), &err);
+        ASSERT_TRUE(m) << err;
+        EXPECT_TRUE(m->warnings.empty()) << e.path() << ": " << m->warnings.front();
+    }
+}
+
 // Scenes refer to models in a content folder of the test's own.
 class ModelSceneTest : public HeadlessTest {
 protected:
