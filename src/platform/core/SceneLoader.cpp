@@ -1,5 +1,6 @@
 #include "platform/core/SceneLoader.h"
 
+#include "platform/anim/ModelImport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -48,6 +49,17 @@ public:
         }
         std::string name = j.value("name", std::string("GameObject"));
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (j.contains("model")) {
+            // The model's nodes become children, merged with the entry's own: read that instead.
+            // The fields are read later from the entry: it is kept as long as the builder.
+            auto& expanded = *expanded_.emplace_back(std::make_unique<Json>());
+            std::string why;
+            if (!ModelImport::ExpandSceneObject(j, expanded, why)) {
+                Error(path, "model", why);
+                return nullptr;
+            }
+            return ReadObject(expanded, parentPath, pending);
+        }
         auto go = std::make_unique<GameObject>(name);
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
@@ -135,6 +147,7 @@ public:
 private:
     std::string file_;
     Scene* scene_;
+    std::vector<std::unique_ptr<Json>> expanded_;  // object entries with their models' nodes
 };
 
 SceneLoadResult SceneLoader::Read(const Json& doc, const std::string& file, int buildIndex) {

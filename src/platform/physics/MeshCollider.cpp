@@ -58,6 +58,13 @@ Collider::ShapeDesc MeshCollider::Shape() const {
     const MeshRenderer* r = gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr;
     if (!r) return d;  // no mesh: nothing to collide with
     Vector3 s{std::fabs(r->size.x), std::fabs(r->size.y), std::fabs(r->size.z)};
+    if (r->mesh) {
+        // A model's mesh collides as the hull of its vertices.
+        d.kind = ShapeDesc::Kind::Hull;
+        for (const MeshData& part : r->mesh->parts())
+            for (const MeshVertex& v : part.vertices) d.points.push_back(Vector3::Scale(v.position, r->size));
+        return d;
+    }
     switch (r->shape) {
         case MeshShape::box:
             d.kind = ShapeDesc::Kind::Box;

@@ -15,6 +15,7 @@ void MeshRenderer::Bind(TypeBuilder<MeshRenderer>& t) {
     t.Property<bool>(
         "enabled", [](const MeshRenderer& r) { return r.enabled(); }, [](MeshRenderer& r, bool e) { r.SetEnabled(e); });
     FIELD(t, shape);
+    FIELD(t, mesh);
     FIELD(t, size);
     FIELD(t, materials);
     FIELD(t, castShadows);

@@ -5,19 +5,22 @@
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/PrimitiveMesh.h"
 
 namespace bm {
 
-/// Draws a built-in shape with the materials of its slots. Composite objects are trees of objects
-/// each carrying one renderer. Only the first slot is drawn on a primitive (they have one part);
-/// more slots are kept for scripts that read or swap them.
+/// Draws a built-in shape, or a mesh asset of a model, with the materials of its slots. Composite
+/// objects are trees of objects each carrying one renderer. A mesh asset draws its part i with slot
+/// i (the first slot where it has fewer); a primitive has one part, and more slots are kept for
+/// scripts that read or swap them.
 class MeshRenderer : public Component {
 public:
     static void Bind(TypeBuilder<MeshRenderer>& t);
 
-    MeshShape shape = MeshShape::box;    ///< which primitive
-    Vector3 size{1, 1, 1};               ///< extent in metres along x, y, z (capsule: diameter, height, depth)
+    MeshShape shape = MeshShape::box;  ///< which primitive (when `mesh` is null)
+    MeshPtr mesh;                      ///< a model's mesh ("models/Crane.glb#Boom"); null: the primitive
+    Vector3 size{1, 1, 1};  ///< extent in metres along x, y, z (capsule: diameter, height, depth); scales a mesh
     std::vector<MaterialPtr> materials;  ///< material slots; an empty list draws plain white
     bool castShadows = true;  ///< throws a shadow from the directional light (planes never do: they are ground)
 

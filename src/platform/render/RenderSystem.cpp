@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Matrix4.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
 #include "platform/render/PrimitiveMesh.h"
@@ -349,8 +350,9 @@ struct RenderSystem::Impl {
     std::vector<GLsync> inFlight;
     GLuint whiteTexture = 0;
 
-    // Meshes by shape; capsules by their proportions as well.
+    // Meshes by shape; capsules by their proportions as well. Model meshes by id and part.
     std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuMesh> assetMeshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
 
     // Batches of the frame, kept between frames so their storage is reused.
@@ -369,6 +371,8 @@ struct RenderSystem::Impl {
     bool Attach(std::string* error);
     void Detach();
     GpuMesh* MeshFor(MeshShape shape, const Vector3& size);
+    GpuMesh* MeshFor(const Mesh& mesh, size_t part);
+    GpuMesh Upload(const MeshData& d);
     GLuint TextureFor(const std::shared_ptr<Texture>& t);
     void EnsureShadowMap();
     void Collect();
@@ -481,12 +485,14 @@ bool RenderSystem::Impl::Attach(std::string* error) {
 void RenderSystem::Impl::Detach() {
     if (!attached) return;
     ui.Detach();
-    for (auto& [k, m] : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
+    for (auto* table : {&meshes, &assetMeshes}) {
+        for (auto& [k, m] : *table) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        table->clear();
     }
-    meshes.clear();
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
     textures.clear();
     groups.clear();
@@ -515,7 +521,18 @@ GpuMesh* RenderSystem::Impl::MeshFor(MeshShape shape, const Vector3& size) {
     uint64_t key = MeshKey(shape, size);
     auto it = meshes.find(key);
     if (it != meshes.end()) return &it->second;
-    MeshData d = PrimitiveMesh::Build(shape, size);
+    return &meshes.emplace(key, Upload(PrimitiveMesh::Build(shape, size))).first->second;
+}
+
+GpuMesh* RenderSystem::Impl::MeshFor(const Mesh& mesh, size_t part) {
+    // Meshes stay loaded with their model, so their GPU copies are kept as long as the context.
+    const uint64_t key = (mesh.id() << 8) | part;
+    auto it = assetMeshes.find(key);
+    if (it != assetMeshes.end()) return &it->second;
+    return &assetMeshes.emplace(key, Upload(mesh.parts()[part])).first->second;
+}
+
+GpuMesh RenderSystem::Impl::Upload(const MeshData& d) {
     GpuMesh m;
     m.count = static_cast<GLsizei>(d.indices.size());
     if (!d.vertices.empty()) m.lo = m.hi = d.vertices.front().position;
@@ -542,7 +559,7 @@ GpuMesh* RenderSystem::Impl::MeshFor(MeshShape shape, const Vector3& size) {
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    return &meshes.emplace(key, m).first->second;
+    return m;
 }
 
 GLuint RenderSystem::Impl::TextureFor(const std::shared_ptr<Texture>& t) {
@@ -612,26 +629,10 @@ void RenderSystem::Impl::Collect() {
     };
 
     static const Material kPlain;
-    for (MeshRenderer* r : MeshRenderer::Live()) {
-        if (!r->IsActiveAndEnabled()) continue;
-        const Material* mat = r->materials.empty() || !r->materials.front() ? &kPlain : r->materials.front().get();
-        GpuMesh* mesh = MeshFor(r->shape, r->size);
+    auto add = [&](GpuMesh* mesh, const Material* mat, const Matrix4& m, float radius, bool castShadows, bool plane) {
         GLuint tex = TextureFor(mat->texture);
         bool transparent = mat->color.a < 0.999f;
-        // A plane is ground or floor: it takes shadows but throws none (it would only darken what
-        // is under it, at the cost of filling the whole shadow map).
-        const bool plane = r->shape == MeshShape::plane;
-        Group& g = groupFor(mesh, tex, transparent, r->castShadows && !transparent && !plane, plane);
-        Matrix4 m = WorldMatrix(r->transform());
-        if (PrimitiveMesh::ScalesWithSize(r->shape)) m = m * Matrix4::Scale(r->size);
-        // Half the diagonal of the shape's box (unit meshes: the matrix holds the size).
-        auto col = [&](int c) {
-            return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
-        };
-        float radius = 0.5f * std::sqrt(col(0) + col(1) + col(2));
-        if (!PrimitiveMesh::ScalesWithSize(r->shape))
-            radius *=
-                std::sqrt(r->size.x * r->size.x + r->size.y * r->size.y + r->size.z * r->size.z) / std::sqrt(3.0f);
+        Group& g = groupFor(mesh, tex, transparent, castShadows && !transparent && !plane, plane);
         g.radius.push_back(radius);
         Instance& in = g.instances.emplace_back();
         std::memcpy(in.model, m.m, sizeof in.model);
@@ -644,6 +645,36 @@ void RenderSystem::Impl::Collect() {
         in.uv[1] = mat->textureOffset.y;
         in.uv[2] = mat->textureScale.x;
         in.uv[3] = mat->textureScale.y;
+    };
+    auto slot = [&](const MeshRenderer* r, size_t i) -> const Material* {
+        if (r->materials.empty()) return &kPlain;
+        const MaterialPtr& m = i < r->materials.size() ? r->materials[i] : r->materials.front();
+        return m ? m.get() : &kPlain;
+    };
+    // Squared length of a column of the matrix's 3x3 part.
+    auto col = [](const Matrix4& m, int c) {
+        return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
+    };
+    for (MeshRenderer* r : MeshRenderer::Live()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        if (r->mesh) {
+            const Matrix4 m = WorldMatrix(r->transform()) * Matrix4::Scale(r->size);
+            // The mesh's reach round its origin under the matrix's largest stretch.
+            const float radius = r->mesh->reach() * std::sqrt(std::max({col(m, 0), col(m, 1), col(m, 2)}));
+            for (size_t i = 0; i < r->mesh->parts().size(); ++i)
+                add(MeshFor(*r->mesh, i), slot(r, i), m, radius, r->castShadows, false);
+            continue;
+        }
+        Matrix4 m = WorldMatrix(r->transform());
+        if (PrimitiveMesh::ScalesWithSize(r->shape)) m = m * Matrix4::Scale(r->size);
+        // Half the diagonal of the shape's box (unit meshes: the matrix holds the size).
+        float radius = 0.5f * std::sqrt(col(m, 0) + col(m, 1) + col(m, 2));
+        if (!PrimitiveMesh::ScalesWithSize(r->shape))
+            radius *=
+                std::sqrt(r->size.x * r->size.x + r->size.y * r->size.y + r->size.z * r->size.z) / std::sqrt(3.0f);
+        // A plane is ground or floor: it takes shadows but throws none (it would only darken what
+        // is under it, at the cost of filling the whole shadow map).
+        add(MeshFor(r->shape, r->size), slot(r, 0), m, radius, r->castShadows, r->shape == MeshShape::plane);
     }
 
     GpuMesh* cube = nullptr;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../../support/HeadlessTest.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -408,6 +409,27 @@ TEST_F(RenderTest, TextPixelsAppearInsideTheTextRect) {
         }
     EXPECT_GT(inside, 150);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, AModelDrawsItsPartsInTheirColoursOnTheRightSides) {
+    // TwoPanels.gltf: one mesh of two parts facing the camera and the sun behind it, red on the model's right (the
+    // file's -x) and green on its left. Mirrored into the engine's frame the red part is on +x, the right of the
+    // picture; with the corner order wrong both would be culled.
+    const std::string root = SceneManager::Get().ContentRoot();
+    SceneManager::Get().SetContentRoot(std::string(BM_SOURCE_DIR) + "/tests/platform/render");
+    LoadScene(Scene(R"(
+        { "name": "Sun", "components": [ { "type": "Light", "kind": "directional" } ] },
+        { "name": "Panels", "model": "TwoPanels.gltf" })"));
+    SceneManager::Get().SetContentRoot(root);
+    Picture p = Shoot("model_panels");
+    Rgb right = p.Mean(kW / 2 + 30, kH / 2 - 10, kW / 2 + 50, kH / 2 + 10);
+    Rgb left = p.Mean(kW / 2 - 50, kH / 2 - 10, kW / 2 - 30, kH / 2 + 10);
+    EXPECT_GT(right.r, 0.6f);
+    EXPECT_LT(right.g, 0.2f);
+    EXPECT_GT(left.g, 0.6f);
+    EXPECT_LT(left.r, 0.2f);
+    // Between the panels is sky.
+    EXPECT_NEAR(p.At(kW / 2, kH / 2).b, 0.4f, 0.05f);
 }
 
 }  // namespace
