@@ -53,7 +53,7 @@ void AnimationClips::Play(const ClipRef& c) {
 void AnimationClips::Stop() { isPlaying = false; }
 
 void AnimationClips::Started() {
-    if (playAutomatically && !clip.empty()) Play();
+    if (playAutomatically && !isPlaying && !clip.empty()) Play();
 }
 
 void AnimationClips::LateFrame() {

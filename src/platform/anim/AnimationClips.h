@@ -22,7 +22,7 @@ public:
     ClipRef clip;                        ///< the default clip, played by Play()
     std::vector<ClipRef> clips;          ///< clips playable by name
     WrapMode wrapMode = WrapMode::Once;  ///< read every frame: changing it affects the clip playing
-    bool playAutomatically = true;       ///< play the default clip when the scene starts
+    bool playAutomatically = true;  ///< play the default clip when the scene starts, unless a clip was played already
 
     /// Plays the default clip: from its start unless it is the clip already playing.
     void Play();

@@ -199,7 +199,8 @@ void Animator::Advance(float dt) {
     if (next_ < 0) return;
     nextTime_ += dt * speed * states[next_].speed;
     fadeTime_ += dt;
-    if (fadeTime_ >= fadeDuration_) {
+    // Frame times add up with rounding: without the slack a fade would end a frame late.
+    if (fadeTime_ + 1e-6f >= fadeDuration_) {
         current_ = next_;
         stateTime = nextTime_;
         currentState = nextState;

@@ -40,6 +40,8 @@ protected:
         }
         toV_ = step_.relative ? fromV_ + step_.to : step_.to;
         toQ_ = Quaternion::Euler(step_.to);
+        // The shortest way: the end rotation on the same side as the start.
+        if (Quaternion::Dot(fromQ_, toQ_) < 0) toQ_ = {-toQ_.x, -toQ_.y, -toQ_.z, -toQ_.w};
     }
     void Apply(float e, float) override {
         Transform* t = transform_.Get();
