@@ -50,7 +50,9 @@ struct Sweeper {
         return world.Sweep(shape, scale, rot, from, to, self, fraction, normal);
     }
     // Slides from `pos` by `motion` along what it runs into; adds the sides touched to `flags`.
-    Vector3 Slide(Vector3 pos, const Vector3& motion, CollisionFlags& flags) const {
+    // With `uprightWalls` what is too steep to stand on is slid along as if it were vertical, so
+    // the move cannot ride up a ledge's edge.
+    Vector3 Slide(Vector3 pos, const Vector3& motion, CollisionFlags& flags, bool uprightWalls = false) const {
         Vector3 remaining = motion;
         for (int i = 0; i < kSlideIterations && remaining.SqrMagnitude() > 1e-10f; ++i) {
             float fraction = 1;
@@ -65,6 +67,8 @@ struct Sweeper {
                 flags.above = true;
             else
                 flags.sides = true;
+            if (uprightWalls && normal.y > -0.5f && normal.y <= cosLimit && std::fabs(normal.y) < 0.999f)
+                normal = Vector3{normal.x, 0, normal.z}.Normalized();
             // Go up to the obstacle, then slide the rest of the way along its surface.
             pos += remaining * fraction + normal * 1e-3f;
             Vector3 rest = remaining * (1 - fraction);
@@ -77,7 +81,9 @@ struct Sweeper {
     // it can stand on; `normal` is the surface touched.
     bool Land(const Vector3& from, float drop, Vector3& at, Vector3& normal) const {
         float fraction = 1;
-        if (!Sweep(from, from - Vector3{0, drop, 0}, fraction, normal) || normal.y <= 0) return false;
+        // A capsule that starts inside something (a ledge higher than the lift) finds no ground.
+        if (!Sweep(from, from - Vector3{0, drop, 0}, fraction, normal) || fraction <= 1e-4f || normal.y <= 0)
+            return false;
         at = from - Vector3{0, drop * fraction, 0} + normal * 1e-3f;
         return true;
     }
@@ -109,28 +115,30 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     pos = sweeper.Slide(pos, motion, flags);
 
     Vector3 across{motion.x, 0, motion.z};
-    if (flags.sides && stepOffset > 0 && motion.y <= 0 && across.SqrMagnitude() > 1e-10f) {
-        // Blocked while walking: try the walk again lifted by the step height and set down after
-        // it. A ledge no higher than that is climbed; a taller one blocks the lifted walk as well.
+    float wanted = Horizontal(across);
+    if (stepOffset > 0 && motion.y <= 0 && wanted > 1e-5f && Horizontal(pos - from) < 0.9f * wanted) {
+        // Held back while walking: try the walk again lifted by the step height and set down
+        // after it. A ledge no higher than that is climbed; a taller one blocks the lifted walk too.
         float fraction = 1;
         Vector3 normal;
         float lift = stepOffset;
         if (sweeper.Sweep(from, from + Vector3{0, lift, 0}, fraction, normal))
             lift = std::max(0.0f, lift * fraction - 1e-3f);
         CollisionFlags stepFlags;
-        Vector3 over = sweeper.Slide(from + Vector3{0, lift, 0}, across, stepFlags);
+        Vector3 over = sweeper.Slide(from + Vector3{0, lift, 0}, across, stepFlags, true);
+        float drop = lift - motion.y + skinWidth;
         Vector3 landed, landNormal;
-        bool down = sweeper.Land(over, lift - motion.y + skinWidth, landed, landNormal);
+        bool down = sweeper.Land(over, drop, landed, landNormal);
         bool onTop = down && landNormal.y > sweeper.cosLimit;
         if (down && !onTop) {
-            // Resting on the ledge's edge: it is a step (not a steep slope) if there is flat
-            // ground just beyond at about that height.
-            Vector3 ahead = over + across * (swept.radius / Horizontal(across));
+            // Resting on the ledge's edge: it is a step (not a steep slope) if there is ground to
+            // stand on just beyond, no higher than the step height.
+            Vector3 ahead = over + across * (swept.radius / wanted);
             Vector3 beyond, groundNormal;
-            onTop = sweeper.Land(ahead, lift - motion.y + skinWidth, beyond, groundNormal) &&
-                    groundNormal.y > sweeper.cosLimit && beyond.y >= landed.y - 1e-2f;
+            onTop = sweeper.Land(ahead, drop, beyond, groundNormal) && groundNormal.y > sweeper.cosLimit &&
+                    beyond.y <= from.y + stepOffset + 1e-3f;
         }
-        if (onTop && landed.y > from.y + 1e-3f && Horizontal(landed - from) > Horizontal(pos - from) + 1e-4f) {
+        if (onTop && Horizontal(landed - from) > Horizontal(pos - from) + 1e-4f) {
             pos = landed;
             flags = stepFlags;
             flags.below = true;
