@@ -1,14 +1,18 @@
 #include "platform/RegisterEngineTypes.h"
 
+#include "platform/anim/AnimationClips.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/TweenAnimation.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
 #include "platform/device/BusySpinner.h"
-#include "platform/audio/SoundSource.h"
 #include "platform/input/DragControl.h"
 #include "platform/input/ScreenAxisButton.h"
 #include "platform/input/SteeringModePanel.h"
 #include "platform/input/SteeringWheel.h"
 #include "platform/input/TiltSource.h"
+#include "platform/packages/PathFollower.h"
 #include "platform/packages/VehicleController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -71,6 +75,11 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CharacterController, Collider>("CharacterController");
     TypeRegistry::Register<RigidBody>("RigidBody");
     TypeRegistry::Register<VehicleController>("VehicleController");
+    TypeRegistry::Register<PathFollower>("PathFollower");
+    // Animation.
+    TypeRegistry::Register<Animator>("Animator");
+    TypeRegistry::Register<AnimationClips>("AnimationClips");
+    TypeRegistry::Register<TweenAnimation>("TweenAnimation");
     // Device.
     TypeRegistry::Register<BusySpinner>("BusySpinner");
 }

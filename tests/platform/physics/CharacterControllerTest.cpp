@@ -65,5 +65,38 @@ TEST_F(CharacterControllerTest, WalksThroughTriggersAndTheyNoticeIt) {
     EXPECT_EQ(CountOf("Pad", "Exit"), 1);
 }
 
+TEST_F(CharacterControllerTest, ClimbsALedgeBelowItsStepOffsetButNotOneAbove) {
+    // Two ledges ahead of walkers on flat ground: 0.28 m (under the 0.3 m step offset) and 0.45 m.
+    struct Case {
+        float ledge;
+        bool climbs;
+    } cases[] = {{0.28f, true}, {0.45f, false}};
+    for (const Case& c : cases) {
+        Engine::ResetWorld();
+        LoadScene(R"({"scene": "S", "objects": [
+            {"name": "Ground", "components": [{"type": "TerrainCollider"}]},
+            {"name": "Ledge", "position": [0, )" +
+                  std::to_string(c.ledge / 2) + R"(, 3], "components": [{"type": "BoxCollider", "size": [6, )" +
+                  std::to_string(c.ledge) + R"(, 2]}]},
+            {"name": "Walker", "position": [0, 0.02, -1], "components": [
+                {"type": "CharacterController", "radius": 0.5, "height": 2, "center": [0, 1, 0], "stepOffset": 0.3}]}]})");
+        walker = Find("Walker")->GetComponent<CharacterController>();
+        float ground = 0;
+        for (int i = 0; i < 120; ++i) {  // 2 s at 2 m/s towards the ledge (its face at z = 2)
+            walker->SimpleMove({0, 0, 2});
+            Step(1);
+            if (i == 40) ground = Pos().y;  // standing height on flat ground, before the ledge
+        }
+        if (c.climbs) {
+            EXPECT_NEAR(Pos().y - ground, c.ledge, 0.02f) << c.ledge;
+            EXPECT_GT(Pos().z, 2.2f) << c.ledge;
+            EXPECT_TRUE(walker->isGrounded()) << c.ledge;
+        } else {
+            EXPECT_NEAR(Pos().y, ground, 0.02f) << c.ledge;
+            EXPECT_NEAR(Pos().z + walker->radius, 2, walker->skinWidth + 0.02f) << c.ledge;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bm::test
