@@ -9,7 +9,7 @@
 
 #include "RegisterGameTypes.h"
 #include "platform/Engine.h"
-#include "platform/anim/ModelClips.h"
+#include "platform/anim/ClipLibrary.h"
 #include "platform/anim/ModelImport.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/anim/ModelImport.h"
 #include "platform/core/Log.h"
 
 namespace bm {
@@ -122,13 +123,18 @@ std::shared_ptr<const AnimationClip> ClipLibrary::Find(std::string_view name) {
     Library& lib = Lib();
     if (auto it = lib.clips.find(name); it != lib.clips.end()) return it->second;
     size_t hash = name.find('#');
-    if (hash == std::string_view::npos || !lib.loader) return nullptr;
+    if (hash == std::string_view::npos) return nullptr;
     std::string_view file = name.substr(0, hash);
     if (!lib.filesAsked.insert(std::string(file)).second) return nullptr;
-    lib.loader(file);
+    if (lib.loader)
+        lib.loader(file);
+    else
+        ModelImport::Load(std::string(file));  // registers the file's clips as it reads them
     auto it = lib.clips.find(name);
     return it == lib.clips.end() ? nullptr : it->second;
 }
+
+bool ClipLibrary::Contains(std::string_view name) { return Lib().clips.count(name) > 0; }
 
 void ClipLibrary::SetFileLoader(std::function<void(std::string_view)> loader) { Lib().loader = std::move(loader); }
 

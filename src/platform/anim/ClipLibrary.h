@@ -21,8 +21,11 @@ public:
     /// The clip of that name, or null. A "file#Clip" name whose file has not been asked for yet is
     /// first handed to the file loader, so a model's clips are there when a scene names them.
     static std::shared_ptr<const AnimationClip> Find(std::string_view name);
-    /// Sets the function that registers every clip of a model file ("crane.glb"); the importer
-    /// installs it. Each file is asked for once (until Clear).
+    /// True when a clip is registered under `name` (never reads a file).
+    static bool Contains(std::string_view name);
+    /// Replaces the function that registers every clip of a model file ("models/Crane.glb"); by
+    /// default (and after a null loader) the model importer reads the file. Each file is asked for
+    /// once (until Clear).
     static void SetFileLoader(std::function<void(std::string_view file)> loader);
     /// Forgets one clip.
     static void Remove(std::string_view name);

@@ -16,7 +16,7 @@
 #include <map>
 #include <set>
 
-#include "platform/anim/ModelClips.h"
+#include "platform/anim/ClipLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 
@@ -643,7 +643,7 @@ Json NodeEntry(const Model& model, const ModelNode& n) {
 // Makes the model's meshes, textures and clips available by name (again, after a cache was cleared).
 void ProvideAssets(const Model& m) {
     for (const AnimationClip& c : m.clips)
-        if (!ClipLibrary::Contains(m.name + "#" + c.name)) ClipLibrary::Register(m.name + "#" + c.name, c);
+        if (!ClipLibrary::Contains(m.name + "#" + c.name)) ClipLibrary::Add(c, m.name + "#" + c.name);
     for (size_t i = 0; i < m.textures.size(); ++i)
         if (m.textures[i]) Texture::Provide(m.textureNames[i], m.textures[i]);
     std::vector<const ModelNode*> todo;
@@ -818,16 +818,6 @@ bool ModelImport::ExpandSceneObject(const Json& obj, Json& out, std::string& err
     if (obj.contains("children")) MergeChildren(children, obj["children"]);
     out["children"] = std::move(children);
     return true;
-}
-
-const AnimationClip* ClipLibrary::Find(std::string_view name) {
-    auto& clips = Clips();
-    if (auto it = clips.find(name); it != clips.end()) return &it->second;
-    const auto hash = name.find('#');
-    if (hash == std::string_view::npos) return nullptr;
-    if (!ModelImport::Load(std::string(name.substr(0, hash)))) return nullptr;
-    auto it = clips.find(name);
-    return it == clips.end() ? nullptr : &it->second;
 }
 
 }  // namespace bm

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "../../support/HeadlessTest.h"
-#include "platform/anim/ModelClips.h"
+#include "platform/anim/ClipLibrary.h"
 #include "platform/anim/ModelImport.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
@@ -431,7 +431,7 @@ TEST_F(ModelSceneTest, AModelsNodesBecomeChildrenThatTheSceneCanOverrideAndRefer
     ExpectNear(arm->transform()->position(), {9, 2, 2.5f}, "arm in the world");
     EXPECT_EQ(Find("Cam")->GetComponent<Camera>()->follow.Get(), arm);
     // The clips are found by file and name.
-    const AnimationClip* swing = ClipLibrary::Find("models/Crane.glb#Swing");
+    auto swing = ClipLibrary::Find("models/Crane.glb#Swing");
     ASSERT_NE(swing, nullptr);
     EXPECT_EQ(swing->tracks.at(0).node, "Base/Arm");
 }
