@@ -30,23 +30,27 @@ struct Codec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, b
     static Json Write(const N& v) { return v; }
     static bool Read(N& v, const Json& j, LoadContext& c) {
         if (!j.is_number()) return c.Fail("expected a number, got " + JsonKind(j));
-        if constexpr (std::is_integral_v<N>) {
-            if (!j.is_number_integer()) return c.Fail("expected a whole number");
-        }
-        v = j.get<N>();
-        return true;
+        return detail::NumberTo(j, v, c);
     }
     static void Copy(N& d, const N& s, CopyContext&) { d = s; }
 };
 
+namespace detail {
+/// The text of a JSON string, refusing ill-formed UTF-8 (text read from a file is always well
+/// formed; text built in memory may not be).
+inline bool TextOf(const Json& j, std::string& out, LoadContext& c) {
+    if (!j.is_string()) return c.Fail("expected a string, got " + JsonKind(j));
+    const auto& s = j.get_ref<const std::string&>();
+    if (!IsValidUtf8(s)) return c.Fail("the text is not valid UTF-8");
+    out = s;
+    return true;
+}
+}  // namespace detail
+
 template <>
 struct Codec<std::string> {
     static Json Write(const std::string& v) { return v; }
-    static bool Read(std::string& v, const Json& j, LoadContext& c) {
-        if (!j.is_string()) return c.Fail("expected a string, got " + JsonKind(j));
-        v = j.get<std::string>();
-        return true;
-    }
+    static bool Read(std::string& v, const Json& j, LoadContext& c) { return detail::TextOf(j, v, c); }
     static void Copy(std::string& d, const std::string& s, CopyContext&) { d = s; }
 };
 
@@ -57,7 +61,7 @@ inline bool ReadFloats(float* out, size_t n, size_t nmin, const Json& j, LoadCon
                       (nmin == n ? "" : " to " + std::to_string(n)) + " numbers");
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return c.Fail("expected numbers in the array");
-        out[i] = j[i].get<float>();
+        if (!NumberTo(j[i], out[i], c)) return c.Fail("[" + std::to_string(i) + "]: " + c.error);
     }
     return true;
 }
@@ -103,19 +107,22 @@ template <>
 struct Codec<AssetRef> {
     static Json Write(const AssetRef& v) { return v.name.empty() ? Json(nullptr) : Json(v.name); }
     static bool Read(AssetRef& v, const Json& j, LoadContext& c) {
-        if (j.is_null()) { v.name.clear(); return true; }
-        if (j.is_string()) { v.name = j.get<std::string>(); return true; }
-        if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
-            v.name = j["asset"].get<std::string>();
+        if (j.is_null()) {
+            v.name.clear();
             return true;
         }
+        if (j.is_string()) return detail::TextOf(j, v.name, c);
+        if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+            return detail::TextOf(j["asset"], v.name, c);
         return c.Fail("expected an asset name or {\"asset\": name}");
     }
     static void Copy(AssetRef& d, const AssetRef& s, CopyContext&) { d = s; }
 };
 
 template <class E>
-concept HasEnumNames = requires { EnumNames<E>::names; };
+concept HasEnumNames = requires {
+    EnumNames<E>::names;
+};
 
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -126,9 +133,13 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static bool Read(E& v, const Json& j, LoadContext& c) {
         if (!j.is_string()) return c.Fail("expected an enumeration name, got " + JsonKind(j));
-        auto s = j.get<std::string>();
+        std::string s;
+        if (!detail::TextOf(j, s, c)) return false;
         for (size_t i = 0; i < EnumNames<E>::names.size(); ++i)
-            if (EnumNames<E>::names[i] == s) { v = static_cast<E>(i); return true; }
+            if (EnumNames<E>::names[i] == s) {
+                v = static_cast<E>(i);
+                return true;
+            }
         std::string all;
         for (auto n : EnumNames<E>::names) all += (all.empty() ? "" : ", ") + std::string(n);
         return c.Fail("unknown value \"" + s + "\" (one of: " + all + ")");
@@ -155,6 +166,7 @@ struct Codec<T, std::enable_if_t<IsRecord<T>>> {
                 return false;
             }
         }
+        if (const FieldCheck* broken = type.Broken(&v)) return c.Fail(broken->field + ": " + broken->rule);
         return true;
     }
     static void Copy(T& d, const T& s, CopyContext& cc) {
@@ -212,10 +224,14 @@ bool ReadComponentRef(const Json& j, LoadContext& c, T*& out) {
     if (!ReadObjectRef(j, c, go)) return false;
     if (!go) return true;
     std::string want = j.is_object() && j.contains("component") && j["component"].is_string()
-                           ? j["component"].get<std::string>() : std::string();
+                           ? j["component"].get<std::string>()
+                           : std::string();
     for (Component* comp : ComponentsOf(go)) {
         if (!want.empty() && TypeNameOf(comp) != want) continue;
-        if (auto* t = dynamic_cast<T*>(comp)) { out = t; return true; }
+        if (auto* t = dynamic_cast<T*>(comp)) {
+            out = t;
+            return true;
+        }
     }
     return c.Fail("object \"" + PathOf(go) + "\" has no component " +
                   (want.empty() ? std::string("of the field's type") : "\"" + want + "\" of the field's type"));

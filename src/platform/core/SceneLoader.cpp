@@ -37,17 +37,25 @@ public:
         return false;
     }
 
-    std::unique_ptr<GameObject> ReadObject(const Json& j, const std::string& parentPath, std::vector<Pending>& pending) {
+    // `depth` counts the object's ancestors; the engine walks object trees recursively, so a
+    // tree deeper than kMaxDepth is refused here rather than overflowing the stack later.
+    std::unique_ptr<GameObject> ReadObject(const Json& j, const std::string& parentPath, std::vector<Pending>& pending,
+                                           int depth = 0) {
         if (!j.is_object()) {
             Error(parentPath, "", "an object must be a JSON object");
             return nullptr;
         }
-        // Check the type before reading: a name of the wrong type must be an error, not a throw.
-        if (j.contains("name") && !j["name"].is_string()) {
-            Error(parentPath, "name", "expected a string");
+        if (depth >= SceneLoader::kMaxDepth) {
+            Error(parentPath, "children",
+                  "objects nest deeper than " + std::to_string(SceneLoader::kMaxDepth) + " levels");
             return nullptr;
         }
-        std::string name = j.value("name", std::string("GameObject"));
+        // Check the type before reading: a name of the wrong type must be an error, not a throw.
+        std::string name = "GameObject";
+        if (j.contains("name") && !Codec<std::string>::Read(name, j["name"], *this)) {
+            Error(parentPath, "name", error);
+            return nullptr;
+        }
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         if (j.contains("model")) {
             // The model's nodes become children, merged with the entry's own: read that instead.
@@ -66,19 +74,33 @@ public:
             const Json& v = it.value();
             if (k == "name") continue;
             if (k == "tag") {
-                if (!v.is_string()) { Error(path, k, "expected a string"); return nullptr; }
-                go->tag = v.get<std::string>();
+                if (!Codec<std::string>::Read(go->tag, v, *this)) {
+                    Error(path, k, error);
+                    return nullptr;
+                }
             } else if (k == "active") {
-                if (!v.is_boolean()) { Error(path, k, "expected true or false"); return nullptr; }
+                if (!v.is_boolean()) {
+                    Error(path, k, "expected true or false");
+                    return nullptr;
+                }
                 go->activeSelf_ = v.get<bool>();
             } else if (k == "position" || k == "euler" || k == "scale") {
                 Vector3 vec;
-                if (!Codec<Vector3>::Read(vec, v, *this)) { Error(path, k, error); return nullptr; }
-                if (k == "position") go->transform()->SetLocalPosition(vec);
-                else if (k == "euler") go->transform()->SetLocalEulerAngles(vec);
-                else go->transform()->SetLocalScale(vec);
+                if (!Codec<Vector3>::Read(vec, v, *this)) {
+                    Error(path, k, error);
+                    return nullptr;
+                }
+                if (k == "position")
+                    go->transform()->SetLocalPosition(vec);
+                else if (k == "euler")
+                    go->transform()->SetLocalEulerAngles(vec);
+                else
+                    go->transform()->SetLocalScale(vec);
             } else if (k == "components") {
-                if (!v.is_array()) { Error(path, k, "expected an array"); return nullptr; }
+                if (!v.is_array()) {
+                    Error(path, k, "expected an array");
+                    return nullptr;
+                }
                 for (size_t i = 0; i < v.size(); ++i) {
                     const Json& cj = v[i];
                     std::string key = "components[" + std::to_string(i) + "]";
@@ -88,12 +110,18 @@ public:
                     }
                     std::string typeName = cj["type"].get<std::string>();
                     const TypeInfo* type = TypeRegistry::Find(typeName);
-                    if (!type) { Error(path, key + ".type", "unknown component type \"" + typeName + "\""); return nullptr; }
+                    if (!type) {
+                        Error(path, key + ".type", "unknown component type \"" + typeName + "\"");
+                        return nullptr;
+                    }
                     Component* comp = nullptr;
                     if (typeName == "Transform") {
                         comp = go->transform();
                     } else {
-                        if (!type->create) { Error(path, key + ".type", "type \"" + typeName + "\" cannot be added"); return nullptr; }
+                        if (!type->create) {
+                            Error(path, key + ".type", "type \"" + typeName + "\" cannot be added");
+                            return nullptr;
+                        }
                         auto c = type->create();
                         c->owner_ = go.get();
                         c->type_ = type;
@@ -103,9 +131,12 @@ public:
                     pending.push_back({comp, &cj, path});
                 }
             } else if (k == "children") {
-                if (!v.is_array()) { Error(path, k, "expected an array"); return nullptr; }
+                if (!v.is_array()) {
+                    Error(path, k, "expected an array");
+                    return nullptr;
+                }
                 for (auto& cj : v) {
-                    auto child = ReadObject(cj, path, pending);
+                    auto child = ReadObject(cj, path, pending, depth + 1);
                     if (!child) return nullptr;
                     child->parent_ = go.get();
                     go->children_.push_back(std::move(child));
@@ -138,6 +169,8 @@ public:
                 if (!f->read(static_cast<Component*>(p.component), it.value(), *this))
                     return Error(p.objectPath, key, error);
             }
+            if (const FieldCheck* broken = type->Broken(static_cast<const Component*>(p.component)))
+                return Error(p.objectPath, type->name + "." + broken->field, broken->rule);
         }
         return true;
     }

@@ -1,6 +1,6 @@
-#include "platform/core/Reflect.h"
-
 #include <algorithm>
+
+#include "platform/core/Reflect.h"
 
 namespace bm {
 
@@ -14,6 +14,12 @@ const OpInfo* TypeInfo::FindOp(std::string_view n) const {
     // The last registration wins, so a derived type can replace a base operation.
     for (auto it = ops.rbegin(); it != ops.rend(); ++it)
         if (it->name == n) return &*it;
+    return nullptr;
+}
+
+const FieldCheck* TypeInfo::Broken(const void* value) const {
+    for (auto& c : checks)
+        if (!c.holds(value)) return &c;
     return nullptr;
 }
 
@@ -63,15 +69,22 @@ const std::string& TypeNameOf(const Component* c) { return c->TypeName(); }
 
 std::string JsonKind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "a value";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
     }
 }
 

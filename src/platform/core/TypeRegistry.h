@@ -1,7 +1,13 @@
 #pragma once
 #include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Object.h"
+#include "platform/core/TextFile.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -52,9 +57,9 @@ struct CopyContext {
 template <class E>
 struct EnumNames;
 
-#define BM_ENUM_NAMES(E, ...)                                                         \
-    template <>                                                                       \
-    struct EnumNames<E> {                                                             \
+#define BM_ENUM_NAMES(E, ...)                                                               \
+    template <>                                                                             \
+    struct EnumNames<E> {                                                                   \
         static constexpr std::array names = std::to_array<std::string_view>({__VA_ARGS__}); \
     }
 
@@ -83,6 +88,13 @@ struct FieldInfo {
     std::function<void(void*, const void*, CopyContext&)> copy;
 };
 
+/// A rule a type's value must keep once all its fields are read (a font size is not negative).
+struct FieldCheck {
+    std::string field;  ///< field named in the error
+    std::string rule;   ///< what the value must be, for the error
+    std::function<bool(const void*)> holds;
+};
+
 /// One registered operation callable by name.
 struct OpInfo {
     std::string name;
@@ -104,10 +116,13 @@ struct TypeInfo {
     std::function<void*(Component*)> self;               ///< Component* to the registered class
     std::vector<FieldInfo> fields;                       ///< own fields after the base's
     std::vector<OpInfo> ops;                             ///< own operations after the base's
+    std::vector<FieldCheck> checks;                      ///< rules across fields, the base's first
     unsigned hooks = kAllHooks;                          ///< HookBits of the per-frame hooks it overrides
 
     const FieldInfo* FindField(std::string_view n) const;
     const OpInfo* FindOp(std::string_view n) const;
+    /// First check a value of this type (a Component* for components) breaks, or nullptr.
+    const FieldCheck* Broken(const void* value) const;
     /// True when this type is `other` or derives from it.
     bool IsA(const TypeInfo* other) const;
 };
@@ -137,6 +152,58 @@ private:
 
 // ---- argument conversion for operations ----
 
+namespace detail {
+/// Converts a JSON number to N, refusing a fraction for a whole-number type and any value (or
+/// infinity, NaN) that N cannot hold.
+template <class N>
+bool NumberTo(const Json& j, N& out, LoadContext& c) {
+    if constexpr (std::is_integral_v<N>) {
+        if (!j.is_number_integer()) return c.Fail("expected a whole number");
+        using L = std::numeric_limits<N>;
+        bool fits;
+        if (j.is_number_unsigned()) {
+            fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max());
+        } else {
+            auto i = j.get<std::int64_t>();
+            if constexpr (std::is_signed_v<N>)
+                fits = i >= static_cast<std::int64_t>(L::min()) && i <= static_cast<std::int64_t>(L::max());
+            else
+                fits = i >= 0 && static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(L::max());
+        }
+        if (!fits)
+            return c.Fail(j.dump() + " is out of range (" + std::to_string(L::min()) + " to " +
+                          std::to_string(L::max()) + ")");
+        out = j.get<N>();
+    } else {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<N>::max()))
+            return c.Fail(j.dump() + " is out of range for a " + (sizeof(N) == sizeof(float) ? "float" : "double"));
+        out = static_cast<N>(d);
+    }
+    return true;
+}
+
+/// Reads a number written as text ("12", "0.5") into N with the same limits; false when the text
+/// is not a whole number (or number) or does not fit.
+template <class N>
+bool TextTo(const std::string& s, N& out, LoadContext& c) {
+    const char* what = std::is_integral_v<N> ? "expected a whole number" : "expected a number";
+    if (s.empty()) return c.Fail(what);
+    char* end = nullptr;
+    errno = 0;
+    if constexpr (std::is_integral_v<N>) {
+        long long v = std::strtoll(s.c_str(), &end, 10);
+        if (*end != 0) return c.Fail(what);
+        if (errno == ERANGE) return c.Fail(s + " is out of range");
+        return NumberTo(Json(v), out, c);
+    } else {
+        double v = std::strtod(s.c_str(), &end);
+        if (*end != 0) return c.Fail(what);
+        return NumberTo(Json(v), out, c);
+    }
+}
+}  // namespace detail
+
 /// Converts data to an operation's parameter; `Stored` is what an event list keeps.
 template <class A, class Enable = void>
 struct ArgCodec;
@@ -158,22 +225,9 @@ template <class N>
 struct ArgCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
     using Stored = N;
     static std::optional<N> From(const Json& j, LoadContext& c) {
-        if (j.is_number()) {
-            if constexpr (std::is_integral_v<N>)
-                if (!j.is_number_integer()) { c.Fail("expected a whole number"); return std::nullopt; }
-            return j.get<N>();
-        }
-        if (j.is_string()) {
-            const std::string s = j.get<std::string>();
-            char* end = nullptr;
-            if constexpr (std::is_integral_v<N>) {
-                long v = std::strtol(s.c_str(), &end, 10);
-                if (!s.empty() && *end == 0) return static_cast<N>(v);
-            } else {
-                double v = std::strtod(s.c_str(), &end);
-                if (!s.empty() && *end == 0) return static_cast<N>(v);
-            }
-        }
+        N v{};
+        if (j.is_number()) return detail::NumberTo(j, v, c) ? std::optional<N>(v) : std::nullopt;
+        if (j.is_string()) return detail::TextTo(j.get<std::string>(), v, c) ? std::optional<N>(v) : std::nullopt;
         c.Fail(std::is_integral_v<N> ? "expected a whole number" : "expected a number");
         return std::nullopt;
     }
@@ -184,7 +238,11 @@ template <>
 struct ArgCodec<std::string> {
     using Stored = std::string;
     static std::optional<std::string> From(const Json& j, LoadContext& c) {
-        if (j.is_string()) return j.get<std::string>();
+        if (j.is_string()) {
+            if (IsValidUtf8(j.get_ref<const std::string&>())) return j.get<std::string>();
+            c.Fail("the text is not valid UTF-8");
+            return std::nullopt;
+        }
         if (j.is_number() || j.is_boolean()) return j.dump();
         c.Fail("expected a string");
         return std::nullopt;
@@ -255,6 +313,10 @@ public:
         return Call(std::move(name), static_cast<R (T::*)(A...)>(fn));
     }
 
+    /// A rule the value must keep once every field is read; a value that breaks it is refused
+    /// with "FIELD: RULE" when a scene is read.
+    TypeBuilder& Check(std::string field, std::string rule, std::function<bool(const T&)> holds);
+
     TypeInfo& Info() { return info_; }
 
 private:
@@ -279,7 +341,9 @@ const TypeInfo& RecordType() {
 }
 
 template <class T>
-concept IsRecord = requires(TypeBuilder<T>& b) { T::Bind(b); } && !std::is_base_of_v<Component, T>;
+concept IsRecord = requires(TypeBuilder<T>& b) {
+    T::Bind(b);
+}
+&&!std::is_base_of_v<Component, T>;
 
 }  // namespace bm
-

@@ -55,9 +55,16 @@ FieldInfo MakeField(std::string name, M T::*member, bool readOnly) {
 }
 
 template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Check(std::string field, std::string rule, std::function<bool(const T&)> holds) {
+    info_.checks.push_back(
+        FieldCheck{std::move(field), std::move(rule), [holds](const void* o) { return holds(*detail::SelfOf<T>(o)); }});
+    return *this;
+}
+
+template <class T>
 template <class V>
 TypeBuilder<T>& TypeBuilder<T>::Property(std::string name, std::function<V(const T&)> get,
-                                          std::function<void(T&, V)> set) {
+                                         std::function<void(T&, V)> set) {
     FieldInfo f;
     f.name = std::move(name);
     f.readOnly = !set;
@@ -118,12 +125,13 @@ TypeBuilder<T>& TypeBuilder<T>::Call(std::string name, R (T::*fn)(A...)) {
 }
 
 template <class T>
-concept HasBind = requires(TypeBuilder<T>& b) { T::Bind(b); };
+concept HasBind = requires(TypeBuilder<T>& b) {
+    T::Bind(b);
+};
 
 // True when T only inherits Component's empty hook. A hook T declares (even privately, which makes
 // the name unusable here) counts as overridden.
-#define BM_INHERITS_HOOK(T, hook) \
-    (requires { requires std::is_same_v<decltype(&T::hook), void (Component::*)()>; })
+#define BM_INHERITS_HOOK(T, hook) (requires { requires std::is_same_v<decltype(&T::hook), void (Component::*)()>; })
 
 template <class T, class Base>
 TypeInfo& TypeRegistry::Register(std::string name) {
@@ -136,6 +144,7 @@ TypeInfo& TypeRegistry::Register(std::string name) {
             info->base = base;
             info->fields = base->fields;
             info->ops = base->ops;
+            info->checks = base->checks;
         }
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)

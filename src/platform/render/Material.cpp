@@ -1,11 +1,11 @@
 #include "platform/render/Material.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "platform/core/Codecs.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/TextFile.h"
 
 namespace bm {
 namespace {
@@ -57,17 +57,16 @@ MaterialPtr Material::Load(const std::string& name, std::string* error) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     namespace fs = std::filesystem;
     const fs::path file = fs::path(SceneManager::Get().ContentRoot()) / "materials" / (name + ".json");
-    std::ifstream in(file);
-    if (!in) {
+    if (!fs::exists(file)) {
         if (error) *error = "material \"" + name + "\" not found (" + file.string() + ")";
         return nullptr;
     }
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = file.string() + ": not valid JSON";
+    Json j;
+    std::string err;
+    if (!ReadJsonFile(file.string(), j, err)) {
+        if (error) *error = err;
         return nullptr;
     }
-    std::string err;
     MaterialPtr m = FromJson(j, &err);
     if (!m) {
         if (error) *error = file.string() + ": " + err;

@@ -7,6 +7,7 @@ namespace bm {
 void Text::Bind(TypeBuilder<Text>& t) {
     FIELD(t, text);
     FIELD(t, fontSize);
+    t.Check("fontSize", "must not be negative", [](const Text& x) { return x.fontSize >= 0; });
     FIELD(t, align);
 }
 

@@ -8,6 +8,9 @@ void UIRect::Bind(TypeBuilder<UIRect>& t) {
     FIELD(t, size);
     FIELD(t, anchor);
     FIELD(t, stretch);
+    // Only a stretched rect may shrink below its parent with a negative size.
+    t.Check("size", "must not be negative unless the rect stretches",
+            [](const UIRect& r) { return r.stretch || (r.size.x >= 0 && r.size.y >= 0); });
 }
 
 }  // namespace bm

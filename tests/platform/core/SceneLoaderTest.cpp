@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "../../support/Probe.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Transform.h"
 
 namespace bm::test {
@@ -43,9 +45,18 @@ protected:
 
 struct BadScene {
     const char* name;
-    const char* objects;                // the "objects" array (and templates) after {"scene": "Bad",
+    std::string objects;                // the "objects" array (and templates) after {"scene": "Bad",
     std::vector<const char*> mustName;  // object path, key and the offending name
 };
+
+// A chain of `levels` objects, each the only child of the one before: "A", "A/A", ...
+std::string Chain(int levels) {
+    std::string s;
+    for (int i = 1; i < levels; ++i) s += R"({"name": "A", "children": [)";
+    s += R"({"name": "A"})";
+    for (int i = 1; i < levels; ++i) s += "]}";
+    return s;
+}
 
 TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothingBehind) {
     const BadScene cases[] = {
@@ -110,6 +121,39 @@ TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothi
         {"error inside a template",
          R"("objects": [], "templates": {"Pen": {"name": "Pen", "children": [{"name": "Gate", "components": [{"type": "Probe", "value": true}]}]}})",
          {"Pen/Gate", "Probe.value"}},
+        {"position beyond a float",
+         R"("objects": [{"name": "A", "position": [1e39, 0, 0]}])",
+         {"A", "position", "[0]", "out of range"}},
+        {"scale not finite in any place",
+         R"("objects": [{"name": "A", "scale": [1, 1, -3.5e38]}])",
+         {"A", "scale", "[2]", "out of range"}},
+        {"float field beyond a float",
+         R"("objects": [{"name": "A", "components": [{"type": "Probe", "value": -1e39}]}])",
+         {"A", "Probe.value", "out of range"}},
+        {"font size beyond a whole number",
+         R"("objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 4294967336}]}])",
+         {"A", "Text.fontSize", "4294967336", "out of range"}},
+        {"font size below a whole number",
+         R"("objects": [{"name": "A", "components": [{"type": "Text", "fontSize": -9223372036854775807}]}])",
+         {"A", "Text.fontSize", "out of range"}},
+        {"negative font size",
+         R"("objects": [{"name": "A", "components": [{"type": "Text", "fontSize": -3}]}])",
+         {"A", "Text.fontSize", "must not be negative"}},
+        {"negative rect size",
+         R"("objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "UIRect", "size": [10, -5]}]}]}])",
+         {"A/B", "UIRect.size", "negative"}},
+        {"colour beyond a float",
+         R"("objects": [{"name": "A", "components": [{"type": "Image", "color": [1, 1, 1e300]}]}])",
+         {"A", "Image.color", "[2]", "out of range"}},
+        {"event list argument beyond a float",
+         R"("objects": [{"name": "A", "components": [{"type": "Probe", "onFire": [{"target": "A", "component": "Probe", "call": "SetValue", "arg": 1e39}]}]}])",
+         {"A", "Probe.onFire", "[0].arg", "out of range"}},
+        {"event list argument as text beyond a float",
+         R"("objects": [{"name": "A", "components": [{"type": "Probe", "onFire": [{"target": "A", "component": "Probe", "call": "SetValue", "arg": "1e39"}]}]}])",
+         {"A", "Probe.onFire", "[0].arg", "out of range"}},
+        {"objects nested one deeper than allowed",
+         "\"objects\": [" + Chain(SceneLoader::kMaxDepth + 1) + "]",
+         {"A/A/A", ": children: ", "deeper than 64"}},
         {"late error after good objects",
          R"("objects": [{"name": "A", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Probe", "peer": {"ref": "Nowhere"}}]}])",
          {"B", "Probe.peer", "Nowhere"}},
@@ -122,7 +166,7 @@ TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothi
     for (const BadScene& c : cases) {
         SCOPED_TRACE(c.name);
         Journal().clear();
-        std::string text = std::string(R"({"scene": "Bad", )") + c.objects + "}";
+        std::string text = R"({"scene": "Bad", )" + c.objects + "}";
         std::string file = Write("bad.scene.json", text);
         std::string error;
         Log::Clear();
@@ -166,6 +210,76 @@ TEST_F(SceneLoaderTest, TextThatIsNotAJsonObjectIsRefusedWithTheFileAndThePlace)
     EXPECT_FALSE(missing);
     EXPECT_THAT(missing.error, HasSubstr("none.scene.json"));
     EXPECT_TRUE(AllPaths().empty());
+}
+
+TEST_F(SceneLoaderTest, FaultsOfTheJsonTextItselfAreRefusedNamingThePlaceInTheFile) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<const char*> mustName;
+    } cases[] = {
+        {"number beyond a double",
+         "{\"scene\": \"Bad\",\n \"objects\": [{\"name\": \"A\", \"position\": [0, 1e400, 0]}]}",
+         {"line 2", "objects[0].position[1]", "out of range", "1e400"}},
+        {"key given twice",
+         R"({"scene": "Bad", "objects": [{"name": "A", "components": [{"type": "Probe", "value": 1, "value": 2}]}]})",
+         {"objects[0].components[0].value", "given twice"}},
+        {"scene name given twice", R"({"scene": "Bad", "objects": [], "scene": "Other"})", {"scene", "given twice"}},
+        {"children nested thousands deep",
+         "{\"scene\": \"Bad\", \"objects\": [" + Chain(5000) + "]}",
+         {"objects[0].children[0].children[0]", "deeper than 256"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = Write("broken.scene.json", c.text);
+        std::string error;
+        EXPECT_FALSE(SceneManager::Get().LoadSceneFileNow(file, &error));
+        EXPECT_THAT(error, HasSubstr(file + ": bad JSON"));
+        for (const char* part : c.mustName) EXPECT_THAT(error, HasSubstr(part));
+        EXPECT_TRUE(Log::Contains(error));
+    }
+    EXPECT_TRUE(AllPaths().empty());
+}
+
+TEST_F(SceneLoaderTest, ValuesAtTheEdgeOfWhatIsAllowedLoad) {
+    LoadScene(R"({"scene": "S", "objects": [
+        {"name": "Deep", "children": [)" +
+              Chain(SceneLoader::kMaxDepth - 1) + R"(]},
+        {"name": "Edge", "position": [3.4e38, -3.4e38, 0], "components": [
+            {"type": "Text", "fontSize": 0},
+            {"type": "Probe", "value": 1e-50}]},
+        {"name": "Stretched", "components": [{"type": "UIRect", "stretch": true, "size": [-20, -10]}]}]})");
+    std::string deepest = "Deep";
+    for (int i = 1; i < SceneLoader::kMaxDepth; ++i) deepest += "/A";
+    EXPECT_NE(Find(deepest), nullptr);
+    EXPECT_EQ(Find("Edge")->transform()->localPosition().x, 3.4e38f);
+    EXPECT_EQ(ProbeOf("Edge")->value, 0.0f);  // too small for a float is zero, not an error
+}
+
+TEST_F(SceneLoaderTest, TextThatIsNotUtf8IsRefusedWhereItEnters) {
+    // A file's text is checked by the JSON reader; a scene built in memory is checked by the loader.
+    const std::string bad = "Gate\xFF";
+    struct Case {
+        const char* name;
+        Json object;
+        std::vector<const char*> mustName;
+    } cases[] = {
+        {"name", {{"name", "A"}, {"children", {{{"name", bad}}}}}, {"A: name", "UTF-8"}},
+        {"tag", {{"name", "A"}, {"tag", bad}}, {"A: tag", "UTF-8"}},
+        {"text field", {{"name", "A"}, {"components", {{{"type", "Text"}, {"text", bad}}}}}, {"A: Text.text", "UTF-8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = SceneLoader::Read(Json{{"scene", "S"}, {"objects", {c.object}}}, "mem.scene.json", -1);
+        EXPECT_FALSE(r);
+        for (const char* part : c.mustName) EXPECT_THAT(r.error, HasSubstr(part));
+    }
+    std::string file = Write("bad-text.scene.json", "{\"scene\": \"S\", \"objects\": [{\"name\": \"" + bad + "\"}]}");
+    auto r = SceneManager::ReadSceneFile(file);
+    EXPECT_FALSE(r);
+    EXPECT_THAT(r.error, HasSubstr("objects[0].name"));
+    EXPECT_THAT(r.error, HasSubstr("UTF-8"));
+    EXPECT_TRUE(IsValidUtf8(r.error));
 }
 
 TEST_F(SceneLoaderTest, ReferencesMayPointForwardIntoChildrenAndAtComponents) {

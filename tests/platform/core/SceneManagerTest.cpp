@@ -139,6 +139,21 @@ TEST_F(SceneManagerTest, AKeptObjectSurvivesLoads) {
                                             "Disabled", "Removed", "Created", "Enabled"));
 }
 
+TEST_F(SceneManagerTest, ABadBuildOrderFileIsAnErrorAndKeepsTheOrderItHad) {
+    const char* texts[] = {
+        R"({"scenes": ["One", "Two"], "version": 1e400})",
+        R"({"scenes": ["One"], "scenes": ["Two"]})",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        Write("build.json", text);
+        Log::Clear();
+        EXPECT_FALSE(SceneManager::Get().LoadBuildOrder());
+        EXPECT_TRUE(Log::Contains((root_ / "build.json").string() + ": bad JSON"));
+        EXPECT_EQ(SceneManager::Get().BuildIndexOf("Broken"), 2);
+    }
+}
+
 TEST_F(SceneManagerTest, AFailedLoadKeepsTheCurrentScene) {
     SceneManager::Get().LoadScene("Broken");
     Step();

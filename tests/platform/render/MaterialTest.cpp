@@ -122,7 +122,7 @@ TEST_F(MaterialTest, ABadMaterialStopsTheSceneWithAMessageNamingIt) {
         const char* mustSay;
     } cases[] = {
         {R"([ "Missing" ])", "material \"Missing\" not found"},
-        {R"([ "Broken" ])", "Broken.json: not valid JSON"},
+        {R"([ "Broken" ])", "Broken.json: bad JSON"},
         {R"([ "Odd" ])", "unknown material key \"colour\""},
         {R"([ { "color": "red" } ])", "color: expected an array"},
         {R"([ { "texture": "NoSuchPicture" } ])", "texture \"NoSuchPicture\" not found"},

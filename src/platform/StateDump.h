@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace bm {
 
@@ -8,7 +9,11 @@ namespace bm {
 /// the clocks. This is how behaviour is checked from outside.
 class StateDump {
 public:
+    /// The whole state. Every string in it is valid UTF-8 (ill-formed bytes are replaced by
+    /// U+FFFD), so writing it out cannot fail.
     static nlohmann::json Build();
+    /// The whole state as JSON text with `indent` spaces per level.
+    static std::string Text(int indent = 2);
     /// One object's entry (path, activity, tag, placement, components).
     static nlohmann::json Object(const class GameObject* go);
 };
