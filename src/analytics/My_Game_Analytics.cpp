@@ -34,8 +34,9 @@ My_Game_Analytics* My_Game_Analytics::Available() {
         return instance.Get();
     }
     if (!absenceTold)
-        Log::Info("My_Game_Analytics: no analytics reporter is running (its opening scene was not loaded); "
-                  "level results are not reported");
+        Log::Info(
+            "My_Game_Analytics: no analytics reporter is running (its opening scene was not loaded); "
+            "level results are not reported");
     absenceTold = true;
     return nullptr;
 }

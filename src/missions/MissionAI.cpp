@@ -1,8 +1,8 @@
 #include "missions/MissionAI.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/GameObject.h"
 #include "shell/GameManager.h"
 
 namespace bm {
@@ -52,9 +52,9 @@ void MissionAI::MissionDone() {
                    " is gone from missionObjectives");
         return;
     }
-    Fire(missionObjectives[currentObjective].onObjectiveComplete,
-         "the onObjectiveComplete list of objective " + std::to_string(currentObjective + 1) + " of " +
-             std::to_string(totalObjectives));
+    Fire(missionObjectives[currentObjective].onObjectiveComplete, "the onObjectiveComplete list of objective " +
+                                                                      std::to_string(currentObjective + 1) + " of " +
+                                                                      std::to_string(totalObjectives));
     const std::string& briefing = missionObjectives[currentObjective].objectiveBriefing;
     if (!briefing.empty()) GameManager::instance->ShowMsn(briefing);
     ++currentObjective;

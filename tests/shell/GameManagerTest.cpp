@@ -31,15 +31,26 @@ protected:
 };
 
 TEST_F(GameManagerTest, PercentageShowsOneDecimalAndCompletesOnTheNextFrameFromNinetyNinePercent) {
-    struct Case { int current, total; const char* text; bool completes; float fill; };
-    const Case cases[] = {{1, 3, "33.3%", false, 1 / 3.0f}, {2, 3, "66.7%", false, 2 / 3.0f},
-                          {3, 3, "100.0%", true, 1},        {99, 100, "99.0%", true, 0.99f},
-                          {98, 100, "98.0%", false, 0.98f}, {4, 3, "133.3%", true, 1},
+    struct Case {
+        int current, total;
+        const char* text;
+        bool completes;
+        float fill;
+    };
+    const Case cases[] = {{1, 3, "33.3%", false, 1 / 3.0f},
+                          {2, 3, "66.7%", false, 2 / 3.0f},
+                          {3, 3, "100.0%", true, 1},
+                          {99, 100, "99.0%", true, 0.99f},
+                          {98, 100, "98.0%", false, 0.98f},
+                          {4, 3, "133.3%", true, 1},
                           // Exact halves round away from zero, as the one-decimal form does.
-                          {1, 16, "6.3%", false, 0.0625f},  {5, 16, "31.3%", false, 0.3125f},
-                          {3, 16, "18.8%", false, 0.1875f}, {1, 8, "12.5%", false, 0.125f},
+                          {1, 16, "6.3%", false, 0.0625f},
+                          {5, 16, "31.3%", false, 0.3125f},
+                          {3, 16, "18.8%", false, 0.1875f},
+                          {1, 8, "12.5%", false, 0.125f},
                           // Nothing to count is done at once, as the level scripts count it.
-                          {0, 0, "100.0%", true, 1},        {3, 0, "100.0%", true, 1},
+                          {0, 0, "100.0%", true, 1},
+                          {3, 0, "100.0%", true, 1},
                           {0, -2, "100.0%", true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + "/" + std::to_string(c.total));
