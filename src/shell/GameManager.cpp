@@ -156,9 +156,9 @@ std::string GameManager::PercentText(float percent) {
     // One decimal, halves rounded away from zero. A float times ten is exact in a double, so the
     // rounding sees the true value: 6.25 reads 6.3, never 6.2 as round-half-even would give.
     if (!std::isfinite(percent)) percent = 0;
-    const auto tenths = static_cast<long long>(std::llround(static_cast<double>(percent) * 10.0));
-    const long long whole = (tenths < 0 ? -tenths : tenths) / 10;
-    return fmt::format("{}{}.{}%", tenths < 0 ? "-" : "", whole, (tenths < 0 ? -tenths : tenths) % 10);
+    const long long tenths = std::llround(static_cast<double>(percent) * 10.0);
+    const long long magnitude = tenths < 0 ? -tenths : tenths;
+    return fmt::format("{}{}.{}%", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);
 }
 
 void GameManager::Percentage(int current, int total) {
