@@ -17,9 +17,7 @@ void KorvoPrivacyPolicyController::Bind(TypeBuilder<KorvoPrivacyPolicyController
 }
 
 std::string KorvoPrivacyPolicyController::PolicyLinkFor(const std::string& webHost) {
-    std::string host = webHost;
-    while (!host.empty() && host.back() == '/') host.pop_back();
-    return host + "/" + kPolicyPage;
+    return Device::JoinURL(webHost, kPolicyPage);
 }
 
 void KorvoPrivacyPolicyController::Created() { PrivacyPolicyLink = PolicyLinkFor(Settings::String("/webHost")); }

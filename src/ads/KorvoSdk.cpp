@@ -9,6 +9,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/device/Settings.h"
 #include "platform/services/AnalyticsService.h"
 
@@ -105,12 +106,23 @@ Ref<KorvoSdk> KorvoSdk::Instance() {
     return _instance;
 }
 
+KorvoSdk* KorvoSdk::Available() {
+    if (Ref<KorvoSdk> sdk = Instance()) {
+        absenceTold = false;  // should it go again, that is news worth one more line
+        return sdk.Get();
+    }
+    if (!absenceTold)
+        Log::Info("KorvoSdk: no ad mediator is running (its opening scene was not loaded); ad breaks are skipped");
+    absenceTold = true;
+    return nullptr;
+}
+
 // ---- creation and initialisation ----
 
 void KorvoSdk::Created() {
     bundleIdentifier = Settings::String("/packageId");
     // The store's app-details page of an app; the package identifier completes it.
-    gpRateUsURL = Settings::String("/storeWebHost") + "/store/apps/details?id=";
+    gpRateUsURL = Device::JoinURL(Settings::String("/storeWebHost"), "/store/apps/details?id=");
     if (!_instance) {
         _instance = this;
         initialize();

@@ -26,6 +26,10 @@ public:
     /// The registered mediator; when none is registered, the first one found in the loaded scenes
     /// (kept across scene changes from then on). Null when there is none.
     static Ref<KorvoSdk> Instance();
+    /// Instance() for callers that can do without ads: null when there is no mediator (a run
+    /// started at a later scene skips the opening scene that creates it); the first call without
+    /// one says so once, at info level.
+    static KorvoSdk* Available();
 
     std::vector<AdSequence> adSequences;               ///< index = sequence id of ShowSequence
     bool admobBanner = false;                          ///< request the banner at start-up
@@ -87,6 +91,7 @@ public:
 
 private:
     static inline Ref<KorvoSdk> _instance;
+    static inline bool absenceTold = false;  ///< Available() said there is no mediator
 
     bool initialized = false;
     bool initFB = false;

@@ -28,6 +28,19 @@ std::shared_ptr<std::function<void()>>& My_Game_Analytics::InitCallback() {
     return callback;
 }
 
+My_Game_Analytics* My_Game_Analytics::Available() {
+    if (instance) {
+        absenceTold = false;  // should it go again, that is news worth one more line
+        return instance.Get();
+    }
+    if (!absenceTold)
+        Log::Info(
+            "My_Game_Analytics: no analytics reporter is running (its opening scene was not loaded); "
+            "level results are not reported");
+    absenceTold = true;
+    return nullptr;
+}
+
 void My_Game_Analytics::Created() {
     instance = this;
     try {

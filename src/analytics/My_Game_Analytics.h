@@ -14,6 +14,10 @@ public:
     /// The reporter that the level play controller calls at the end of every level.
     static inline Ref<My_Game_Analytics> instance;
 
+    /// The running reporter, or null when there is none (a run started at a later scene skips the
+    /// opening scene that creates it); the first call without one says so once, at info level.
+    static My_Game_Analytics* Available();
+
     void Created() override;
     void Started() override;
 
@@ -27,6 +31,8 @@ public:
 private:
     /// Facebook's initialisation callback, made once and shared by every reporter object.
     static std::shared_ptr<std::function<void()>>& InitCallback();
+
+    static inline bool absenceTold = false;  ///< Available() said there is no reporter
 };
 
 }  // namespace bm

@@ -1,5 +1,7 @@
 #include "missions/MissionAI.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "shell/GameManager.h"
 
@@ -31,19 +33,39 @@ void MissionAI::Started() {
 }
 
 void MissionAI::MissionDone() {
-    if (currentObjective >= totalObjectives) {
-        onComplete.Invoke();
+    // The index moves only after the objective's list has fired, so a list (or onComplete) that
+    // reports the objective done again would finish the same objective without end. Such a nested
+    // call is a wiring mistake: it is left out, and said once per firing.
+    if (!firing.empty()) {
+        if (!nestedCallTold)
+            Log::Warning("MissionAI on " + gameObject()->Path() + ": MissionDone was called again while " + firing +
+                         " was firing; the nested call is ignored (finish the next objective in a later step)");
+        nestedCallTold = true;
         return;
     }
-    missionObjectives[currentObjective].onObjectiveComplete.Invoke();
-    // The event list may have moved the index (a level wired to finish the next objective at
-    // once); read it again and never index past the end.
-    if (currentObjective < static_cast<int>(missionObjectives.size())) {
-        const std::string& briefing = missionObjectives[currentObjective].objectiveBriefing;
-        if (!briefing.empty()) GameManager::instance->ShowMsn(briefing);
+    if (currentObjective >= totalObjectives) {
+        Fire(onComplete, "onComplete");
+        return;
     }
+    if (currentObjective >= static_cast<int>(missionObjectives.size())) {
+        Log::Error("MissionAI on " + gameObject()->Path() + ": objective " + std::to_string(currentObjective + 1) +
+                   " is gone from missionObjectives");
+        return;
+    }
+    Fire(missionObjectives[currentObjective].onObjectiveComplete, "the onObjectiveComplete list of objective " +
+                                                                      std::to_string(currentObjective + 1) + " of " +
+                                                                      std::to_string(totalObjectives));
+    const std::string& briefing = missionObjectives[currentObjective].objectiveBriefing;
+    if (!briefing.empty()) GameManager::instance->ShowMsn(briefing);
     ++currentObjective;
     if (activePercent) GameManager::instance->Percentage(currentObjective, totalObjectives);
+}
+
+void MissionAI::Fire(EventList& list, const std::string& what) {
+    firing = what;
+    nestedCallTold = false;
+    list.Invoke();
+    firing.clear();
 }
 
 void MissionAI::LateLevelComplete(float time) { Invoke("LC", time); }

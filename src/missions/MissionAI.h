@@ -39,8 +39,13 @@ public:
     void Percentage(bool status);
 
 private:
+    /// Fires `list`, noting `what` fires so that MissionDone() calls from inside it are refused.
+    void Fire(EventList& list, const std::string& what);
+
     int currentObjective = 0;  ///< index of the objective the next MissionDone() finishes
     int totalObjectives = 0;   ///< number of objectives, taken when the mission starts
+    std::string firing;        ///< the list being fired by MissionDone(), empty when none
+    bool nestedCallTold = false;  ///< a nested MissionDone() of this firing was reported
 };
 
 }  // namespace bm

@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/time/Scheduler.h"
 
 namespace bm {
 
@@ -95,15 +96,13 @@ void OnTriggerAction::Parking(GameObject* parkTransform) {
     body->constraints = RigidbodyConstraints::FreezeAll();
     vehicle->transform()->SetPosition(parkTransform->transform()->position());
     vehicle->transform()->SetEulerAngles(parkTransform->transform()->eulerAngles());
-    // Each call has its own release; the first one to end frees the vehicle.
-    StartRoutine(ReleaseAfter(kParkingHold));
-}
-
-Routine OnTriggerAction::ReleaseAfter(float seconds) {
-    Ref<GameObject> vehicle = otherTransformForParking;
-    co_await WaitSeconds{seconds};
-    if (!vehicle) co_return;
-    if (auto* body = vehicle->GetComponent<RigidBody>()) body->constraints = RigidbodyConstraints::None();
+    // Each call has its own release; the first one to end frees the vehicle. The release belongs
+    // to the vehicle, not to this spot: a spot switched off or removed within the hold must not
+    // leave the vehicle frozen for good. It ends only with the vehicle itself.
+    Ref<RigidBody> parked(body);
+    Scheduler::Get().ScheduleFunction(vehicle, kParkingHold, [parked] {
+        if (parked) parked->constraints = RigidbodyConstraints::None();
+    });
 }
 
 }  // namespace bm

@@ -4,7 +4,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
-#include "platform/time/Routine.h"
 
 namespace bm {
 
@@ -34,7 +33,6 @@ public:
 private:
     /// The first accepted tag the object carries, or nullptr.
     const std::string* AcceptedTag(const GameObject* go) const;
-    Routine ReleaseAfter(float seconds);
 
     bool onceEnter = true;  ///< one-shot flag of the untagged enter and the tagged stay event
     bool onceExit = true;   ///< one-shot flag of the untagged exit event

@@ -103,7 +103,7 @@ void GameManager::Bind(TypeBuilder<GameManager>& t) {
 
 void GameManager::Created() {
     instance = this;
-    KorvoSdk::Instance()->ShowSequence(0);
+    if (KorvoSdk* sdk = KorvoSdk::Available()) sdk->ShowSequence(0);
 }
 
 void GameManager::Started() {
@@ -152,9 +152,20 @@ void GameManager::HelpBtn() { ShowMsn(lastMsg); }
 
 // ---- progress ----
 
+std::string GameManager::PercentText(float percent) {
+    // One decimal, halves rounded away from zero. A float times ten is exact in a double, so the
+    // rounding sees the true value: 6.25 reads 6.3, never 6.2 as round-half-even would give.
+    if (!std::isfinite(percent)) percent = 0;
+    const long long tenths = std::llround(static_cast<double>(percent) * 10.0);
+    const long long magnitude = tenths < 0 ? -tenths : tenths;
+    return fmt::format("{}{}.{}%", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);
+}
+
 void GameManager::Percentage(int current, int total) {
-    const float ratio = static_cast<float>(current) / static_cast<float>(total);
-    percentText->text = fmt::format("{:.1f}%", ratio * 100);
+    // A count with nothing to do (no pieces of its kind in the level) is finished at once, as the
+    // level scripts count it; dividing by it would put NaN or infinity into the bar.
+    const float ratio = total > 0 ? static_cast<float>(current) / static_cast<float>(total) : 1.0f;
+    percentText->text = PercentText(ratio * 100);
     UITweens::Fill(percentImg.Get(), ratio, 0.5f).SetEase(Ease::Linear);
     if (ratio >= 0.99f) Invoke("LevelComplete", 0);
 }
@@ -164,7 +175,18 @@ void GameManager::Percentage(int current, int total) {
 void GameManager::Timer(float laptime) {
     m_leftTime = laptime;
     m_text = FirstChildText(Ref<GameObject>(timerBG ? timerBG->gameObject() : nullptr), "timerBG");
+    timerTextMissingTold = !m_text;  // FirstChildText has just said so
     timer = true;
+}
+
+void GameManager::SetTimerText(const std::string& text) {
+    if (m_text) {
+        m_text->text = text;
+        return;
+    }
+    // The countdown runs on without its text; saying so every frame would bury the log.
+    if (!timerTextMissingTold) Log::Error("GameManager: the countdown text is gone; the time left is not shown");
+    timerTextMissingTold = true;
 }
 
 int GameManager::GetLeftMinutes() { return static_cast<int>(std::floor(m_leftTime / 60)); }
@@ -179,7 +201,7 @@ void GameManager::Frame() {
     Minutes = static_cast<float>(GetLeftMinutes());
     Seconds = static_cast<float>(GetLeftSeconds());
     if (m_leftTime <= 0) {
-        m_text->text = " 0:00";
+        SetTimerText(" 0:00");
         GameOver();
         timer = false;
         return;
@@ -188,7 +210,7 @@ void GameManager::Frame() {
         timerRotate = false;
         if (timerBG) Tweens::ShakePosition(timerBG->transform(), 20, 50, 10, 90, false, true);
     }
-    m_text->text = fmt::format(" {}:{:02}", static_cast<int>(Minutes), static_cast<int>(Seconds));
+    SetTimerText(fmt::format(" {}:{:02}", static_cast<int>(Minutes), static_cast<int>(Seconds)));
 }
 
 // ---- end of level ----
@@ -225,8 +247,9 @@ Routine GameManager::LevelCompleteRoutine() {
     pnLevelComplete->SetActive(true);
     if (Preferences::Instance().Level() >= levels) nextButton->SetActive(false);
     co_await WaitSeconds{0};
-    My_Game_Analytics::instance->Level_Up(Preferences::Instance().Level());
-    KorvoSdk::Instance()->ShowSequence(1);
+    if (My_Game_Analytics* analytics = My_Game_Analytics::Available())
+        analytics->Level_Up(Preferences::Instance().Level());
+    if (KorvoSdk* sdk = KorvoSdk::Available()) sdk->ShowSequence(1);
     PauseAllAudio(true);
 }
 
@@ -234,8 +257,9 @@ Routine GameManager::GameOverRoutine() {
     pnGameOver->SetActive(true);
     pnGamePlay->SetActive(false);
     co_await WaitSeconds{0};
-    My_Game_Analytics::instance->Level_Failed(Preferences::Instance().Level());
-    KorvoSdk::Instance()->ShowSequence(1);
+    if (My_Game_Analytics* analytics = My_Game_Analytics::Available())
+        analytics->Level_Failed(Preferences::Instance().Level());
+    if (KorvoSdk* sdk = KorvoSdk::Available()) sdk->ShowSequence(1);
 }
 
 // ---- buttons ----
@@ -268,7 +292,7 @@ void GameManager::btn_pause() {
     pnGamePlay->SetActive(false);
     pnPause->SetActive(true);
     Time::timeScale = 0;
-    KorvoSdk::Instance()->ShowSequence(1);
+    if (KorvoSdk* sdk = KorvoSdk::Available()) sdk->ShowSequence(1);
 }
 
 void GameManager::btn_resume() {

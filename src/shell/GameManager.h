@@ -50,8 +50,11 @@ public:
     /// Shows the last briefing again.
     void HelpBtn();
 
-    /// Shows progress current/total and completes the level at 99 %.
+    /// Shows progress current/total and completes the level at 99 %; a total of 0 or less counts
+    /// as done.
     void Percentage(int current, int total);
+    /// A percentage as the progress text shows it: one decimal, halves away from zero, then "%".
+    static std::string PercentText(float percent);
 
     /// Starts the countdown with `laptime` seconds.
     void Timer(float laptime);
@@ -105,6 +108,7 @@ private:
     Routine GameOverRoutine();
     Routine MainMenuRoutine();
     void SlideControlPanel(float y);
+    void SetTimerText(const std::string& text);
     int LevelCount() const;
 
     bool isCompleted = false;
@@ -116,6 +120,7 @@ private:
     float Minutes = 0;
     float Seconds = 0;
     Ref<Text> m_text;
+    bool timerTextMissingTold = false;  ///< the missing countdown text was reported
     Ref<GameObject> gbToActiveDeactive;
 };
 

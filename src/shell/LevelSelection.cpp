@@ -61,7 +61,9 @@ void LevelSelection::btn_back() {
     if (levelSelection) levelSelection->SetActive(false);
 }
 
-void LevelSelection::startDialog() { Device::ShowBusyIndicator(); }
+// Level selection always leads to the loading scene, which has bars of its own: the indicator
+// covers the wait for it and goes once it is there.
+void LevelSelection::startDialog() { Device::ShowBusyIndicator("LoadingScene"); }
 
 void LevelSelection::PlaySound() {}
 

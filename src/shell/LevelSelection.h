@@ -27,7 +27,7 @@ public:
     void btnSelectLevel(int levelNum);
     /// Back to the main menu.
     void btn_back();
-    /// Shows the platform's large busy indicator.
+    /// Shows the platform's large busy indicator until the loading scene is there.
     void startDialog();
     /// Does nothing.
     void PlaySound();

@@ -1,5 +1,8 @@
 #include "shell/MainMenuUI.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "ads/KorvoSdk.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
@@ -38,7 +41,9 @@ void MainMenuUI::Started() {
     AudioSystem::SetPaused(false);
     Time::timeScale = 1;
     Preferences& prefs = Preferences::Instance();
-    prefs.SetRateUs(prefs.RateUs() + 1);  // saved at once
+    // The count stops at the largest stored value rather than wrapping round to a negative one.
+    const std::int32_t openings = prefs.RateUs();
+    prefs.SetRateUs(openings < std::numeric_limits<std::int32_t>::max() ? openings + 1 : openings);  // saved at once
     Log::Info(std::to_string(prefs.RateUs()));
     // Only noted: the rate-us panel opens through the scene's own rate button.
     if (prefs.RateUs() % 8 == 0) Log::Info("in rateus");

@@ -9,8 +9,8 @@ namespace bm {
 void SplashScene::Bind(TypeBuilder<SplashScene>&) {}
 
 void SplashScene::Started() {
-    // Same call as LevelSelection.startDialog; nothing in the game hides it again.
-    Device::ShowBusyIndicator();
+    // The indicator covers the wait for the menu and goes once the menu is there.
+    Device::ShowBusyIndicator("MainMenu");
     StartRoutine(OpenMenu());
 }
 

@@ -4,7 +4,8 @@
 
 namespace bm {
 
-/// The splash screen: shows the busy indicator, waits 3 s of game time and opens the main menu.
+/// The splash screen: shows the busy indicator until the main menu is there, waits 3 s of game
+/// time and opens the main menu.
 class SplashScene : public Component {
 public:
     static void Bind(TypeBuilder<SplashScene>& t);

@@ -92,6 +92,16 @@ TEST_F(KorvoSdkTest, StartUpCopiesTheGooglePlaySetAndPreparesEveryListedNetwork)
     EXPECT_EQ(Find("Sdk")->scene(), &World::Get().Persistent()) << "the mediator survives scene changes";
 }
 
+TEST_F(KorvoSdkTest, TheRatingAddressHasOneSlashAfterTheStoreHost) {
+    for (const char* host : {"https://store.test", "https://store.test/"}) {
+        Engine::ResetWorld();  // a fresh start-up, or the first mediator would stay in charge
+        Json settings = Settings::All();
+        settings["storeWebHost"] = host;
+        Settings::Set(settings);
+        EXPECT_EQ(Load()->RateUsURL(), "https://store.test/store/apps/details?id=com.test.app") << host;
+    }
+}
+
 TEST_F(KorvoSdkTest, BreakWithNoNetworkReadyTriesEachEntryOnceInOrderAndReloadsAfterFiveSeconds) {
     KorvoSdk* sdk = Load();
     Step(1);

@@ -73,6 +73,39 @@ TEST_F(MissionAITest, WithoutProgressEveryCallAfterTheLastFiresOnComplete) {
     EXPECT_FALSE(Active("Canvas/HUD/Progress"));
 }
 
+TEST_F(MissionAITest, MissionDoneFromInsideTheListItFiresIsIgnoredWithOneWarning) {
+    MissionAI* m = Start(2);
+    auto warnings = [](const std::string& text) {
+        int n = 0;
+        for (auto& l : Log::Lines()) n += l.level == LogLevel::Warning && l.message.find(text) != std::string::npos;
+        return n;
+    };
+    int fired = 0, completes = 0;
+    // Wiring mistakes: an objective's own list, and onComplete, report the objective done again.
+    m->missionObjectives[0].onObjectiveComplete.AddListener([&] {
+        ++fired;
+        m->MissionDone();
+        m->MissionDone();
+    });
+    m->onComplete.AddListener([&] {
+        ++completes;
+        m->MissionDone();
+    });
+
+    m->MissionDone();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(State(m, "currentObjective"), 1) << "the nested calls finished nothing";
+    EXPECT_EQ(warnings("objective 1 of 2"), 1) << "one warning naming the objective";
+
+    m->MissionDone();  // the next objective finishes normally
+    EXPECT_EQ(State(m, "currentObjective"), 2);
+    m->MissionDone();
+    m->MissionDone();
+    EXPECT_EQ(completes, 2) << "each outer call fires onComplete once";
+    EXPECT_EQ(warnings("onComplete"), 2) << "one warning per firing";
+    EXPECT_EQ(warnings("objective 2 of 2"), 0);
+}
+
 TEST_F(MissionAITest, MissionDoneBeforeTheStartSeesNoObjectives) {
     Preferences::Instance().SetLevel(1);
     LoadHud();

@@ -1,4 +1,6 @@
 // Trigger and collision actions on real physics: tag rules, one-shot flags, parking.
+#include <functional>
+
 #include "../shell/LevelSceneFixture.h"
 #include "missions/OnCollisionAction.h"
 #include "missions/OnTriggerAction.h"
@@ -124,6 +126,29 @@ TEST_F(OnTriggerActionTest, ASecondParkingIsReleasedByTheFirstTimer) {
     gate->Parking(Find("Spot"));
     RunFor(1.1);
     EXPECT_TRUE(Get<RigidBody>("Truck")->constraints.IsNone());
+}
+
+TEST_F(OnTriggerActionTest, AParkedVehicleIsReleasedWhateverHappensToTheSpot) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> toSpot;  // done to the parking component's object
+    };
+    const Case cases[] = {
+        {"switched off", [](GameObject* gate) { gate->SetActive(false); }},
+        {"destroyed", [](GameObject* gate) { Destroy(gate); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnTriggerAction* gate = LoadGate(R"("useTag": false, "otherTransformForParking": "Truck")");
+        RigidBody* body = Get<RigidBody>("Truck");
+        gate->Parking(Find("Spot"));
+        RunFor(0.5);
+        c.toSpot(Find("Gate"));
+        RunFor(1.4);
+        EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeAll()) << "held for the whole 2 s";
+        RunFor(0.2);
+        EXPECT_TRUE(body->constraints.IsNone()) << "the release did not come";
+    }
 }
 
 // A kinematic floor with the collision action and a crate that falls onto it.

@@ -1,5 +1,9 @@
 // Level play controller: progress, countdown, briefings, pause, ends of a level and their hooks.
+#include <cmath>
+
 #include "LevelSceneFixture.h"
+#include "ads/KorvoSdk.h"
+#include "analytics/My_Game_Analytics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -27,9 +31,27 @@ protected:
 };
 
 TEST_F(GameManagerTest, PercentageShowsOneDecimalAndCompletesOnTheNextFrameFromNinetyNinePercent) {
-    struct Case { int current, total; const char* text; bool completes; };
-    const Case cases[] = {{1, 3, "33.3%", false},  {2, 3, "66.7%", false},   {3, 3, "100.0%", true},
-                          {99, 100, "99.0%", true}, {98, 100, "98.0%", false}, {4, 3, "133.3%", true}};
+    struct Case {
+        int current, total;
+        const char* text;
+        bool completes;
+        float fill;
+    };
+    const Case cases[] = {{1, 3, "33.3%", false, 1 / 3.0f},
+                          {2, 3, "66.7%", false, 2 / 3.0f},
+                          {3, 3, "100.0%", true, 1},
+                          {99, 100, "99.0%", true, 0.99f},
+                          {98, 100, "98.0%", false, 0.98f},
+                          {4, 3, "133.3%", true, 1},
+                          // Exact halves round away from zero, as the one-decimal form does.
+                          {1, 16, "6.3%", false, 0.0625f},
+                          {5, 16, "31.3%", false, 0.3125f},
+                          {3, 16, "18.8%", false, 0.1875f},
+                          {1, 8, "12.5%", false, 0.125f},
+                          // Nothing to count is done at once, as the level scripts count it.
+                          {0, 0, "100.0%", true, 1},
+                          {3, 0, "100.0%", true, 1},
+                          {0, -2, "100.0%", true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + "/" + std::to_string(c.total));
         GameManager* gm = Start();
@@ -40,9 +62,23 @@ TEST_F(GameManagerTest, PercentageShowsOneDecimalAndCompletesOnTheNextFrameFromN
         EXPECT_EQ(Flag(gm, "isCompleted"), c.completes);
         EXPECT_EQ(Active("Canvas/LevelComplete"), c.completes);
         RunFor(0.6);
-        EXPECT_NEAR(Get<Image>("Canvas/HUD/Progress/Fill")->fillAmount,
-                    std::min(1.0f, float(c.current) / float(c.total)), 1e-4);
+        EXPECT_NEAR(Get<Image>("Canvas/HUD/Progress/Fill")->fillAmount, std::min(1.0f, c.fill), 1e-4);
     }
+}
+
+TEST_F(GameManagerTest, AZeroTotalLeavesTheBarFiniteForLaterProgress) {
+    GameManager* gm = Start();
+    gm->Percentage(0, 0);
+    RunFor(0.6);
+    gm->Percentage(1, 4);
+    EXPECT_EQ(TextOf("Canvas/HUD/Progress/Text"), "25.0%");
+    RunFor(0.25);
+    float midway = Get<Image>("Canvas/HUD/Progress/Fill")->fillAmount;
+    EXPECT_TRUE(std::isfinite(midway)) << "the next tween started from a broken fill";
+    EXPECT_GT(midway, 0.25f);
+    EXPECT_LT(midway, 1.0f);
+    RunFor(0.3);
+    EXPECT_NEAR(Get<Image>("Canvas/HUD/Progress/Fill")->fillAmount, 0.25f, 1e-4);
 }
 
 TEST_F(GameManagerTest, LateStartSetsUpTheHudOneSecondAfterStartFromTheMission) {
@@ -111,6 +147,61 @@ TEST_F(GameManagerTest, CountdownRunningOutShowsGameOverAndStops) {
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0]["service"], "fabric");
     EXPECT_EQ(Recorded("analytics", "name", "Failed At Level ").size(), 2u);  // GameAnalytics and Facebook
+}
+
+TEST_F(GameManagerTest, ACountdownWithoutItsTextSaysSoOnceAndStillEnds) {
+    auto errors = [] {
+        int n = 0;
+        for (auto& l : Log::Lines()) n += l.level == LogLevel::Error;
+        return n;
+    };
+    // The text is missing when the countdown starts, or goes while it runs.
+    for (bool goneLater : {false, true}) {
+        SCOPED_TRACE(goneLater ? "text goes while it runs" : "no text from the start");
+        GameManager* gm = Start(2);
+        if (!goneLater) Destroy(Find("Canvas/HUD/TimerBG/Text"));
+        Step(1);
+        Log::Clear();
+        gm->Timer(2);
+        RunFor(0.5);
+        if (goneLater) Destroy(Find("Canvas/HUD/TimerBG/Text"));
+        RunFor(2);
+        EXPECT_EQ(errors(), 1) << "reported once, not on every frame";
+        EXPECT_TRUE(Flag(gm, "isOver")) << "the countdown still ends the level";
+        EXPECT_FALSE(Flag(gm, "timer"));
+    }
+}
+
+TEST_F(GameManagerTest, AMissingMediatorOrReporterIsSaidOnceAtInfoLevel) {
+    // A mediator that was there and went: the first hook without it says so, later ones are quiet.
+    LoadScene(R"({"scene": "Opening", "objects": [{"name": "Sdk", "components": [{"type": "KorvoSdk"}]}]})");
+    Step(1);
+    GameManager* gm = Start(2);
+    ASSERT_NE(KorvoSdk::Available(), nullptr);
+    ASSERT_NE(My_Game_Analytics::Available(), nullptr);
+    Destroy(KorvoSdk::Instance()->gameObject());
+    Destroy(Find("Analytics"));
+    Step(1);
+    Log::Clear();
+    gm->btn_pause();
+    gm->btn_resume();
+    gm->btn_pause();
+    gm->btn_resume();
+    gm->GameOver();
+    Step(2);
+    EXPECT_TRUE(Flag(gm, "isOver"));
+    int mediator = 0, reporter = 0;
+    for (auto& l : Log::Lines()) {
+        EXPECT_NE(l.level, LogLevel::Error) << l.message;
+        EXPECT_EQ(l.message.find("null reference"), std::string::npos) << l.message;
+        mediator += l.message.find("no ad mediator") != std::string::npos;
+        reporter += l.message.find("no analytics reporter") != std::string::npos;
+        if (l.message.find("no ad mediator") != std::string::npos ||
+            l.message.find("no analytics reporter") != std::string::npos)
+            EXPECT_EQ(l.level, LogLevel::Info);
+    }
+    EXPECT_EQ(mediator, 1);
+    EXPECT_EQ(reporter, 1);
 }
 
 TEST_F(GameManagerTest, CountdownStandsStillWhilePaused) {

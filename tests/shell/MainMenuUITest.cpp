@@ -53,7 +53,9 @@ TEST_F(MainMenuUITest, EachOpeningCountsOnceAndEveryEighthNotesRateUs) {
         bool rateus;
     };
     for (Case c : {Case{-1, 2, false}, Case{6, 7, false}, Case{7, 8, true}, Case{8, 9, false}, Case{15, 16, true},
-                   Case{23, 24, true}}) {
+                   Case{23, 24, true},
+                   // The count saturates at the largest stored value instead of wrapping round.
+                   Case{2147483646, 2147483647, false}, Case{2147483647, 2147483647, false}}) {
         Store::Instance().DeleteAll();
         Log::Clear();
         if (c.stored >= 0) Store::Instance().SetInt("rateUs", c.stored);

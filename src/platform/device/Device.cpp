@@ -121,6 +121,14 @@ bool Device::IsOpenableURL(std::string_view url) {
     return false;
 }
 
+std::string Device::JoinURL(std::string_view host, std::string_view path) {
+    while (!host.empty() && host.back() == '/') host.remove_suffix(1);
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    std::string url(host);
+    if (!path.empty()) url.append("/").append(path);
+    return url;
+}
+
 bool Device::OpenURL(const std::string& url) {
     if (!IsOpenableURL(url)) {
         Log::Warning("refused to open \"" + url + "\": only http, https and store addresses are opened");
@@ -149,9 +157,11 @@ void Device::SetScreenAwake(bool awake) {
 
 bool Device::ScreenAwake() { return g_screenAwake; }
 
-void Device::ShowBusyIndicator() {
+void Device::ShowBusyIndicator(std::string_view untilScene) {
     Ref<GameObject>& root = BusyRoot();
     if (!root) root = Ref<GameObject>(CreateBusyIndicator());
+    GameObject* spinner = root->GetChild(0);
+    if (auto* spin = spinner ? spinner->GetComponent<BusySpinner>() : nullptr) spin->untilScene = untilScene;
     root->SetActive(true);
 }
 

@@ -11,6 +11,10 @@ public:
     /// True for an address the game may hand to the system opener: an http or https address
     /// with a host, or a store address (market:, itms-apps:), without control characters.
     static bool IsOpenableURL(std::string_view url);
+    /// `host` and `path` joined by exactly one "/", whatever slashes either brings at the seam
+    /// ("https://h/" + "/a" and "https://h" + "a" both give "https://h/a"). An empty path gives
+    /// the host without its trailing slashes.
+    static std::string JoinURL(std::string_view host, std::string_view path);
     /// Opens `url` with the system opener (xdg-open, started without a shell, the address as one
     /// argument). Every accepted address is recorded in the service log's "opened" section;
     /// headless nothing is started. Other schemes are refused with a log line. False when refused
@@ -27,8 +31,9 @@ public:
     static bool ScreenAwake();
 
     /// Shows the platform's large busy indicator: a spinner drawn over everything, kept in the
-    /// objects that survive scene changes. It lets presses through.
-    static void ShowBusyIndicator();
+    /// objects that survive scene changes. It lets presses through. Given `untilScene`, it hides
+    /// itself on the first frame that scene is the active one; without, it stays until hidden.
+    static void ShowBusyIndicator(std::string_view untilScene = {});
     /// Hides the busy indicator.
     static void HideBusyIndicator();
     /// True while the busy indicator is shown.

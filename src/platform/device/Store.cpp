@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -71,30 +72,84 @@ std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
     return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
 }
 
-// Moves a damaged store and its companion files to the first free `path.damaged[.N]` name, so
-// nothing of it is lost and a fresh store can take its place. Returns the new name, or empty with
-// `error` set.
-std::string SetAside(const std::string& path, std::string& error) {
+// The first free `path.damaged[.N]` name for a copy of the file, or empty.
+std::string FreeAsideName(const std::string& path) {
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
         std::string aside = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
         bool taken = fs::exists(aside, ec);
         for (const char* sidecar : kSidecars) taken = taken || fs::exists(aside + sidecar, ec);
-        if (taken) continue;
-        fs::rename(path, aside, ec);
-        if (ec) {
-            error = ec.message();
-            return {};
-        }
-        for (const char* sidecar : kSidecars) {
-            if (!fs::exists(path + sidecar, ec)) continue;
-            fs::rename(path + sidecar, aside + sidecar, ec);
-            if (ec) Log::Warning("Store: could not move " + Quoted(path + sidecar) + " aside: " + ec.message());
-        }
-        return aside;
+        if (!taken) return aside;
     }
-    error = "every name from " + Quoted(path + ".damaged") + " to " + Quoted(path + ".damaged.999") + " is taken";
     return {};
+}
+
+// Moves a damaged store and its companion files to the first free `path.damaged[.N]` name, so
+// nothing of it is lost and a fresh store can take its place. Returns the new name, or empty with
+// `error` set.
+std::string SetAside(const std::string& path, std::string& error) {
+    std::string aside = FreeAsideName(path);
+    if (aside.empty()) {
+        error = "every name from " + Quoted(path + ".damaged") + " to " + Quoted(path + ".damaged.999") + " is taken";
+        return {};
+    }
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (const char* sidecar : kSidecars) {
+        if (!fs::exists(path + sidecar, ec)) continue;
+        fs::rename(path + sidecar, aside + sidecar, ec);
+        if (ec) Log::Warning("Store: could not move " + Quoted(path + sidecar) + " aside: " + ec.message());
+    }
+    return aside;
+}
+
+bool IsValidUtf8(std::string_view text);
+
+// A key as a log line may show it: quoted, with bytes that are not printable UTF-8 as \xNN.
+std::string Printable(std::string_view text) {
+    bool plain = IsValidUtf8(text);
+    for (unsigned char c : text) plain = plain && c >= 0x20 && c != 0x7f;
+    if (plain) return Quoted(text);
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out + "\"";
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. Strings leave the store
+// for JSON (the state dump) and the screen, which both need valid text.
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        unsigned char c = byte(i);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        if (length == 0 || c > 0xF4 || c == 0xC0 || c == 0xC1 || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+        unsigned char second = byte(i + 1);
+        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
+            (c == 0xF4 && second > 0x8F))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace
@@ -212,10 +267,12 @@ bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
     }
 
     std::map<std::string, Value, std::less<>> loaded;
-    if (rc == SQLITE_OK && !damaged && LoadLocked(loaded, damaged, reason)) {
+    std::vector<BadRow> bad;
+    if (rc == SQLITE_OK && !damaged && LoadLocked(loaded, damaged, reason, bad)) {
         if (mode != "delete") Log::Warning("Store: " + Quoted(path) + " kept journal mode " + Quoted(mode));
         if (sqlite3_db_readonly(db_, "main") == 1)
             Fail(Quoted(path) + " is read-only: values load but saving them will fail", false);
+        if (!bad.empty()) SetAsideBadRowsLocked(bad);
         values_ = std::move(loaded);
         return true;
     }
@@ -246,37 +303,53 @@ bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
     return opened;
 }
 
-bool Store::LoadLocked(std::map<std::string, Value, std::less<>>& into, bool& damaged, std::string& reason) {
+bool Store::LoadLocked(std::map<std::string, Value, std::less<>>& into, bool& damaged, std::string& reason,
+                       std::vector<BadRow>& bad) {
     Statement s;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM store", -1, &s.stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "SELECT rowid, key, kind, value FROM store", -1, &s.stmt, nullptr);
     if (rc != SQLITE_OK) {
         damaged = IsDamage(sqlite3_extended_errcode(db_));
         reason = sqlite3_errmsg(db_);
         return false;
     }
+    // A row that is no store value spoils only itself: it is listed in `bad` and every other row
+    // still loads, so one odd key never costs the player the rest of the progress.
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-        std::string key = ColumnBytes(s.stmt, 0);
-        int kind = sqlite3_column_int(s.stmt, 1);
-        int type = sqlite3_column_type(s.stmt, 2);
-        bool valid = sqlite3_column_type(s.stmt, 0) == SQLITE_TEXT && sqlite3_column_type(s.stmt, 1) == SQLITE_INTEGER;
-        if (valid && kind == kKindInt && type == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
-            valid = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-            if (valid) into[key] = static_cast<std::int32_t>(v);
-        } else if (valid && kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            into[key] = static_cast<float>(sqlite3_column_double(s.stmt, 2));
-        } else if (valid && kind == kKindFloat && type == SQLITE_NULL) {
+        std::string key = ColumnBytes(s.stmt, 1);
+        sqlite3_int64 kind = sqlite3_column_int64(s.stmt, 2);
+        int type = sqlite3_column_type(s.stmt, 3);
+        std::string problem;
+        if (sqlite3_column_type(s.stmt, 1) != SQLITE_TEXT || !IsValidUtf8(key)) {
+            problem = "its key is not UTF-8 text";
+        } else if (sqlite3_column_type(s.stmt, 2) != SQLITE_INTEGER) {
+            problem = "its kind is not a number";
+        } else if (kind == kKindInt && type == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(s.stmt, 3);
+            if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+                into[key] = static_cast<std::int32_t>(v);
+            else
+                problem = "its integer " + std::to_string(v) + " is outside 32 bits";
+        } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            double v = sqlite3_column_double(s.stmt, 3);
+            if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+                problem = "its number is outside the range of a float";
+            else
+                into[key] = static_cast<float>(v);
+        } else if (kind == kKindFloat && type == SQLITE_NULL) {
             into[key] = std::numeric_limits<float>::quiet_NaN();  // sqlite writes NaN as NULL
-        } else if (valid && kind == kKindString && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
-            into[key] = ColumnBytes(s.stmt, 2);
+        } else if (kind == kKindString && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
+            std::string text = ColumnBytes(s.stmt, 3);
+            if (IsValidUtf8(text))
+                into[key] = std::move(text);
+            else
+                problem = "its string is not valid UTF-8";
+        } else if (kind < kKindInt || kind > kKindString) {
+            problem = "kind " + std::to_string(kind) + " is not a kind of value";
         } else {
-            valid = false;
+            problem = "its value does not match kind " + std::to_string(kind);
         }
-        if (!valid) {
-            damaged = true;
-            reason = "the row of key " + Quoted(key) + " is not a store value (kind " + std::to_string(kind) + ")";
-            return false;
-        }
+        if (!problem.empty())
+            bad.push_back({sqlite3_column_int64(s.stmt, 0), "key " + Printable(key) + ": " + problem});
     }
     if (rc != SQLITE_DONE) {
         damaged = IsDamage(sqlite3_extended_errcode(db_));
@@ -284,6 +357,44 @@ bool Store::LoadLocked(std::map<std::string, Value, std::less<>>& into, bool& da
         return false;
     }
     return true;
+}
+
+void Store::SetAsideBadRowsLocked(const std::vector<BadRow>& bad) {
+    std::string rows;
+    for (const BadRow& row : bad) rows += (rows.empty() ? "" : "; ") + row.problem;
+    const std::string what = std::to_string(bad.size()) + (bad.size() == 1 ? " row" : " rows") + " of " +
+                             Quoted(path_) + " held no store value (" + rows + ")";
+
+    // The whole file is copied before the rows go, so whatever they held can still be looked at.
+    std::error_code ec;
+    std::string copy = FreeAsideName(path_);
+    if (copy.empty() || !fs::copy_file(path_, copy, ec) || ec) {
+        Fail(what + "; no copy of the file could be kept (" + (copy.empty() ? "every name is taken" : ec.message()) +
+                 "), so they stay in it, unused; every other value was loaded",
+             false);
+        return;
+    }
+    Statement remove;
+    int rc = Query(db_, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM store WHERE rowid = ?1", -1, &remove.stmt, nullptr);
+    for (size_t i = 0; rc == SQLITE_OK && i < bad.size(); ++i) {
+        sqlite3_reset(remove.stmt);
+        sqlite3_bind_int64(remove.stmt, 1, bad[i].rowid);
+        rc = sqlite3_step(remove.stmt);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = Query(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        std::string reason = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) Query(db_, "ROLLBACK");
+        Fail(what + "; the file was copied to " + Quoted(copy) + " but the rows could not be removed (" + reason +
+                 "), so they stay in it, unused; every other value was loaded",
+             false);
+        return;
+    }
+    Fail(what + "; they were removed, the file as it was is kept as " + Quoted(copy) +
+             ", and every other value was loaded",
+         false);
 }
 
 bool Store::Reload() {
@@ -294,12 +405,17 @@ bool Store::Reload() {
         std::map<std::string, Value, std::less<>> loaded;
         bool damaged = false;
         std::string reason;
-        if (!LoadLocked(loaded, damaged, reason)) {
+        std::vector<BadRow> bad;
+        if (!LoadLocked(loaded, damaged, reason, bad)) {
             Fail("cannot reload " + Quoted(path_) + ": " + reason + "; the values in memory are kept");
             return false;
         }
         values_ = std::move(loaded);
         lastError_.clear();
+        if (!bad.empty())
+            Fail("reloading " + Quoted(path_) + " skipped " + std::to_string(bad.size()) +
+                     (bad.size() == 1 ? " row" : " rows") + " that held no store value; every other value was loaded",
+                 false);
     }
     changedKeys_.clear();
     clearedAll_ = false;
@@ -406,6 +522,16 @@ std::string Store::GetString(std::string_view key, std::string_view defaultValue
 }
 
 void Store::SetLocked(std::string_view key, Value value) {
+    // Only valid text goes in, so everything that reads the store back (the dump, the screen) can
+    // trust it; what would not load again is refused here rather than lost later.
+    if (!IsValidUtf8(key)) {
+        Log::Warning("Store: key " + Printable(key) + " is not valid UTF-8; nothing is stored under it");
+        return;
+    }
+    if (auto* text = std::get_if<std::string>(&value); text && !IsValidUtf8(*text)) {
+        Log::Warning("Store: the string for key " + Quoted(key) + " is not valid UTF-8; it is not stored");
+        return;
+    }
     auto found = values_.find(key);
     if (found == values_.end())
         values_.emplace(std::string(key), std::move(value));

@@ -46,7 +46,10 @@ public:
     /// Opens the store file at `path`, creating it and its folder when missing, and replaces every
     /// value in memory with the file's. A file that is not a valid store is renamed aside (to
     /// `path.damaged`, or `path.damaged.N` if that is taken) and an empty store is started in its
-    /// place. Returns false, logs why and keeps working in memory when no file could be used.
+    /// place. Rows that hold no store value (an unknown kind, an integer outside 32 bits, text that
+    /// is not UTF-8) cost only themselves: every other value loads, the file as it was is copied to
+    /// the first free `path.damaged[.N]`, the bad rows are removed from it and one warning names
+    /// them. Returns false, logs why and keeps working in memory when no file could be used.
     bool Open(const std::string& path);
     /// Detaches from any file and starts an empty store in memory; Save() then keeps a snapshot that
     /// Reload() returns to, so code under test behaves as with a file.
@@ -67,7 +70,8 @@ public:
     void SetInt(std::string_view key, std::int32_t value);
     /// Sets `key` to a float, whatever kind it held before.
     void SetFloat(std::string_view key, float value);
-    /// Sets `key` to a string, whatever kind it held before.
+    /// Sets `key` to a string, whatever kind it held before. A key or a string that is not valid
+    /// UTF-8 is refused with a warning (the store keeps what it held).
     void SetString(std::string_view key, std::string_view value);
     /// True when `key` holds a value of any kind.
     bool Has(std::string_view key) const;
@@ -88,7 +92,14 @@ public:
 
 private:
     bool OpenLocked(const std::string& path, bool allowRecovery);
-    bool LoadLocked(std::map<std::string, Value, std::less<>>& into, bool& damaged, std::string& reason);
+    /// A row of the file that holds no store value, found by LoadLocked.
+    struct BadRow {
+        std::int64_t rowid = 0;
+        std::string problem;  ///< names the key and what is wrong with the row
+    };
+    bool LoadLocked(std::map<std::string, Value, std::less<>>& into, bool& damaged, std::string& reason,
+                    std::vector<BadRow>& bad);
+    void SetAsideBadRowsLocked(const std::vector<BadRow>& bad);
     bool SaveLocked();
     void CloseLocked();
     void SetLocked(std::string_view key, Value value);

@@ -105,5 +105,39 @@ TEST_F(DeviceTest, BusyIndicatorIsOneSurvivingOverlayThatSpinsWhilePaused) {
     EXPECT_FALSE(root->activeInHierarchy());
 }
 
+TEST_F(DeviceTest, ABusyIndicatorWaitingForASceneGoesOnceThatSceneIsActive) {
+    LoadScene(R"({"scene": "Splash", "objects": []})");
+    Device::ShowBusyIndicator("MainMenu");
+    Step(5);
+    EXPECT_TRUE(Device::BusyIndicatorShown()) << "the awaited scene is not there yet";
+    LoadScene(R"({"scene": "MainMenu", "objects": []})");
+    Step(1);
+    EXPECT_FALSE(Device::BusyIndicatorShown());
+
+    // Shown again without a scene to wait for, it stays through scene changes until hidden.
+    Device::ShowBusyIndicator();
+    LoadScene(R"({"scene": "MainMenu", "objects": []})");
+    Step(3);
+    EXPECT_TRUE(Device::BusyIndicatorShown());
+    Device::HideBusyIndicator();
+}
+
+TEST(DeviceUrlTest, JoinURLPutsExactlyOneSlashBetweenHostAndPath) {
+    struct Case {
+        const char* host;
+        const char* path;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"https://h.invalid", "/store/apps/details?id=", "https://h.invalid/store/apps/details?id="},
+        {"https://h.invalid/", "/store/apps/details?id=", "https://h.invalid/store/apps/details?id="},
+        {"https://h.invalid//", "privacy-policy.html", "https://h.invalid/privacy-policy.html"},
+        {"https://h.invalid", "privacy-policy.html", "https://h.invalid/privacy-policy.html"},
+        {"https://h.invalid/docs/", "/korvoworksads/a.xml", "https://h.invalid/docs/korvoworksads/a.xml"},
+        {"https://h.invalid/", "", "https://h.invalid"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Device::JoinURL(c.host, c.path), c.url) << c.host << " + " << c.path;
+}
+
 }  // namespace
 }  // namespace bm::test

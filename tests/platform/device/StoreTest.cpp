@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -306,6 +307,90 @@ TEST_F(StoreTest, ADamagedFileIsKeptAsideAndAnEmptyStoreTakesItsPlace) {
         EXPECT_EQ(reopened.LastError(), "");
         fs::remove(path + ".damaged");
     }
+}
+
+// Runs SQL straight on a store file, as another program or an older build might have left it.
+void RawSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+int LinesContaining(const std::string& text) {
+    int n = 0;
+    for (auto& l : Log::Lines()) n += l.message.find(text) != std::string::npos;
+    return n;
+}
+
+TEST_F(StoreTest, ABadRowCostsOnlyItselfAndTheFileAsItWasIsKept) {
+    struct Case {
+        const char* name;
+        const char* rows;   // VALUES of the bad rows (key, kind, value)
+        const char* named;  // what the warning must name
+    };
+    const Case cases[] = {
+        {"unknown kind", "('zz', 7, 1)", "kind 7"},
+        {"integer beyond 32 bits", "('big', 0, 2147483648)", "outside 32 bits"},
+        {"number beyond a float", "('huge', 1, 1e300)", "range of a float"},
+        {"string not UTF-8", "('title', 2, CAST(X'66FF6F' AS TEXT))", "not valid UTF-8"},
+        {"overlong UTF-8", "('title', 2, CAST(X'C0AF' AS TEXT))", "not valid UTF-8"},
+        {"key not UTF-8", "(CAST(X'6BED' AS TEXT), 0, 3)", "key \"k\\xed\""},
+        {"key not text", "(X'6B6579', 0, 3)", "not UTF-8 text"},
+        {"kind not a number", "('k', 'int', 3)", "kind is not a number"},
+        {"value of another kind", "('k', 0, 'three')", "does not match kind 0"},
+        {"two bad rows", "('zz', 9, 1), ('big', 0, -2147483649)", "2 rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const char* file : {"", ".damaged", ".damaged.1"}) fs::remove(path + file, ec);
+        {
+            Store store;
+            ASSERT_TRUE(store.Open(path));
+            store.SetInt("levelUnlock", 7);
+            store.SetInt("PolicyAgreed", 1);
+            store.SetFloat("volume", 0.5f);
+            store.SetString("name", "Brindle zoo \xC3\xA9");
+            ASSERT_TRUE(store.Save());
+        }
+        RawSql(path, std::string("INSERT INTO store (key, kind, value) VALUES ") + c.rows);
+        const std::string bytes = ReadBytes(path);
+        Log::Clear();
+
+        Store store;
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("levelUnlock"), 7) << "progress was lost";
+        EXPECT_EQ(store.GetInt("PolicyAgreed"), 1) << "consent was lost";
+        EXPECT_EQ(store.GetFloat("volume"), 0.5f);
+        EXPECT_EQ(store.GetString("name"), "Brindle zoo \xC3\xA9");
+        EXPECT_EQ(store.Entries().size(), 4u) << "only the good rows load";
+        EXPECT_EQ(LinesContaining("held no store value"), 1) << "said once";
+        EXPECT_EQ(LinesContaining(c.named), 1) << "the warning names the row";
+        EXPECT_NE(store.LastError().find("held no store value"), std::string::npos) << store.LastError();
+        EXPECT_EQ(ReadBytes(path + ".damaged"), bytes) << "the file as it was is kept for a look";
+
+        // The bad rows are gone from the file; the next start is quiet and sets nothing aside.
+        Log::Clear();
+        Store reopened;
+        ASSERT_TRUE(reopened.Open(path));
+        EXPECT_EQ(reopened.LastError(), "");
+        EXPECT_EQ(reopened.Entries(), store.Entries());
+        EXPECT_FALSE(fs::exists(path + ".damaged.1"));
+        EXPECT_EQ(LinesContaining("held no store value"), 0);
+    }
+}
+
+TEST_F(StoreTest, TextThatIsNotUtf8IsRefusedAndTheOldValueKept) {
+    Store store;
+    store.SetString("name", "zoo");
+    store.SetString("name", "zo\xFF");
+    store.SetInt("bad\xC0key", 1);
+    EXPECT_EQ(store.GetString("name"), "zoo");
+    EXPECT_EQ(store.Entries().size(), 1u);
+    EXPECT_EQ(LinesContaining("not valid UTF-8"), 2);
 }
 
 TEST_F(StoreTest, ASecondDamagedFileDoesNotReplaceTheFirst) {
