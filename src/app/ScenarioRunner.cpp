@@ -413,6 +413,19 @@ bool ScenarioRunner::Start(std::string& error) {
     if (saveStore) Store::Instance().Save();
     std::string e;
     bool ok;
+    // A scene that cannot be read is reported here with the scenario's line, so it is read once
+    // on its own first: the loader would also put the same error on the console.
+    if (sceneFile_.empty() && sceneName_.empty() && !SceneManager::Get().BuildOrder().empty())
+        sceneName_ = SceneManager::Get().BuildOrder()[0];
+    const std::string first = !sceneFile_.empty()   ? sceneFile_
+                              : !sceneName_.empty() ? SceneManager::Get().FileOf(sceneName_)
+                                                    : std::string();
+    if (!first.empty()) {
+        if (auto read = SceneManager::ReadSceneFile(first); !read) {
+            error = file_ + (sceneLine_ > 0 ? ":" + std::to_string(sceneLine_) : std::string()) + ": " + read.error;
+            return false;
+        }
+    }
     if (!sceneFile_.empty())
         ok = SceneManager::Get().LoadSceneFileNow(sceneFile_, &e);
     else if (!sceneName_.empty())

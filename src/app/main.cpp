@@ -233,7 +233,8 @@ int main(int argc, char** argv) {
         w.screenshotAt = screenshotAt;
         if (!scenario.empty()) w.beforeFrame = [&runner](float) { return runner.BeforeFrame(); };
         status = bm::RunWindowed(w);
-        if (!scenario.empty())
+        // A window that never opened (status 2) ran none of the scenario; that was said already.
+        if (!scenario.empty() && status != kBadInput)
             runner.Finish(bm::FrameLoop::Get().QuitRequested() ? "the game quit"
                           : !screenshot.empty()                ? "the run ended at the screenshot"
                                                                : "the window was closed");

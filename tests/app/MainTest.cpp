@@ -23,12 +23,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(MainTest, ABadOptionOrValueExitsWithTwoAndSaysWhat) {
     struct Case {
         const char* args;

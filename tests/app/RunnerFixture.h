@@ -53,6 +53,12 @@ protected:
     RunResult RunScenario(const std::string& text, const std::string& extra = "") {
         return Run("--scenario '" + Write("test.scenario", text) + "' " + extra);
     }
+    /// How often `part` occurs in `text`.
+    static int Count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
     nlohmann::json ReadJson(const std::string& file) {
         std::ifstream in(file);
         nlohmann::json j;

@@ -252,6 +252,9 @@ TEST_F(ScenarioRunnerTest, AnUnreadableFileOrABadLineExitsWithTwoNamingTheLine) 
     RunResult missing = Run("--scenario '" + (dir_ / "none.scenario").string() + "'");
     EXPECT_EQ(missing.status, 2);
     EXPECT_THAT(missing.output, HasSubstr("none.scenario"));
+    // A scene that cannot be read is said once, with the scenario's line.
+    RunResult scene = Run("--scenario '" + Write("bad.scenario", "scene-file bad.scene.json\n") + "'");
+    EXPECT_EQ(Count(scene.output, "components[0].type"), 1) << scene.output;
     RunResult folder = Run("--scenario '" + dir_.string() + "'");
     EXPECT_EQ(folder.status, 2);
     EXPECT_THAT(folder.output, HasSubstr(dir_.string() + ": is a folder"));
