@@ -12,13 +12,16 @@
 
 namespace bm {
 
+bool CheckDisplay() {
+    if (GameWindow::DisplayAvailable()) return true;
+    std::fprintf(stderr,
+                 "brindlemoor: no display (DISPLAY is not set): run headless with --headless --scenario FILE, "
+                 "or draw offscreen with SDL_VIDEODRIVER=offscreen\n");
+    return false;
+}
+
 int RunWindowed(const WindowOptions& options) {
-    if (!GameWindow::DisplayAvailable()) {
-        std::fprintf(stderr,
-                     "brindlemoor: no display (DISPLAY is not set); run headless with --headless --scenario FILE, "
-                     "or draw offscreen with SDL_VIDEODRIVER=offscreen\n");
-        return 2;
-    }
+    if (!CheckDisplay()) return 2;
     WindowSettings ws;
     ws.width = options.width;
     ws.height = options.height;

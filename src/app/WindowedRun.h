@@ -17,6 +17,10 @@ struct WindowOptions {
     std::function<bool(float dt)> beforeFrame;
 };
 
+/// True when a window can be opened here (a display, or SDL_VIDEODRIVER set); else false after
+/// one line on stderr saying how to run without a display.
+bool CheckDisplay();
+
 /// Runs the loaded game in a window until it is closed, the game asks to quit, `beforeFrame`
 /// says stop or the screenshot is saved. Engine::Init (not headless) and the first scene load come
 /// first. Returns 0 on a normal end; 1 when the screenshot could not be saved; 2 when no window can

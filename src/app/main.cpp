@@ -1,12 +1,12 @@
 // Brindlemoor: command line, then a windowed or a headless run.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "RegisterGameTypes.h"
+#include "app/NumberReader.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowedRun.h"
 #include "platform/Engine.h"
@@ -25,6 +25,9 @@
 
 namespace {
 
+// Every problem with the command line or its files ends the program with this status.
+constexpr int kBadInput = 2;
+
 std::string FindContent(const std::string& given) {
     if (!given.empty()) return given;
     if (std::filesystem::exists("content/build.json")) return "content";
@@ -38,55 +41,126 @@ bool WriteFile(const std::string& file, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// What --help adds after the options: the names a command line or a scenario may use.
+std::string MoreHelp(const std::string& content) {
+    std::string out = "\nScenes of the build order (" + content + "/build.json, for --scene and \"scene\"):\n  ";
+    bm::SceneManager::Get().SetContentRoot(content);
+    out += bm::SceneManager::Get().LoadBuildOrder() ? Joined(bm::SceneManager::Get().BuildOrder())
+                                                    : std::string("(the build order cannot be read)");
+    out +=
+        "\n\nScenario actions, one a line (# starts a comment; \"at T\" runs an action at T seconds; paths"
+        "\nof files are taken relative to the scenario):\n";
+    out += bm::ScenarioRunner::ActionsHelp();
+    out +=
+        "\nStore keys the game keeps (store-int, expect-store):\n"
+        "  level, levelUnlock, score, rateUs, control, swordSelected, sword1Unlock, sword2Unlock, PolicyAgreed\n"
+        "\nKeys in a window: w a s d or the arrow keys drive; q e, f r, g t and h y work the crane and\n"
+        "excavator parts; F11 switches fullscreen. The on-screen controls take a mouse or a finger.\n"
+        "\nExit status: 0 when the run (and every expectation) held, 1 when an expectation failed, 2 on bad\n"
+        "input (an option, a scenario line, a scene or settings file).\n";
+    return out;
+}
+
+// Reads a number option strictly; false after one line on stderr.
+bool NumberOption(const char* name, const std::string& text, bm::NumberKind kind, double& out) {
+    std::string why;
+    if (bm::ReadNumber(text, kind, out, why)) return true;
+    std::fprintf(stderr, "brindlemoor: %s: %s\n", name, why.c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Brindlemoor: build a zoo with construction machines"};
-    bool headless = false, fullscreen = false, autoplay = false;
+    bool headless = false, fullscreen = false, autoplay = false, verbose = false;
     std::string scenario, scene, window = "1280x720", storeFile, settingsFile, screenshot, logFile, dumpFile, content;
-    double screenshotAt = 1.0, seconds = -1, dt = 1.0 / 60.0;
+    std::string screenshotAtText = "1", secondsText, dtText;
     app.add_flag("--headless", headless, "run without a window or sound, on fixed frames");
-    app.add_option("--scenario", scenario, "drive the game with a scenario file");
-    app.add_option("--scene", scene, "start at this scene of the build order");
+    app.add_option("--scenario", scenario, "drive the game with a scenario file (actions below)");
+    app.add_option("--scene", scene, "start at this scene of the build order (names below)");
     app.add_option("--window", window, "window size WxH");
     app.add_flag("--fullscreen", fullscreen, "start in fullscreen");
     app.add_option("--store", storeFile, "persistent store file");
     app.add_option("--settings", settingsFile, "settings file laid over content/settings.json");
     app.add_option("--screenshot", screenshot, "save a PNG of the window and quit");
-    app.add_option("--screenshot-at", screenshotAt, "seconds to run before the screenshot");
+    app.add_option("--screenshot-at", screenshotAtText, "seconds to run before the screenshot (default 1)");
     app.add_flag("--autoplay", autoplay, "bots play the levels (not available yet)");
-    app.add_option("--dt", dt, "headless frame length in seconds (default 1/60)");
+    app.add_option("--dt", dtText, "headless frame length in seconds (default 1/60)");
     app.add_option("--log", logFile, "write every log line to this file");
+    app.add_flag("--verbose", verbose,
+                 "show every log line on the console, not only warnings, errors and scene changes");
     app.add_option("--dump", dumpFile, "write the state at the end as JSON");
-    app.add_option("--seconds", seconds, "headless: run this long without a scenario, then quit");
+    app.add_option("--seconds", secondsText, "headless: run this long without a scenario, then quit (default 10)");
     app.add_option("--content", content, "content folder (build.json, scenes, sounds)");
-    CLI11_PARSE(app, argc, argv);
-
-    if (dt <= 0 || dt > 1) {
-        std::fprintf(stderr, "--dt must be a frame length in seconds between 0 and 1\n");
-        return 2;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::printf("%s%s", app.help().c_str(), MoreHelp(FindContent(content)).c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "brindlemoor: %s (see --help)\n", e.what());
+        return kBadInput;
     }
+
+    double dt = 1.0 / 60.0, seconds = 10, screenshotAt = 1;
+    if (!dtText.empty()) {
+        if (!NumberOption("--dt", dtText, bm::NumberKind::Seconds, dt)) return kBadInput;
+        // Shorter frames would take practically forever to reach any scenario time.
+        if (dt < 1e-4 || dt > 1) {
+            std::fprintf(stderr, "brindlemoor: --dt must be a frame length from 0.0001 to 1 second\n");
+            return kBadInput;
+        }
+    }
+    if (!secondsText.empty() && !NumberOption("--seconds", secondsText, bm::NumberKind::Seconds, seconds))
+        return kBadInput;
+    if (!NumberOption("--screenshot-at", screenshotAtText, bm::NumberKind::Seconds, screenshotAt)) return kBadInput;
 
     bm::EngineOptions options;
     options.headless = headless;
     options.contentRoot = FindContent(content);
-    if (std::sscanf(window.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
-        options.height <= 0) {
-        std::fprintf(stderr, "--window must look like 1280x720\n");
-        return 2;
+    {
+        auto x = window.find('x');
+        double w = 0, h = 0;
+        std::string why;
+        if (x == std::string::npos || !bm::ReadNumber(window.substr(0, x), bm::NumberKind::Int, w, why) ||
+            !bm::ReadNumber(window.substr(x + 1), bm::NumberKind::Int, h, why) || w < 1 || h < 1 || w > 16384 ||
+            h > 16384) {
+            std::fprintf(stderr, "brindlemoor: --window must look like 1280x720 (1 to 16384 pixels each way)\n");
+            return kBadInput;
+        }
+        options.width = static_cast<int>(w);
+        options.height = static_cast<int>(h);
     }
     if (headless) {
         options.width = 1280;
         options.height = 720;
     }
+    // Before anything starts (and writes to the log), so that a missing display is the one line said.
+    if (!headless && !bm::CheckDisplay()) return kBadInput;
 
-    // The log file gets every line from the start.
+    // The scenario is read first: its expect-log lines watch the log from its first line on.
+    bm::ScenarioRunner runner;
+    std::string error;
+    if (!scenario.empty() && !runner.Parse(scenario, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kBadInput;
+    }
+
+    // The console shows warnings, errors and scene changes; --verbose and the log file get every line.
+    bm::Log::SetConsoleLevel(verbose ? bm::LogLevel::Info : bm::LogLevel::Warning);
     std::FILE* logOut = nullptr;
     if (!logFile.empty()) {
         logOut = std::fopen(logFile.c_str(), "w");
         if (!logOut) {
             std::fprintf(stderr, "%s: cannot be written\n", logFile.c_str());
-            return 2;
+            return kBadInput;
         }
         bm::Log::AddSink([logOut](const bm::LogLine& l) {
             std::fprintf(logOut, "t=%.4f frame=%ld %s %s\n", l.time, l.frame, bm::Log::LevelName(l.level),
@@ -95,14 +169,13 @@ int main(int argc, char** argv) {
         });
     }
 
-    std::string error;
     if (!bm::Settings::LoadBase(options.contentRoot + "/settings.json", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+        return kBadInput;
     }
     if (!settingsFile.empty() && !bm::Settings::ApplyOverride(settingsFile, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+        return kBadInput;
     }
 
     // Headless runs keep their store in memory unless a file is named, so tests never touch
@@ -118,25 +191,27 @@ int main(int argc, char** argv) {
     bm::Engine::Init(options);
     bm::RegisterGameTypes();
     if (headless) bm::Random::Seed(20261223);
-    if (!bm::SceneManager::Get().LoadBuildOrder()) return 2;
+    if (!bm::SceneManager::Get().LoadBuildOrder()) return kBadInput;
+    const auto& order = bm::SceneManager::Get().BuildOrder();
+    if (!scene.empty() && bm::SceneManager::Get().BuildIndexOf(scene) < 0) {
+        std::fprintf(stderr, "brindlemoor: --scene \"%s\" is not in the build order; the scenes are: %s\n",
+                     scene.c_str(), order.empty() ? "(none)" : Joined(order).c_str());
+        return kBadInput;
+    }
 
-    bm::ScenarioRunner runner;
     if (!scenario.empty()) {
-        if (!runner.Parse(scenario, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
         if (!runner.Start(error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
+            return kBadInput;
         }
     } else {
-        const auto& order = bm::SceneManager::Get().BuildOrder();
         std::string first = scene.empty() ? (order.empty() ? "" : order[0]) : scene;
-        if (first.empty() || !bm::SceneManager::Get().LoadSceneNow(first, &error)) {
-            std::fprintf(stderr, "%s\n", error.empty() ? "no scene to start" : error.c_str());
-            return 2;
+        if (first.empty()) {
+            std::fprintf(stderr, "brindlemoor: no scene to start: the build order is empty\n");
+            return kBadInput;
         }
+        // A scene that cannot be read has said why in the log.
+        if (!bm::SceneManager::Get().LoadSceneNow(first, &error)) return kBadInput;
     }
 
     int status = 0;
@@ -144,9 +219,9 @@ int main(int argc, char** argv) {
         if (!scenario.empty()) {
             while (runner.BeforeFrame() && !bm::FrameLoop::Get().QuitRequested())
                 bm::FrameLoop::Get().Step(static_cast<float>(dt));
+            runner.Finish("the game quit");
         } else {
-            double until = seconds < 0 ? 10.0 : seconds;
-            while (bm::Time::unscaledTime + 1e-9 < until && !bm::FrameLoop::Get().QuitRequested())
+            while (bm::Time::unscaledTime + 1e-9 < seconds && !bm::FrameLoop::Get().QuitRequested())
                 bm::FrameLoop::Get().Step(static_cast<float>(dt));
         }
     } else {
@@ -158,12 +233,17 @@ int main(int argc, char** argv) {
         w.screenshotAt = screenshotAt;
         if (!scenario.empty()) w.beforeFrame = [&runner](float) { return runner.BeforeFrame(); };
         status = bm::RunWindowed(w);
+        // A window that never opened (status 2) ran none of the scenario; that was said already.
+        if (!scenario.empty() && status != kBadInput)
+            runner.Finish(bm::FrameLoop::Get().QuitRequested() ? "the game quit"
+                          : !screenshot.empty()                ? "the run ended at the screenshot"
+                                                               : "the window was closed");
     }
     if (!scenario.empty() && status == 0) status = runner.ExitCode();
 
     if (!dumpFile.empty() && !WriteFile(dumpFile, bm::StateDump::Build().dump(2) + "\n")) {
         std::fprintf(stderr, "%s: cannot be written\n", dumpFile.c_str());
-        if (status == 0) status = 2;
+        if (status == 0) status = kBadInput;
     }
     bm::Store::Instance().Save();
     bm::Engine::Shutdown();

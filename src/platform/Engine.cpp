@@ -2,6 +2,7 @@
 
 #include "platform/RegisterEngineTypes.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -10,6 +11,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Screen.h"
 
@@ -21,6 +23,8 @@ EngineOptions g_options;
 void Engine::Init(const EngineOptions& options) {
     g_options = options;
     RegisterEngineTypes();
+    // The log sits below the clocks, so it is told where its lines' time and frame come from.
+    Log::SetClock([] { return LogStamp{Time::unscaledTime, Time::frameCount}; });
     if (!options.contentRoot.empty()) SceneManager::Get().SetContentRoot(options.contentRoot);
     // Engine systems install themselves here, in frame order (input first, drawing last).
     Screen::SetSize(options.width, options.height);

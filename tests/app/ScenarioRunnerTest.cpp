@@ -2,20 +2,15 @@
 // by its exit status, its messages, the state dump and the log file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "RegisterGameTypes.h"
+#include "app/RunnerFixture.h"
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -29,53 +24,7 @@ using Json = nlohmann::json;
 
 const std::string kScene = std::string(BM_SOURCE_DIR) + "/tests/app/runner.scene.json";
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-class ScenarioRunnerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("bm-runner-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        std::string file = (dir_ / name).string();
-        std::ofstream(file) << text;
-        return file;
-    }
-    RunResult Run(const std::string& args) {
-        std::string cmd = "cd '" + std::string(BM_SOURCE_DIR) + "' && SDL_AUDIODRIVER=dummy '" + BM_BINARY +
-                          "' --headless " + args + " 2>&1";
-        RunResult r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-        int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        return r;
-    }
-    RunResult RunScenario(const std::string& text, const std::string& extra = "") {
-        return Run("--scenario '" + Write("test.scenario", text) + "' " + extra);
-    }
-    Json ReadJson(const std::string& file) {
-        std::ifstream in(file);
-        Json j;
-        try {
-            in >> j;
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << file << ": " << e.what();
-        }
-        return j;
-    }
-    fs::path dir_;
-};
+class ScenarioRunnerTest : public RunnerFixture {};
 
 const Json* ObjectAt(const Json& dump, const std::string& path) {
     for (auto& o : dump["objects"])
@@ -259,6 +208,36 @@ TEST_F(ScenarioRunnerTest, AnUnreadableFileOrABadLineExitsWithTwoNamingTheLine) 
         {"scene file that cannot be read", "scene-file missing.scene.json\nrun 1\n", 1, "missing.scene.json"},
         {"scene file with an error", "scene-file bad.scene.json\nrun 1\n", 1, "A: components[0].type"},
         {"scene not in the build order", "scene NoSuchScene\nrun 1\n", 1, "NoSuchScene"},
+        {"scene not in the build order, with the names", "scene NoSuchScene\n", 1, "Consent, Splash, MainMenu"},
+        {"a path from the working folder, not beside the scenario", "scene-file tests/app/runner.scene.json\n", 1,
+         "relative to the scenario's folder"},
+        {"extra argument", "@\nrun 1 2\n", 2, "\"run\" takes 1 argument(s), got 2"},
+        // Numbers: the whole word, finite, in range for what it sets.
+        {"store-int beyond 32 bits", "@\nstore-int level 99999999999999999999\n", 2, "\"99999999999999999999\""},
+        {"store-int infinite", "@\nstore-int level inf\n", 2, "\"inf\" is not a whole number"},
+        {"store-int with an exponent", "@\nstore-int level 1e20\n", 2, "\"1e20\" is not a whole number"},
+        {"store-int in hexadecimal", "@\nstore-int level 0x10\n", 2, "\"0x10\" is not a whole number"},
+        {"store-int with a fraction", "@\nstore-int level 2.9\n", 2, "\"2.9\" is not a whole number"},
+        {"store-float beyond a float", "@\nstore-float volume 1e50\n", 2, "\"1e50\" is out of range"},
+        {"axis beyond -1 to 1", "@\naxis Vertical 1e50\n", 2, "\"1e50\" is not from -1 to 1"},
+        {"pointer beyond a float", "@\npointer-down 1e50 0\n", 2, "\"1e50\" is out of range"},
+        {"pointer not finite", "@\npointer-move 0 nan\n", 2, "\"nan\" is not a number"},
+        {"set position beyond a float", "@\nset Truck position 1e50 0 0\n", 2, "\"1e50\" is out of range"},
+        {"run beyond a double", "@\nrun 1e400\n", 2, "\"1e400\" is out of range"},
+        {"run for ever", "@\nrun inf\n", 2, "\"inf\" is not a number"},
+        {"run beyond a day", "@\nrun 1e9\n", 2, "\"1e9\" is not a time from 0 to 86400 seconds"},
+        {"at for ever", "@\nat inf set Truck tag A\nrun 1\n", 2, "\"inf\" is not a number"},
+        {"at beyond a double", "@\nat 1e400 set Truck tag A\n", 2, "\"1e400\" is out of range"},
+        {"at not a number", "@\nat nan set Truck tag A\n", 2, "\"nan\" is not a number"},
+        {"at before the start", "@\nat -1 set Truck tag A\n", 2, "\"-1\" is not a time"},
+        {"call argument beyond a double", "@\ncall Gate GameObject.SetActive 1e400\n", 2, "argument 1: \"1e400\""},
+        {"call argument beyond 32 bits", "@\ncall Gate GameObject.SetActive 3000000000\n", 2, "argument 1"},
+        {"expected number beyond a double", "@\nexpect Truck Transform.localPosition [1e400, 0, 0]\n", 2,
+         "\"1e400\" is out of range"},
+        // Text that is not UTF-8, wherever it would go.
+        {"a tag that is not UTF-8", "@\nset Truck tag \"\xff\"\n", 2, "not UTF-8"},
+        {"a store string that is not UTF-8", "@\nstore-string player \"\xc3(\"\n", 2, "not UTF-8"},
+        {"an expected value that is not UTF-8", "@\nexpect Truck GameObject.tag \xed\xa0\x80\n", 2, "not UTF-8"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +252,71 @@ TEST_F(ScenarioRunnerTest, AnUnreadableFileOrABadLineExitsWithTwoNamingTheLine) 
     RunResult missing = Run("--scenario '" + (dir_ / "none.scenario").string() + "'");
     EXPECT_EQ(missing.status, 2);
     EXPECT_THAT(missing.output, HasSubstr("none.scenario"));
+    // A scene that cannot be read is said once, with the scenario's line.
+    RunResult scene = Run("--scenario '" + Write("bad.scenario", "scene-file bad.scene.json\n") + "'");
+    EXPECT_EQ(Count(scene.output, "components[0].type"), 1) << scene.output;
+    RunResult folder = Run("--scenario '" + dir_.string() + "'");
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_THAT(folder.output, HasSubstr(dir_.string() + ": is a folder"));
+}
+
+TEST_F(ScenarioRunnerTest, PathsInAScenarioAreTakenFromItsOwnFolder) {
+    // The example of the README, run from a folder that is neither the sources nor the example's.
+    RunResult r = Shell("cd '" + dir_.string() + "' && SDL_AUDIODRIVER=dummy '" + BM_BINARY +
+                        "' --headless --scenario '" + BM_SOURCE_DIR + "/content/examples/hello.scenario'");
+    EXPECT_EQ(r.status, 0) << r.output;
+
+    fs::create_directories(dir_ / "level");
+    Write("level/here.scene.json", R"({"scene": "Here", "objects": [{"name": "Box"}]})");
+    Write("level/quiet.json", R"({"developmentBuild": true})");
+    Write("level/here.scenario",
+          "scene-file here.scene.json\nsettings-file quiet.json\nexpect-log \"scene \\\"Here\\\" loaded\"\n");
+    RunResult beside = Run("--scenario '" + (dir_ / "level/here.scenario").string() + "'");
+    EXPECT_EQ(beside.status, 0) << beside.output;
+}
+
+TEST_F(ScenarioRunnerTest, AQuitEndsTheRunAndEveryLaterExpectationIsStillChecked) {
+    Write("quit.scene.json", R"({ "scene": "Quit", "objects": [
+        { "name": "Consent", "tag": "Panel", "components": [{ "type": "KorvoPrivacyPolicyController" }] }] })");
+    const std::string file = (dir_ / "test.scenario").string();
+    RunResult r = RunScenario(R"(scene-file quit.scene.json
+at 0.5 call Consent KorvoPrivacyPolicyController.OnClickQuitButton
+at 3 expect Consent GameObject.tag Later
+run 1
+expect Consent GameObject.tag Panel
+expect Consent GameObject.tag Other
+set Consent tag Other
+run 2
+)");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("the game quit at t="));
+    for (int line : {3, 6, 7}) EXPECT_THAT(r.output, HasSubstr(file + ":" + std::to_string(line) + ":")) << line;
+    EXPECT_THAT(r.output, Not(HasSubstr(file + ":5:")));
+    EXPECT_THAT(r.output, HasSubstr("not run: the game quit"));
+
+    // A quit is no failure in itself: what is expected after it may hold at the quit.
+    RunResult holds = RunScenario(R"(scene-file quit.scene.json
+at 0.5 call Consent KorvoPrivacyPolicyController.OnClickQuitButton
+run 1
+expect Consent GameObject.tag Panel
+)");
+    EXPECT_EQ(holds.status, 0) << holds.output;
+}
+
+TEST_F(ScenarioRunnerTest, ExpectLogSeesLinesTheLogNoLongerKeeps) {
+    // More lines than the log keeps in memory come after the scene's load line.
+    Write("speaker.scene.json",
+          R"({ "scene": "Speaker", "objects": [{ "name": "Speaker", "components": [{ "type": "SoundSource" }] }] })");
+    std::string calls;
+    for (int i = 0; i < 10100; ++i) calls += "call Speaker SoundSource.Play\n";
+    RunResult r =
+        RunScenario("scene-file speaker.scene.json\n" + calls +
+                    "run 0.1\nexpect-log \"scene \\\"Speaker\\\" loaded\"\nexpect-no-log \"never written\"\n");
+    EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() - std::min<size_t>(r.output.size(), 2000));
+
+    RunResult no = RunScenario("scene-file speaker.scene.json\n" + calls + "expect-no-log \"scene \\\"Speaker\\\"\"\n");
+    EXPECT_EQ(no.status, 1);
+    EXPECT_THAT(no.output, HasSubstr((dir_ / "test.scenario").string() + ":10102:"));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     World::Get().UnloadAllScenes();
     std::string name = scene->name();
     World::Get().AddScene(std::move(scene));
-    Log::Info("scene \"" + name + "\" loaded");
+    Log::Notice("scene \"" + name + "\" loaded");
 }
 
 bool SceneManager::LoadSceneFileNow(const std::string& file, std::string* error) {

@@ -1,0 +1,106 @@
+// The command line as a newcomer meets it: help, bad options, a missing display, the console.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/RunnerFixture.h"
+
+namespace bm::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+class MainTest : public RunnerFixture {};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty()) out.push_back(l);
+    return out;
+}
+
+TEST_F(MainTest, ABadOptionOrValueExitsWithTwoAndSaysWhat) {
+    struct Case {
+        const char* args;
+        const char* mustName;
+    };
+    const Case cases[] = {
+        {"--no-such-option", "--no-such-option"},
+        {"--dt abc", "--dt: \"abc\" is not a number"},
+        {"--dt nan", "--dt: \"nan\" is not a number"},
+        {"--dt 0", "--dt must be a frame length"},
+        {"--dt 1e-300", "--dt must be a frame length"},
+        {"--seconds nan", "--seconds: \"nan\" is not a number"},
+        {"--seconds -5", "--seconds: \"-5\" is not a time"},
+        {"--seconds inf", "--seconds: \"inf\""},
+        {"--screenshot-at 1e400", "--screenshot-at: \"1e400\" is out of range"},
+        {"--window 99999999999x720", "--window must look like 1280x720"},
+        {"--window 1280", "--window must look like 1280x720"},
+        {"--scenario tests/app", "tests/app: is a folder"},
+        {"--scene", "--scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_THAT(r.output, HasSubstr(c.mustName));
+    }
+}
+
+TEST_F(MainTest, AnUnknownSceneIsSaidOnceWithTheNamesThatExist) {
+    RunResult r = Run("--scene Nope --seconds 0.1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Count(r.output, "Nope"), 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("Consent, Splash, MainMenu, LoadingScene, Game"));
+}
+
+TEST_F(MainTest, HelpListsTheScenesTheScenarioActionsTheStoreKeysAndTheKeys) {
+    RunResult r = RunBinary("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* part : {"--verbose", "Consent, Splash, MainMenu, LoadingScene, Game", "scene-file FILE",
+                             "expect-store KEY", "pointer-down X Y", "levelUnlock", "PolicyAgreed", "F11"})
+        EXPECT_THAT(r.output, HasSubstr(part));
+}
+
+TEST_F(MainTest, WithoutADisplayOneLineSaysWhatToDo) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    RunResult game = RunBinary("--scene MainMenu", noDisplay);
+    EXPECT_EQ(game.status, 2);
+    ASSERT_EQ(Lines(game.output).size(), 1u) << game.output;
+    EXPECT_THAT(game.output, HasSubstr("no display"));
+    EXPECT_THAT(game.output, HasSubstr("--headless"));
+
+    // The script says it before it installs or builds anything.
+    RunResult script = Shell(noDisplay + " scripts/run --scene MainMenu");
+    EXPECT_EQ(script.status, 2);
+    ASSERT_EQ(Lines(script.output).size(), 1u) << script.output;
+    EXPECT_THAT(script.output, HasSubstr("--headless"));
+}
+
+TEST_F(MainTest, TheConsoleShowsSceneChangesWarningsAndErrorsAndVerboseShowsEveryLine) {
+    const std::string playthrough = "--scenario tests/shell/scenarios/PlaythroughFromFirstLaunch.scenario";
+    RunResult quiet = Run(playthrough);
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    int scenes = 0;
+    for (const std::string& l : Lines(quiet.output)) {
+        const bool sceneChange =
+            l.rfind("[INFO] scene \"", 0) == 0 && l.size() > 8 && l.compare(l.size() - 8, 8, "\" loaded") == 0;
+        scenes += sceneChange;
+        EXPECT_TRUE(sceneChange || l.rfind("[WARNING] ", 0) == 0 || l.rfind("[ERROR] ", 0) == 0) << l;
+    }
+    EXPECT_GT(scenes, 0);
+
+    RunResult verbose = Run(playthrough + " --verbose");
+    ASSERT_EQ(verbose.status, 0);
+    int others = 0;
+    for (const std::string& l : Lines(verbose.output))
+        others += l.rfind("[INFO] ", 0) == 0 && l.find(" loaded") == std::string::npos;
+    EXPECT_GT(others, 0) << verbose.output;
+}
+
+}  // namespace
+}  // namespace bm::test
