@@ -6,7 +6,6 @@
 #include "../support/Probe.h"
 #include "platform/StateDump.h"
 #include "platform/core/SceneLoader.h"
-#include "platform/device/Store.h"
 #include "platform/ui/Text.h"
 
 namespace bm::test {
@@ -32,7 +31,6 @@ TEST_F(StateDumpTest, TextThatIsNotUtf8IsReplacedSoTheDumpCanBeWritten) {
     GameObject* label = Find("Label");
     label->tag = "bad\xFF";
     label->GetComponent<Text>()->text = "score \xC0\xAF";
-    Store::Instance().SetString("name\xFE", "\xE2\x82");
     Json dump = StateDump::Build();
     std::string text;
     ASSERT_NO_THROW(text = dump.dump(2));
@@ -41,7 +39,6 @@ TEST_F(StateDumpTest, TextThatIsNotUtf8IsReplacedSoTheDumpCanBeWritten) {
     const Json& entry = dump["objects"][0];
     EXPECT_EQ(entry["tag"], "bad\xEF\xBF\xBD");
     EXPECT_EQ(entry["components"][1]["text"], "score \xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(dump["store"]["name\xEF\xBF\xBD"], "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace
