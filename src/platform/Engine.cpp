@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/GameWindow.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
@@ -24,7 +25,9 @@ void Engine::Init(const EngineOptions& options) {
     if (!options.contentRoot.empty()) SceneManager::Get().SetContentRoot(options.contentRoot);
     // Engine systems install themselves here, in frame order (input first, drawing last).
     Screen::SetSize(options.width, options.height);
+    World::Get().SetDeferredWork(&Scheduler::Get());
     World::Get().AddSystem(&InputSystem::Get());
+    GameWindow::SetEventSink(&InputSystem::Get());
     World::Get().AddSystem(&AudioSystem::Get());
     if (!options.headless) AudioSystem::Get().OpenOutput();
     PhysicsWorld::Install();

@@ -11,7 +11,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/input/ScenePick.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
@@ -1004,14 +1003,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::Install() {
-    World::Get().AddSystem(&Get());
-    ScenePick::SetCaster([](const Ray& ray, float maxDistance) -> std::optional<PickHit> {
-        RaycastHit hit;
-        if (!Get().Raycast(ray.origin, ray.direction, maxDistance, &hit)) return std::nullopt;
-        return PickHit{hit.gameObject, hit.point, hit.distance};
-    });
-}
+void PhysicsWorld::Install() { World::Get().AddSystem(&Get()); }
 
 void PhysicsWorld::PhysicsStep(float dt) { impl_->Step(dt); }
 

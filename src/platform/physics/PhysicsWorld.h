@@ -25,7 +25,7 @@ class RigidBody;
 class PhysicsWorld : public EngineSystem {
 public:
     static PhysicsWorld& Get();
-    /// Adds the physics system to the frame and sets the scene picker's ray caster (idempotent).
+    /// Adds the physics system to the frame (idempotent).
     static void Install();
 
     /// Frame step 3: one fixed step of `dt` seconds with its notifications.

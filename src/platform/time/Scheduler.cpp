@@ -24,8 +24,8 @@ void Scheduler::Schedule(Component* owner, const OpInfo* op, float delay) {
 }
 
 void Scheduler::ScheduleFunction(Object* owner, float delay, std::function<void()> fn) {
-    calls_.push_back(Call{Ref<Object>(owner), nullptr, std::move(fn), Time::time + std::max(0.0f, delay),
-                          Time::frameCount, seq_++});
+    calls_.push_back(
+        Call{Ref<Object>(owner), nullptr, std::move(fn), Time::time + std::max(0.0f, delay), Time::frameCount, seq_++});
 }
 
 void Scheduler::Cancel(const Component* owner, std::string_view name) {
@@ -47,7 +47,7 @@ size_t Scheduler::RunningRoutines() const {
     return std::count_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.finished() && !r.stop; });
 }
 
-void Scheduler::StartRoutine(Component* owner, Routine routine) {
+void Scheduler::StartRoutine(Component* owner, Routine&& routine) {
     auto h = routine.Release();
     if (!h) return;
     auto activeOwner = [owner] { return owner->gameObject() && owner->gameObject()->activeInHierarchy(); };
@@ -95,10 +95,14 @@ void Scheduler::StopRoutines(const Component* owner) {
 bool Scheduler::Ready(const RoutineWait& w) const {
     if (Time::frameCount <= w.afterFrame) return false;
     switch (w.kind) {
-        case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::GameSeconds: return Time::time + kTimeEpsilon >= w.until;
-        case RoutineWait::Kind::RealSeconds: return Time::unscaledTime + kTimeEpsilon >= w.until;
-        case RoutineWait::Kind::Until: return !w.condition || w.condition();
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::GameSeconds:
+            return Time::time + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::RealSeconds:
+            return Time::unscaledTime + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::Until:
+            return !w.condition || w.condition();
     }
     return true;
 }
