@@ -113,20 +113,33 @@ void Scheduler::RunDue() {
     auto isDue = [](const Call& c) {
         return c.scheduledFrame < Time::frameCount && Time::time + kTimeEpsilon >= c.due;
     };
-    // Most frames nothing falls due: look first, and move calls around only when some do.
+    // Most frames nothing falls due: look first, and move calls around only when some do. The
+    // due calls go to a list kept from frame to frame and the waiting ones close up in place, so a
+    // frame allocates nothing once the lists have grown to the game's size.
     size_t dueCount = std::count_if(calls_.begin(), calls_.end(), isDue);
     if (dueCount > 0) {
-        std::vector<Call> due;
-        std::vector<Call> keep;
+        // Taken out while it runs: a call that runs frames itself gets a list of its own.
+        std::vector<Call> due = std::move(due_);
+        due.clear();
         due.reserve(dueCount);
-        keep.reserve(calls_.size() - dueCount);
-        for (auto& c : calls_) (isDue(c) ? due : keep).push_back(std::move(c));
-        calls_ = std::move(keep);
+        size_t keep = 0;
+        for (size_t i = 0; i < calls_.size(); ++i) {
+            if (isDue(calls_[i])) {
+                due.push_back(std::move(calls_[i]));
+                continue;
+            }
+            if (keep != i) calls_[keep] = std::move(calls_[i]);
+            ++keep;
+        }
+        calls_.erase(calls_.begin() + static_cast<long>(keep), calls_.end());
+        // Due time, then scheduling order; sequence numbers are unique, so no stable sort (and
+        // its scratch buffer) is needed.
         auto earlier = [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; };
-        if (!std::is_sorted(due.begin(), due.end(), earlier)) std::stable_sort(due.begin(), due.end(), earlier);
+        if (!std::is_sorted(due.begin(), due.end(), earlier)) std::sort(due.begin(), due.end(), earlier);
         struct NoPaths : LoadContext {
             GameObject* ResolvePath(std::string_view) override { return nullptr; }
         } ctx;
+        std::vector<Call>* outer = running_;
         running_ = &due;
         for (auto& c : due) {
             Object* o = c.owner.Get();
@@ -140,7 +153,10 @@ void Scheduler::RunDue() {
                 if (!c.op->invoke(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
             }
         }
-        running_ = nullptr;
+        running_ = outer;
+        // Emptied, the list keeps its room for the next frame (the functions it held are freed now).
+        due.clear();
+        due_ = std::move(due);
     }
 
     // Then routines; those started meanwhile wait for the next frame.

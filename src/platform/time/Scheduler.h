@@ -59,6 +59,7 @@ private:
     void Resume(Running& r);
 
     std::vector<Call> calls_;
+    std::vector<Call> due_;  // the room of the last frame's due calls, reused
     std::vector<Running> routines_;
     uint64_t seq_ = 0;
     Component* starting_ = nullptr;         // owner of routines started while one runs
