@@ -1,5 +1,7 @@
 #include "platform/Engine.h"
 
+#include <vector>
+
 #include "platform/RegisterEngineTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
@@ -37,7 +39,14 @@ void Engine::Init(const EngineOptions& options) {
 
 void Engine::Shutdown() {
     ResetWorld();
+    // The scenes are gone, so nothing is registered with the systems any more: they leave the
+    // frame, and what they hold is freed here rather than left to the end of the process.
+    std::vector<EngineSystem*> systems = World::Get().Systems();
+    for (auto it = systems.rbegin(); it != systems.rend(); ++it) World::Get().RemoveSystem(*it);
+    PhysicsWorld::Shutdown();
     AudioSystem::Get().CloseOutput();
+    GameWindow::SetEventSink(nullptr);
+    World::Get().SetDeferredWork(nullptr);
 }
 
 const EngineOptions& Engine::Options() { return g_options; }

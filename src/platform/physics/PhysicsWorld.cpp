@@ -268,6 +268,14 @@ struct PhysicsWorld::Impl {
         dispatcher.setNearCallback(&NearCallback);
     }
 
+    ~Impl() {
+        // The slots own the Bullet objects and go first; the world must not be left holding them.
+        btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (int i = objects.size() - 1; i >= 0; --i) world.removeCollisionObject(objects[i]);
+        for (BodySlot* b : bodies)
+            for (btActionInterface* a : b->actions) world.removeAction(a);
+    }
+
     // Trigger pairs are decided by the exact overlap test after the step; Bullet only needs to
     // generate contacts for solid pairs.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
@@ -994,10 +1002,24 @@ struct PhysicsWorld::Impl {
 
 // ---- PhysicsWorld ----
 
+namespace {
+PhysicsWorld* g_world = nullptr;
+}
+
 PhysicsWorld& PhysicsWorld::Get() {
-    // Never destroyed: colliders freed by other statics at exit still unregister safely.
-    static PhysicsWorld* w = new PhysicsWorld();
-    return *w;
+    if (!g_world) g_world = new PhysicsWorld();
+    return *g_world;
+}
+
+void PhysicsWorld::Shutdown() {
+    if (!g_world) return;
+    World::Get().RemoveSystem(g_world);
+    // Components still registered (owned outside the world's scenes) forget their slots, so
+    // their Disabled or destructor later finds nothing to undo and no world is made again.
+    for (ColliderSlot* s : g_world->impl_->colliders) s->collider->slot_ = nullptr;
+    for (BodySlot* b : g_world->impl_->bodies) b->rb->slot_ = nullptr;
+    delete g_world;
+    g_world = nullptr;
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}

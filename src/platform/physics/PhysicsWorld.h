@@ -24,7 +24,11 @@ class RigidBody;
 /// exactly and delivers trigger and contact notifications to the components of both objects.
 class PhysicsWorld : public EngineSystem {
 public:
+    /// The physics world, made on first use (again after Shutdown).
     static PhysicsWorld& Get();
+    /// Frees the physics world and everything Bullet holds (engine shut-down, after the scenes
+    /// are gone); components still registered are let go first.
+    static void Shutdown();
     /// Adds the physics system to the frame (idempotent).
     static void Install();
 
