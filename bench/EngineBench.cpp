@@ -1,5 +1,5 @@
 // Costs of the engine core per frame: the frame loop over many objects, tweens advancing, and calls
-// scheduled by name. Each runs at 10, 1,000 and 10,000 to show that costs grow linearly.
+// scheduled by name. Each runs at 10, 1,000, 10,000 and 100,000 to show that costs grow linearly.
 // Run it the way the figures in bench/README-engine.md were taken:
 //   cmake --preset release && cmake --build build/release --target EngineBench
 //   taskset -c 2 build/release/bench/EngineBench
@@ -74,7 +74,13 @@ void BM_Frame(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Frame)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Frame)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 // Float tweens advancing by one frame. They last far longer than the run, so every update moves all.
 void BM_FloatTweens(benchmark::State& state) {
@@ -89,7 +95,13 @@ void BM_FloatTweens(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FloatTweens)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FloatTweens)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 // A frame's look at calls scheduled by name that are not due yet (timers of a level waiting).
 void BM_ScheduledCallsWaiting(benchmark::State& state) {
@@ -105,6 +117,7 @@ BENCHMARK(BM_ScheduledCallsWaiting)
     ->Arg(10)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
@@ -125,6 +138,7 @@ BENCHMARK(BM_ScheduledCallsFiring)
     ->Arg(10)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 

@@ -1,5 +1,7 @@
 #include "platform/Engine.h"
 
+#include <vector>
+
 #include "platform/RegisterEngineTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -8,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/GameWindow.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
@@ -28,7 +31,9 @@ void Engine::Init(const EngineOptions& options) {
     if (!options.contentRoot.empty()) SceneManager::Get().SetContentRoot(options.contentRoot);
     // Engine systems install themselves here, in frame order (input first, drawing last).
     Screen::SetSize(options.width, options.height);
+    World::Get().SetDeferredWork(&Scheduler::Get());
     World::Get().AddSystem(&InputSystem::Get());
+    GameWindow::SetEventSink(&InputSystem::Get());
     World::Get().AddSystem(&AudioSystem::Get());
     if (!options.headless) AudioSystem::Get().OpenOutput();
     PhysicsWorld::Install();
@@ -38,7 +43,14 @@ void Engine::Init(const EngineOptions& options) {
 
 void Engine::Shutdown() {
     ResetWorld();
+    // The scenes are gone, so nothing is registered with the systems any more: they leave the
+    // frame, and what they hold is freed here rather than left to the end of the process.
+    std::vector<EngineSystem*> systems = World::Get().Systems();
+    for (auto it = systems.rbegin(); it != systems.rend(); ++it) World::Get().RemoveSystem(*it);
+    PhysicsWorld::Shutdown();
     AudioSystem::Get().CloseOutput();
+    GameWindow::SetEventSink(nullptr);
+    World::Get().SetDeferredWork(nullptr);
 }
 
 const EngineOptions& Engine::Options() { return g_options; }

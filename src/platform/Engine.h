@@ -16,6 +16,8 @@ struct EngineOptions {
 class Engine {
 public:
     static void Init(const EngineOptions& options);
+    /// Ends the run in order: scenes and deferred work first, then the systems leave the frame and
+    /// the physics world and sound output are freed. `Init` may start the engine again.
     static void Shutdown();
     static const EngineOptions& Options();
     /// Forgets every scene, object, deferred work and clock (between tests).

@@ -1,10 +1,10 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/DeferredWork.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/time/Scheduler.h"
 
 namespace bm {
 
@@ -35,12 +35,31 @@ void Component::Invoke(std::string_view name, float delay) {
         Log::Error(TypeName() + ": no operation without arguments named \"" + std::string(name) + "\" to schedule");
         return;
     }
-    Scheduler::Get().Schedule(this, op, delay);
+    if (DeferredWork* work = World::Get().Deferred())
+        work->Schedule(this, op, delay);
+    else
+        Log::Error(TypeName() + "." + std::string(name) + ": nothing runs scheduled calls");
 }
 
-void Component::CancelInvoke(std::string_view name) { Scheduler::Get().Cancel(this, name); }
-bool Component::IsInvoking(std::string_view name) const { return Scheduler::Get().IsScheduled(this, name); }
-void Component::StartRoutine(Routine routine) { Scheduler::Get().StartRoutine(this, std::move(routine)); }
-void Component::StopAllRoutines() { Scheduler::Get().StopRoutines(this); }
+void Component::CancelInvoke(std::string_view name) {
+    if (DeferredWork* work = World::Get().Deferred()) work->Cancel(this, name);
+}
+
+bool Component::IsInvoking(std::string_view name) const {
+    DeferredWork* work = World::Get().Deferred();
+    return work && work->IsScheduled(this, name);
+}
+
+void Component::StartRoutine(Routine&& routine) {
+    // Without a scheduler the routine is left to its caller, which frees it unstarted.
+    if (DeferredWork* work = World::Get().Deferred())
+        work->StartRoutine(this, std::move(routine));
+    else
+        Log::Error(TypeName() + ": nothing runs routines");
+}
+
+void Component::StopAllRoutines() {
+    if (DeferredWork* work = World::Get().Deferred()) work->StopRoutines(this);
+}
 
 }  // namespace bm

@@ -61,7 +61,7 @@ public:
     /// True when a call of that name is pending.
     bool IsInvoking(std::string_view name) const;
     /// Starts a routine owned by this component; it runs at once up to its first wait.
-    void StartRoutine(Routine routine);
+    void StartRoutine(Routine&& routine);
     /// Stops every routine this component runs.
     void StopAllRoutines();
 

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/DeferredWork.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/time/Scheduler.h"
-#include "platform/time/Time.h"
-#include "platform/time/Tween.h"
 
 namespace bm {
 
@@ -126,6 +124,10 @@ std::vector<Ref<Component>> World::ComponentRefs(GameObject* g) {
     return comps;
 }
 
+void World::StopRoutinesOf(const Component* c) {
+    if (deferred_) deferred_->StopRoutines(c);
+}
+
 void World::NotifyRemoved(GameObject* go) {
     if (systems_.empty()) return;
     for (auto& r : CollectTree(go, [](GameObject*) { return true; }))
@@ -152,7 +154,7 @@ void World::ReleaseTree(GameObject* go) {
         for (auto& rc : ComponentRefs(g))
             if (Component* c = rc.Get(); c && c->created_) {
                 c->created_ = false;
-                Scheduler::Get().StopRoutines(c);
+                StopRoutinesOf(c);
                 c->Removed();
             }
     }
@@ -176,7 +178,7 @@ void World::RemoveComponentNow(Component* c) {
     }
     if (keep && c->created_) {
         c->created_ = false;
-        Scheduler::Get().StopRoutines(c);
+        StopRoutinesOf(c);
         c->Removed();
     }
     if (!keep || !go) return;
@@ -273,7 +275,7 @@ void World::DeactivateTree(GameObject* go) {
         for (auto& rc : ComponentRefs(g)) {
             Component* c = rc.Get();
             if (!c) continue;
-            Scheduler::Get().StopRoutines(c);  // deactivation ends the routines the object runs
+            StopRoutinesOf(c);  // deactivation ends the routines the object runs
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
                 c->Disabled();

@@ -8,6 +8,8 @@
 
 namespace bm {
 
+class DeferredWork;
+
 /// A part of the engine that takes part in every frame (physics, input, drawing, sound).
 class EngineSystem {
 public:
@@ -68,6 +70,11 @@ public:
     void RemoveSystem(EngineSystem* s);
     const std::vector<EngineSystem*>& Systems() const { return systems_; }
 
+    /// The deferred work (scheduled calls and routines) components use; installed by the engine,
+    /// nullptr until then. The world ends an owner's routines through it on deactivation and removal.
+    void SetDeferredWork(DeferredWork* work) { deferred_ = work; }
+    DeferredWork* Deferred() const { return deferred_; }
+
     /// Object at a path, searched in every loaded scene ("Scene:Path" is not needed: first match wins).
     GameObject* FindPath(std::string_view path) const;
     /// First active object with this name (searched depth first in every loaded scene).
@@ -111,6 +118,8 @@ private:
     static std::vector<Ref<GameObject>> CollectTree(GameObject* go, const std::function<bool(GameObject*)>& take);
     // Handles to an object's components, so hooks may add or remove components meanwhile.
     static std::vector<Ref<Component>> ComponentRefs(GameObject* g);
+    // Ends the routines a component runs (deactivation, removal).
+    void StopRoutinesOf(const Component* c);
     // Tells the engine systems that a subtree is about to be freed.
     void NotifyRemoved(GameObject* go);
     struct Live {
@@ -130,6 +139,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<EngineSystem*> systems_;
+    DeferredWork* deferred_ = nullptr;
 };
 
 /// Queues an object or component for removal at the end of the frame.

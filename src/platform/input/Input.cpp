@@ -9,8 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/AxisSource.h"
-#include "platform/input/PointerHandler.h"
 #include "platform/input/ScenePick.h"
+#include "platform/ui/PointerHandler.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UILayout.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/input/AxisSource.h"
-#include "platform/input/PointerHandler.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace bm {
 

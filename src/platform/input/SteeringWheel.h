@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/input/AxisSource.h"
-#include "platform/input/PointerHandler.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace bm {
 

@@ -13,11 +13,17 @@ void Collider::Bind(TypeBuilder<Collider>& t) {
     FIELD(t, center);
 }
 
-Collider::~Collider() { PhysicsWorld::Get().RemoveCollider(this); }
+// Only a registered component has anything to undo; asking the world otherwise would make it
+// again after shut-down.
+Collider::~Collider() {
+    if (slot_) PhysicsWorld::Get().RemoveCollider(this);
+}
 
 void Collider::Enabled() { PhysicsWorld::Get().AddCollider(this); }
 
-void Collider::Disabled() { PhysicsWorld::Get().RemoveCollider(this); }
+void Collider::Disabled() {
+    if (slot_) PhysicsWorld::Get().RemoveCollider(this);
+}
 
 RigidBody* Collider::attachedRigidbody() const {
     for (const GameObject* g = gameObject(); g; g = g->parent())

@@ -11,7 +11,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/input/ScenePick.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
@@ -267,6 +266,14 @@ struct PhysicsWorld::Impl {
         broadphase.setVelocityPrediction(1);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.setNearCallback(&NearCallback);
+    }
+
+    ~Impl() {
+        // The slots own the Bullet objects and go first; the world must not be left holding them.
+        btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (int i = objects.size() - 1; i >= 0; --i) world.removeCollisionObject(objects[i]);
+        for (BodySlot* b : bodies)
+            for (btActionInterface* a : b->actions) world.removeAction(a);
     }
 
     // Trigger pairs are decided by the exact overlap test after the step; Bullet only needs to
@@ -995,23 +1002,30 @@ struct PhysicsWorld::Impl {
 
 // ---- PhysicsWorld ----
 
+namespace {
+PhysicsWorld* g_world = nullptr;
+}
+
 PhysicsWorld& PhysicsWorld::Get() {
-    // Never destroyed: colliders freed by other statics at exit still unregister safely.
-    static PhysicsWorld* w = new PhysicsWorld();
-    return *w;
+    if (!g_world) g_world = new PhysicsWorld();
+    return *g_world;
+}
+
+void PhysicsWorld::Shutdown() {
+    if (!g_world) return;
+    World::Get().RemoveSystem(g_world);
+    // Components still registered (owned outside the world's scenes) forget their slots, so
+    // their Disabled or destructor later finds nothing to undo and no world is made again.
+    for (ColliderSlot* s : g_world->impl_->colliders) s->collider->slot_ = nullptr;
+    for (BodySlot* b : g_world->impl_->bodies) b->rb->slot_ = nullptr;
+    delete g_world;
+    g_world = nullptr;
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::Install() {
-    World::Get().AddSystem(&Get());
-    ScenePick::SetCaster([](const Ray& ray, float maxDistance) -> std::optional<PickHit> {
-        RaycastHit hit;
-        if (!Get().Raycast(ray.origin, ray.direction, maxDistance, &hit)) return std::nullopt;
-        return PickHit{hit.gameObject, hit.point, hit.distance};
-    });
-}
+void PhysicsWorld::Install() { World::Get().AddSystem(&Get()); }
 
 void PhysicsWorld::PhysicsStep(float dt) { impl_->Step(dt); }
 

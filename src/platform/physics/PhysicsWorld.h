@@ -24,8 +24,12 @@ class RigidBody;
 /// exactly and delivers trigger and contact notifications to the components of both objects.
 class PhysicsWorld : public EngineSystem {
 public:
+    /// The physics world, made on first use (again after Shutdown).
     static PhysicsWorld& Get();
-    /// Adds the physics system to the frame and sets the scene picker's ray caster (idempotent).
+    /// Frees the physics world and everything Bullet holds (engine shut-down, after the scenes
+    /// are gone); components still registered are let go first.
+    static void Shutdown();
+    /// Adds the physics system to the frame (idempotent).
     static void Install();
 
     /// Frame step 3: one fixed step of `dt` seconds with its notifications.

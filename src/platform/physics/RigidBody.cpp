@@ -27,11 +27,17 @@ void RigidBody::Bind(TypeBuilder<RigidBody>& t) {
         [](RigidBody& b, Vector3 v) { b.SetAngularVelocity(v); });
 }
 
-RigidBody::~RigidBody() { PhysicsWorld::Get().RemoveBody(this); }
+// Only a registered component has anything to undo; asking the world otherwise would make it
+// again after shut-down.
+RigidBody::~RigidBody() {
+    if (slot_) PhysicsWorld::Get().RemoveBody(this);
+}
 
 void RigidBody::Enabled() { PhysicsWorld::Get().AddBody(this); }
 
-void RigidBody::Disabled() { PhysicsWorld::Get().RemoveBody(this); }
+void RigidBody::Disabled() {
+    if (slot_) PhysicsWorld::Get().RemoveBody(this);
+}
 
 Vector3 RigidBody::velocity() const {
     if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this)) return FromBt(b->getLinearVelocity());

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/WindowEvents.h"
 #include "platform/ui/Screen.h"
 
 namespace bm {
@@ -23,7 +23,11 @@ std::string LowerKeyName(SDL_Keycode key) {
 
 SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
 
+WindowEvents* g_events = nullptr;
+
 }  // namespace
+
+void GameWindow::SetEventSink(WindowEvents* sink) { g_events = sink; }
 
 bool GameWindow::DisplayAvailable() {
     auto set = [](const char* v) {
@@ -128,6 +132,9 @@ int GameWindow::FingerIndex(long long id, bool allocate) {
 
 bool GameWindow::PumpEvents() {
     bool open = true;
+    // With nobody to tell, the events are still read so the window stays responsive.
+    static WindowEvents dropped;
+    WindowEvents& in = g_events ? *g_events : dropped;
     SDL_Event e;
     int w = 0, h = 0;
     SDL_GetWindowSize(Win(window_), &w, &h);
@@ -145,7 +152,7 @@ bool GameWindow::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
                     focused_ = false;
                     // Nothing stays held while the player is away.
-                    Input::ReleaseAll();
+                    in.FocusLost();
                     if (onFocusChanged) onFocusChanged(false);
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
@@ -156,23 +163,23 @@ bool GameWindow::PumpEvents() {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
-                Input::KeyDown(LowerKeyName(e.key.keysym.sym));
+                in.KeyDown(LowerKeyName(e.key.keysym.sym));
                 break;
             case SDL_KEYUP:
-                Input::KeyUp(LowerKeyName(e.key.keysym.sym));
+                in.KeyUp(LowerKeyName(e.key.keysym.sym));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 // Touches arrive as finger events; SDL's mouse copies of them would press twice.
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                Input::PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, 0);
+                in.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, 0);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                Input::PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, 0);
+                in.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, 0);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, 0);
+                in.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, 0);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
@@ -181,11 +188,11 @@ bool GameWindow::PumpEvents() {
                 int f = FingerIndex(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
                 if (f < 0) break;
                 if (e.type == SDL_FINGERDOWN)
-                    Input::PointerDown(p, f);
+                    in.PointerDown(p, f);
                 else if (e.type == SDL_FINGERMOTION)
-                    Input::PointerMove(p, f);
+                    in.PointerMove(p, f);
                 else {
-                    Input::PointerUp(p, f);
+                    in.PointerUp(p, f);
                     fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
                 }
                 break;
@@ -201,8 +208,8 @@ bool GameWindow::PumpEvents() {
                 // away from the ground); the game's tilt is the pull of gravity in g, as a phone
                 // reports it: tipped to the right, x is positive.
                 if (e.csensor.sensor == SDL_SENSOR_ACCEL)
-                    Input::SetTilt(Vector3{e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]} *
-                                   (-1.0f / SDL_STANDARD_GRAVITY));
+                    in.Tilt(Vector3{e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]} *
+                            (-1.0f / SDL_STANDARD_GRAVITY));
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which))
@@ -211,14 +218,14 @@ bool GameWindow::PumpEvents() {
             case SDL_CONTROLLERAXISMOTION: {
                 auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
                 const char* name = SDL_GameControllerGetStringForAxis(axis);
-                if (name) Input::GamepadAxis(name, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
+                if (name) in.GamepadAxis(name, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
                 const char* name = SDL_GameControllerGetStringForButton(button);
-                if (name) Input::GamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (name) in.GamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }
             default:

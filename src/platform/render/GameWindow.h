@@ -16,11 +16,16 @@ struct WindowSettings {
     std::string title = "Brindlemoor";
 };
 
+class WindowEvents;
+
 /// The desktop window with its OpenGL context (SDL2). Opening it attaches the render system;
-/// its event pump feeds mouse, touch, keyboard and gamepad events to the input layer, keeps the
-/// screen size current and toggles fullscreen on F11.
+/// its event pump feeds mouse, touch, keyboard and gamepad events to the event sink (the input
+/// layer), keeps the screen size current and toggles fullscreen on F11.
 class GameWindow {
 public:
+    /// Where every window's event pump sends device events (the engine sets the input system);
+    /// nullptr drops them.
+    static void SetEventSink(WindowEvents* sink);
     /// Opens the window and its GL context (3.3 core, else ES 3.0); nullptr with `error` set.
     static std::unique_ptr<GameWindow> Open(const WindowSettings& settings, std::string* error = nullptr);
     /// False when nothing can show a window: no DISPLAY, no WAYLAND_DISPLAY and no SDL_VIDEODRIVER.

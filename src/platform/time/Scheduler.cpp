@@ -24,8 +24,8 @@ void Scheduler::Schedule(Component* owner, const OpInfo* op, float delay) {
 }
 
 void Scheduler::ScheduleFunction(Object* owner, float delay, std::function<void()> fn) {
-    calls_.push_back(Call{Ref<Object>(owner), nullptr, std::move(fn), Time::time + std::max(0.0f, delay),
-                          Time::frameCount, seq_++});
+    calls_.push_back(
+        Call{Ref<Object>(owner), nullptr, std::move(fn), Time::time + std::max(0.0f, delay), Time::frameCount, seq_++});
 }
 
 void Scheduler::Cancel(const Component* owner, std::string_view name) {
@@ -47,7 +47,7 @@ size_t Scheduler::RunningRoutines() const {
     return std::count_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.finished() && !r.stop; });
 }
 
-void Scheduler::StartRoutine(Component* owner, Routine routine) {
+void Scheduler::StartRoutine(Component* owner, Routine&& routine) {
     auto h = routine.Release();
     if (!h) return;
     auto activeOwner = [owner] { return owner->gameObject() && owner->gameObject()->activeInHierarchy(); };
@@ -95,10 +95,14 @@ void Scheduler::StopRoutines(const Component* owner) {
 bool Scheduler::Ready(const RoutineWait& w) const {
     if (Time::frameCount <= w.afterFrame) return false;
     switch (w.kind) {
-        case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::GameSeconds: return Time::time + kTimeEpsilon >= w.until;
-        case RoutineWait::Kind::RealSeconds: return Time::unscaledTime + kTimeEpsilon >= w.until;
-        case RoutineWait::Kind::Until: return !w.condition || w.condition();
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::GameSeconds:
+            return Time::time + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::RealSeconds:
+            return Time::unscaledTime + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::Until:
+            return !w.condition || w.condition();
     }
     return true;
 }
@@ -109,20 +113,33 @@ void Scheduler::RunDue() {
     auto isDue = [](const Call& c) {
         return c.scheduledFrame < Time::frameCount && Time::time + kTimeEpsilon >= c.due;
     };
-    // Most frames nothing falls due: look first, and move calls around only when some do.
+    // Most frames nothing falls due: look first, and move calls around only when some do. The
+    // due calls go to a list kept from frame to frame and the waiting ones close up in place, so a
+    // frame allocates nothing once the lists have grown to the game's size.
     size_t dueCount = std::count_if(calls_.begin(), calls_.end(), isDue);
     if (dueCount > 0) {
-        std::vector<Call> due;
-        std::vector<Call> keep;
+        // Taken out while it runs: a call that runs frames itself gets a list of its own.
+        std::vector<Call> due = std::move(due_);
+        due.clear();
         due.reserve(dueCount);
-        keep.reserve(calls_.size() - dueCount);
-        for (auto& c : calls_) (isDue(c) ? due : keep).push_back(std::move(c));
-        calls_ = std::move(keep);
+        size_t keep = 0;
+        for (size_t i = 0; i < calls_.size(); ++i) {
+            if (isDue(calls_[i])) {
+                due.push_back(std::move(calls_[i]));
+                continue;
+            }
+            if (keep != i) calls_[keep] = std::move(calls_[i]);
+            ++keep;
+        }
+        calls_.erase(calls_.begin() + static_cast<long>(keep), calls_.end());
+        // Due time, then scheduling order; sequence numbers are unique, so no stable sort (and
+        // its scratch buffer) is needed.
         auto earlier = [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; };
-        if (!std::is_sorted(due.begin(), due.end(), earlier)) std::stable_sort(due.begin(), due.end(), earlier);
+        if (!std::is_sorted(due.begin(), due.end(), earlier)) std::sort(due.begin(), due.end(), earlier);
         struct NoPaths : LoadContext {
             GameObject* ResolvePath(std::string_view) override { return nullptr; }
         } ctx;
+        std::vector<Call>* outer = running_;
         running_ = &due;
         for (auto& c : due) {
             Object* o = c.owner.Get();
@@ -136,7 +153,10 @@ void Scheduler::RunDue() {
                 if (!c.op->invoke(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
             }
         }
-        running_ = nullptr;
+        running_ = outer;
+        // Emptied, the list keeps its room for the next frame (the functions it held are freed now).
+        due.clear();
+        due_ = std::move(due);
     }
 
     // Then routines; those started meanwhile wait for the next frame.

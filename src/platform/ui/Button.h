@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/EventList.h"
-#include "platform/input/PointerHandler.h"
 #include "platform/math/Color.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace bm {
 

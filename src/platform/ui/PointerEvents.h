@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/EventList.h"
-#include "platform/input/PointerHandler.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace bm {
 

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "../../support/Probe.h"
+#include "platform/core/DeferredWork.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/time/Routine.h"
+#include "platform/time/Scheduler.h"
 
 namespace bm::test {
 namespace {
@@ -234,6 +237,56 @@ TEST_F(WorldTest, AnObjectCreatedDuringAFrameStartsInTheNextFrameBeforeItsFirstF
     Journal().clear();
     Step();
     EXPECT_THAT(JournalOf("Copy"), ElementsAre("Started", "Frame", "LateFrame"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deferred work
+
+// Records what components and the world ask of the deferred work they were given.
+struct RecordingWork : DeferredWork {
+    Strings asked;
+    void Schedule(Component* c, const OpInfo* op, float) override {
+        asked.push_back(Name(c) + ".Schedule " + op->name);
+    }
+    void Cancel(const Component* c, std::string_view n) override {
+        asked.push_back(Name(c) + ".Cancel " + std::string(n));
+    }
+    bool IsScheduled(const Component*, std::string_view) const override { return true; }
+    void StartRoutine(Component* c, Routine&&) override { asked.push_back(Name(c) + ".StartRoutine"); }
+    void StopRoutines(const Component* c) override { asked.push_back(Name(c) + ".StopRoutines"); }
+    static std::string Name(const Component* c) { return c->gameObject()->name + "/" + c->TypeName(); }
+};
+
+Routine Idle() { co_await NextFrame(); }
+
+TEST_F(WorldTest, ComponentsAndTheWorldReachDeferredWorkOnlyThroughTheOneInstalled) {
+    LoadScene(kTree);
+    Step();
+    RecordingWork work;
+    World::Get().SetDeferredWork(&work);
+    Probe* a1 = ProbeOf("A/A1");
+    a1->Invoke("Ping", 1);
+    a1->CancelInvoke("Ping");
+    EXPECT_TRUE(a1->IsInvoking("Ping"));
+    a1->StartRoutine(Idle());
+    Find("A/A1")->SetActive(false);  // deactivation ends the routines of the whole subtree
+    EXPECT_THAT(work.asked, ElementsAre("A1/Probe.Schedule Ping", "A1/Probe.Cancel Ping", "A1/Probe.StartRoutine",
+                                        "A1/Transform.StopRoutines", "A1/Probe.StopRoutines",
+                                        "A11/Transform.StopRoutines", "A11/Probe.StopRoutines"));
+
+    // With none installed, scheduling says so once per call and nothing is pending; an unstarted
+    // routine is freed by its caller.
+    World::Get().SetDeferredWork(nullptr);
+    Probe* b = ProbeOf("B");
+    b->Invoke("Ping", 0);
+    b->StartRoutine(Idle());
+    EXPECT_FALSE(b->IsInvoking("Ping"));
+    EXPECT_TRUE(Log::Contains("Probe.Ping: nothing runs scheduled calls"));
+    EXPECT_TRUE(Log::Contains("Probe: nothing runs routines"));
+    Find("B")->SetActive(false);
+    World::Get().SetDeferredWork(&Scheduler::Get());
+    Step();
+    EXPECT_EQ(b->pings, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

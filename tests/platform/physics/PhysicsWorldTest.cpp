@@ -296,6 +296,24 @@ TEST_F(PhysicsWorldTest, AKinematicBodyMadeDynamicStartsFallingAndAddingABodyMak
     EXPECT_LT(Find("Rock")->transform()->position().y, 4.9f);
 }
 
+TEST_F(PhysicsWorldTest, ShutDownFreesTheWorldWithCollidersStillRegisteredAndTheNextInstallStartsAfresh) {
+    LoadScene(kVolumeAndMover);
+    Find("Mover")->transform()->SetPosition({0.5f, 0, 0});
+    Steps(1);
+    ASSERT_THAT(NotesOf("Volume"), ElementsAre("Enter:Mover"));
+    PhysicsWorld::Shutdown();
+    // Let go at shut-down, the components undo nothing when disabled or freed afterwards.
+    Find("Mover")->SetActive(false);
+    World::Get().Clear();
+    PhysicsWorld::Install();
+    Notes().clear();
+    LoadScene(kVolumeAndMover);
+    Find("Mover")->transform()->SetPosition({0.5f, 0, 0});
+    Steps(1);
+    EXPECT_THAT(NotesOf("Volume"), ElementsAre("Enter:Mover"));
+    EXPECT_EQ(PhysicsWorld::Get().TriggerPairCount(), 1u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Contacts.
 

@@ -155,6 +155,22 @@ TEST_F(SchedulerTest, CallsRunInTheOrderTheyFellDue) {
     EXPECT_THAT(JournalWith("Ping"), ElementsAre("A.Ping", "B1.Ping", "B.Ping"));
 }
 
+TEST_F(SchedulerTest, CallsLeftWaitingKeepTheirOrderWhileOthersFallDueAroundThem) {
+    // Due and waiting calls interleaved, so each frame that runs some closes up the rest.
+    const std::pair<const char*, float> calls[] = {{"A", 0.3f}, {"B", 0.1f}, {"B/B1", 0.3f},
+                                                   {"A", 0.1f}, {"B", 0.5f}, {"B/B1", 0.5f}};
+    for (auto& [path, delay] : calls) ProbeOf(path)->Invoke("Ping", delay);
+    RunFor(0.2);
+    EXPECT_THAT(JournalWith("Ping"), ElementsAre("B.Ping", "A.Ping"));
+    EXPECT_EQ(Scheduler::Get().PendingCalls(), 4u);
+    RunFor(0.2);
+    EXPECT_THAT(JournalWith("Ping"), ElementsAre("B.Ping", "A.Ping", "A.Ping", "B1.Ping"));
+    EXPECT_EQ(Scheduler::Get().PendingCalls(), 2u);
+    RunFor(0.2);
+    EXPECT_THAT(JournalWith("Ping"), ElementsAre("B.Ping", "A.Ping", "A.Ping", "B1.Ping", "B.Ping", "B1.Ping"));
+    EXPECT_EQ(Scheduler::Get().PendingCalls(), 0u);
+}
+
 TEST_F(SchedulerTest, ACallWhoseOwnerIsGoneEndsSilently) {
     // The object is removed at the end of this frame, before either call falls due.
     ProbeOf("B")->Invoke("Ping", 0.1f);
