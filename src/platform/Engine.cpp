@@ -3,14 +3,17 @@
 #include <vector>
 
 #include "platform/RegisterEngineTypes.h"
+#include "platform/anim/ModelImport.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GameWindow.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
@@ -29,6 +32,10 @@ void Engine::Init(const EngineOptions& options) {
     // The log sits below the clocks, so it is told where its lines' time and frame come from.
     Log::SetClock([] { return LogStamp{Time::unscaledTime, Time::frameCount}; });
     if (!options.contentRoot.empty()) SceneManager::Get().SetContentRoot(options.contentRoot);
+    // Scenes place models through the importer, which sits above the scene reader.
+    SceneLoader::SetModelExpander(&ModelImport::ExpandSceneObject);
+    Mesh::SetFileLoader(
+        [](const std::string& file, std::string* error) { return ModelImport::Load(file, error) != nullptr; });
     // Engine systems install themselves here, in frame order (input first, drawing last).
     Screen::SetSize(options.width, options.height);
     World::Get().SetDeferredWork(&Scheduler::Get());

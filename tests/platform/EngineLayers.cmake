@@ -15,13 +15,6 @@ endif()
 
 # Includes left in place for now, each as "file -> header". They are not counted by the rules.
 set(KNOWN_EXCEPTIONS
-  # The state dump still reads the store, the service log and the clock from inside core; it
-  # moves to the layer above that owns those.
-  "src/platform/core/StateDump.cpp -> platform/device/Store.h"
-  "src/platform/core/StateDump.cpp -> platform/services/ServiceLog.h"
-  "src/platform/core/StateDump.cpp -> platform/time/Time.h"
-  # The log still reads the game clock itself; it is to be given its clock instead.
-  "src/platform/core/Log.cpp -> platform/time/Time.h"
   # Opening an address records it in the service log, while the ad service reads the device's
   # settings: device and services include each other through this one line.
   "src/platform/device/Device.cpp -> platform/services/ServiceLog.h"

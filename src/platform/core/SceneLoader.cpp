@@ -1,6 +1,5 @@
 #include "platform/core/SceneLoader.h"
 
-#include "platform/anim/ModelImport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -13,6 +12,13 @@ struct Pending {
     std::string objectPath;
 };
 }  // namespace
+
+SceneLoader::ExpandModel& SceneLoader::ModelExpander() {
+    static ExpandModel expander = nullptr;
+    return expander;
+}
+
+void SceneLoader::SetModelExpander(ExpandModel expander) { ModelExpander() = expander; }
 
 class SceneLoader::Builder : public LoadContext {
 public:
@@ -61,8 +67,8 @@ public:
             // The model's nodes become children, merged with the entry's own: read that instead.
             // The fields are read later from the entry: it is kept as long as the builder.
             auto& expanded = *expanded_.emplace_back(std::make_unique<Json>());
-            std::string why;
-            if (!ModelImport::ExpandSceneObject(j, expanded, why)) {
+            std::string why = "models cannot be read here (no model reader installed)";
+            if (!ModelExpander() || !ModelExpander()(j, expanded, why)) {
                 Error(path, "model", why);
                 return nullptr;
             }

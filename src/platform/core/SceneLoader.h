@@ -17,8 +17,15 @@ public:
     /// Builds one object tree from JSON (used for templates and scenes).
     static std::unique_ptr<GameObject> ReadObjectTree(const Json& obj, const std::string& file, std::string& error);
 
+    /// Turns an object entry with a "model" key into the entry to read in its place (the model's
+    /// nodes as its children); false with `error` saying what is wrong with the model.
+    using ExpandModel = bool (*)(const Json& obj, Json& out, std::string& error);
+    /// Installs the model reader (the engine does at start-up); scenes naming a model fail without one.
+    static void SetModelExpander(ExpandModel expander);
+
 private:
     class Builder;
+    static ExpandModel& ModelExpander();
 };
 
 }  // namespace bm

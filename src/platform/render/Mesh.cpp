@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 
-#include "platform/anim/ModelImport.h"
 #include "platform/core/Codecs.h"
 
 namespace bm {
@@ -14,7 +13,10 @@ std::map<std::string, MeshPtr, std::less<>>& Cache() {
     static std::map<std::string, MeshPtr, std::less<>> c;
     return c;
 }
+Mesh::FileLoader g_loader = nullptr;
 }  // namespace
+
+void Mesh::SetFileLoader(FileLoader loader) { g_loader = loader; }
 
 Mesh::Mesh(std::string name, std::vector<MeshData> parts) : name_(std::move(name)), parts_(std::move(parts)) {
     static std::atomic<uint64_t> next{1};
@@ -37,8 +39,8 @@ MeshPtr Mesh::Find(const std::string& name, std::string* error) {
         if (error) *error = "mesh \"" + name + "\" not found (a model's mesh is named \"FILE#MESH\")";
         return nullptr;
     }
-    std::string err;
-    if (!ModelImport::Load(name.substr(0, hash), &err)) {
+    std::string err = "no model reader installed";
+    if (!g_loader || !g_loader(name.substr(0, hash), &err)) {
         if (error) *error = err;
         return nullptr;
     }

@@ -32,6 +32,10 @@ public:
     static std::shared_ptr<const Mesh> Find(const std::string& name, std::string* error = nullptr);
     /// Forgets the meshes provided by name (tests).
     static void ClearCache();
+    /// Reads a model file, providing its meshes; false with `error` set when it cannot.
+    using FileLoader = bool (*)(const std::string& file, std::string* error);
+    /// Installs the model reader Find uses for "FILE#MESH" names not provided yet.
+    static void SetFileLoader(FileLoader loader);
 
 private:
     std::string name_;
