@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/StateDump.h"
+#include "platform/StateDump.h"
 #include "platform/time/FrameLoop.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
