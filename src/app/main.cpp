@@ -9,6 +9,7 @@
 #include "app/NumberReader.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowedRun.h"
+#include "bots/Autoplay.h"
 #include "platform/Engine.h"
 #include "platform/StateDump.h"
 #include "platform/core/Log.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     app.add_option("--settings", settingsFile, "settings file laid over content/settings.json");
     app.add_option("--screenshot", screenshot, "save a PNG of the window and quit");
     app.add_option("--screenshot-at", screenshotAtText, "seconds to run before the screenshot (default 1)");
-    app.add_flag("--autoplay", autoplay, "bots play the levels (not available yet)");
+    app.add_flag("--autoplay", autoplay, "bots play the levels by the player's inputs");
     app.add_option("--dt", dtText, "headless frame length in seconds (default 1/60)");
     app.add_option("--log", logFile, "write every log line to this file");
     app.add_flag("--verbose", verbose,
@@ -187,9 +188,12 @@ int main(int argc, char** argv) {
     else
         bm::Store::Instance().OpenInMemory();
 
-    if (autoplay) std::fprintf(stderr, "--autoplay: the level bots are not available yet; the game runs as usual\n");
     bm::Engine::Init(options);
     bm::RegisterGameTypes();
+    if (autoplay) {
+        bm::RegisterLevelBots();
+        bm::Autoplay::Enable();
+    }
     if (headless) bm::Random::Seed(20261223);
     if (!bm::SceneManager::Get().LoadBuildOrder()) return kBadInput;
     const auto& order = bm::SceneManager::Get().BuildOrder();
@@ -217,12 +221,16 @@ int main(int argc, char** argv) {
     int status = 0;
     if (headless) {
         if (!scenario.empty()) {
-            while (runner.BeforeFrame() && !bm::FrameLoop::Get().QuitRequested())
+            while (runner.BeforeFrame() && !bm::FrameLoop::Get().QuitRequested()) {
+                bm::Autoplay::BeforeFrame(static_cast<float>(dt));
                 bm::FrameLoop::Get().Step(static_cast<float>(dt));
+            }
             runner.Finish("the game quit");
         } else {
-            while (bm::Time::unscaledTime + 1e-9 < seconds && !bm::FrameLoop::Get().QuitRequested())
+            while (bm::Time::unscaledTime + 1e-9 < seconds && !bm::FrameLoop::Get().QuitRequested()) {
+                bm::Autoplay::BeforeFrame(static_cast<float>(dt));
                 bm::FrameLoop::Get().Step(static_cast<float>(dt));
+            }
         }
     } else {
         bm::WindowOptions w;
@@ -231,7 +239,11 @@ int main(int argc, char** argv) {
         w.fullscreen = fullscreen;
         w.screenshotFile = screenshot;
         w.screenshotAt = screenshotAt;
-        if (!scenario.empty()) w.beforeFrame = [&runner](float) { return runner.BeforeFrame(); };
+        w.beforeFrame = [&runner, &scenario](float frame) {
+            if (!scenario.empty() && !runner.BeforeFrame()) return false;
+            bm::Autoplay::BeforeFrame(frame);
+            return true;
+        };
         status = bm::RunWindowed(w);
         // A window that never opened (status 2) ran none of the scenario; that was said already.
         if (!scenario.empty() && status != kBadInput)

@@ -19,6 +19,8 @@ public:
     int testLevelNum = 1;                       ///< the level played when testLevel is set
 
     void Started() override;
+    /// The level being played (1-based), or 0 before the scene has started.
+    int CurrentLevel() const { return curLevel; }
 
 private:
     int curLevel = 0;  ///< the level being set up

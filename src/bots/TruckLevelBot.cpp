@@ -1,0 +1,41 @@
+#include "bots/TruckLevelBot.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+namespace bm {
+
+namespace {
+// Metres beyond a gate the bot aims for, so it drives through the gate rather than stopping in it.
+constexpr float kThroughGate = 4;
+}  // namespace
+
+TruckLevelBot::TruckLevelBot(std::string level) : level_(std::move(level)) {}
+
+void TruckLevelBot::Step(float) {
+    // A conversation first: the player reads it and presses Continue.
+    if (Shown(level_ + "/Dialogue/Continue")) {
+        StopDriving();
+        ClickWhenShown(level_ + "/Dialogue/Continue");
+        return;
+    }
+    for (int i = 1; i <= 9; ++i) {
+        GameObject* gate = Find(level_ + "/Gate" + std::to_string(i));
+        if (!gate) break;
+        if (!gate->activeInHierarchy()) continue;
+        Transform* t = gate->transform();
+        // Pass on the far side from where the truck is, whichever way the gate faces.
+        Vector3 through = t->forward() * kThroughGate;
+        GameObject* truck = Find(vehiclePath);
+        if (truck && Vector3::Dot(truck->transform()->position() - t->position(), through) > 0) through = -through;
+        DriveTo(t->position() + through, 1.0f);
+        return;
+    }
+    if (Shown(level_ + "/ParkSpot")) {
+        DriveTo(Find(level_ + "/ParkSpot/Mark")->transform()->position(), 0.8f, 18);
+        return;
+    }
+    StopDriving();
+}
+
+}  // namespace bm
