@@ -1,11 +1,16 @@
+#include <string>
+
 #include "bots/Autoplay.h"
 #include "bots/TruckLevelBot.h"
 
 namespace bm {
 
 void RegisterLevelBots() {
-    Autoplay::Register(1, [] { return std::make_unique<TruckLevelBot>("Level1"); });
-    Autoplay::Register(2, [] { return std::make_unique<TruckLevelBot>("Level2"); });
+    // Levels of gates and a parking bay (and the stand-ins of levels whose own work is not built yet).
+    for (int level = 1; level <= 15; ++level) {
+        std::string root = "Level" + std::to_string(level);
+        Autoplay::Register(level, [root] { return std::make_unique<TruckLevelBot>(root); });
+    }
 }
 
 }  // namespace bm

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(PlaythroughTest, FirstLaunchToTheLastLevelReportsEachCompletedLevelOnce) {
+TEST(PlaythroughTest, FirstLaunchThroughTwoLevelsReportsEachCompletedLevelOnce) {
     const std::string dir = std::string(BM_SOURCE_DIR);
     const std::string dump = (std::filesystem::temp_directory_path() / "bm-playthrough-dump.json").string();
     std::filesystem::remove(dump);
@@ -24,7 +24,7 @@ TEST(PlaythroughTest, FirstLaunchToTheLastLevelReportsEachCompletedLevelOnce) {
     nlohmann::json d = nlohmann::json::parse(in);
     EXPECT_EQ(d["scene"], "Game");
     EXPECT_EQ(d["store"]["PolicyAgreed"], 1);
-    EXPECT_EQ(d["store"]["levelUnlock"], 2);
+    EXPECT_EQ(d["store"]["levelUnlock"], 3);
 
     int completed[3] = {0, 0, 0};
     int failed = 0;
