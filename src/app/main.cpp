@@ -189,6 +189,15 @@ int main(int argc, char** argv) {
         bm::Store::Instance().OpenInMemory();
 
     bm::Engine::Init(options);
+    // Every way out from here shuts the engine down (so leak checkers see the physics world freed)
+    // before the log file closes.
+    struct EngineRun {
+        std::FILE* log;
+        ~EngineRun() {
+            bm::Engine::Shutdown();
+            if (log) std::fclose(log);
+        }
+    } engineRun{logOut};
     bm::RegisterGameTypes();
     if (autoplay) {
         bm::RegisterLevelBots();
@@ -253,12 +262,10 @@ int main(int argc, char** argv) {
     }
     if (!scenario.empty() && status == 0) status = runner.ExitCode();
 
-    if (!dumpFile.empty() && !WriteFile(dumpFile, bm::StateDump::Build().dump(2) + "\n")) {
+    if (!dumpFile.empty() && !WriteFile(dumpFile, bm::StateDump::Text() + "\n")) {
         std::fprintf(stderr, "%s: cannot be written\n", dumpFile.c_str());
         if (status == 0) status = kBadInput;
     }
     bm::Store::Instance().Save();
-    bm::Engine::Shutdown();
-    if (logOut) std::fclose(logOut);
     return status;
 }
