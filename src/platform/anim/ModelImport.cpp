@@ -423,7 +423,7 @@ public:
                 if (ok) {
                     if (Vector3::Dot(Vector3::Cross(c0, c1), c2) < 0) s.x = -s.x;  // a mirror
                     c0 = c0 / s.x, c1 = c1 / s.y, c2 = c2 / s.z;
-                    r = FromBasis(c0, c1, c2);
+                    r = Quaternion::FromBasis(c0, c1, c2);
                 }
             }
         } else {
@@ -449,28 +449,6 @@ public:
         node.position = {-t.x, t.y, t.z};
         node.rotation = {r.x, -r.y, -r.z, r.w};
         node.scale = s;
-    }
-
-    // Rotation of an orthonormal basis (the columns of a rotation matrix).
-    static Quaternion FromBasis(const Vector3& c0, const Vector3& c1, const Vector3& c2) {
-        const float m00 = c0.x, m10 = c0.y, m20 = c0.z, m01 = c1.x, m11 = c1.y, m21 = c1.z, m02 = c2.x, m12 = c2.y,
-                    m22 = c2.z;
-        const float trace = m00 + m11 + m22;
-        Quaternion q;
-        if (trace > 0) {
-            float k = std::sqrt(trace + 1.0f) * 2;
-            q = {(m21 - m12) / k, (m02 - m20) / k, (m10 - m01) / k, 0.25f * k};
-        } else if (m00 > m11 && m00 > m22) {
-            float k = std::sqrt(1.0f + m00 - m11 - m22) * 2;
-            q = {0.25f * k, (m01 + m10) / k, (m02 + m20) / k, (m21 - m12) / k};
-        } else if (m11 > m22) {
-            float k = std::sqrt(1.0f + m11 - m00 - m22) * 2;
-            q = {(m01 + m10) / k, 0.25f * k, (m12 + m21) / k, (m02 - m20) / k};
-        } else {
-            float k = std::sqrt(1.0f + m22 - m00 - m11) * 2;
-            q = {(m02 + m20) / k, (m12 + m21) / k, 0.25f * k, (m10 - m01) / k};
-        }
-        return q.Normalized();
     }
 
     void Animations() {

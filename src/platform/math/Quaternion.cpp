@@ -54,7 +54,11 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
     r = r.Normalized();
     Vector3 u = Vector3::Cross(f, r);
 
-    // Rotation matrix with columns r, u, f, converted to a quaternion on its largest diagonal term.
+    return FromBasis(r, u, f);
+}
+
+Quaternion Quaternion::FromBasis(const Vector3& r, const Vector3& u, const Vector3& f) {
+    // The rotation matrix with columns r, u, f, converted to a quaternion on its largest diagonal term.
     float m00 = r.x, m01 = u.x, m02 = f.x;
     float m10 = r.y, m11 = u.y, m12 = f.y;
     float m20 = r.z, m21 = u.z, m22 = f.z;
@@ -178,8 +182,10 @@ Vector3 Quaternion::operator*(const Vector3& v) const {
 
 float WrapAngle180(float degrees) {
     float r = std::fmod(degrees, 360.0f);
-    if (r > 180.0f) r -= 360.0f;
-    else if (r <= -180.0f) r += 360.0f;
+    if (r > 180.0f)
+        r -= 360.0f;
+    else if (r <= -180.0f)
+        r += 360.0f;
     return r;
 }
 

@@ -18,6 +18,8 @@ struct Quaternion {
     static Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
     /// Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
     static Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3::Up());
+    /// Rotation whose matrix has the orthonormal columns `right`, `up` and `forward`.
+    static Quaternion FromBasis(const Vector3& right, const Vector3& up, const Vector3& forward);
     /// Spherical interpolation along the shortest arc, t clamped to [0, 1].
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
     /// Spherical interpolation without clamping t and without forcing the shortest arc.
