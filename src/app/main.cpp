@@ -1,6 +1,5 @@
 // Brindlemoor: command line, then a windowed or a headless run.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "platform/device/Settings.h"
 #include "platform/device/Store.h"
 #include "platform/math/Random.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Time.h"
 
@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Delivery of the events queued by earlier runs starts now, with the scenario's settings in place.
+    bm::AnalyticsService::Start();
+
     int status = 0;
     if (headless) {
         if (!scenario.empty()) {
@@ -166,6 +169,7 @@ int main(int argc, char** argv) {
         if (status == 0) status = 2;
     }
     bm::Store::Instance().Save();
+    bm::AnalyticsService::Shutdown();
     bm::Engine::Shutdown();
     if (logOut) std::fclose(logOut);
     return status;
