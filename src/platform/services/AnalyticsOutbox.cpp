@@ -67,9 +67,11 @@ std::string Text(sqlite3_stmt* s, int column) {
 }  // namespace
 
 std::string AnalyticsOutbox::NewId() {
-    thread_local std::mt19937_64 random{std::random_device{}() ^
-                                        (static_cast<std::uint64_t>(std::random_device{}()) << 32)};
-    std::uint64_t hi = random(), lo = random();
+    // Straight from the system's random source every time: a generator seeded once would hand a
+    // forked process the same ids as its parent.
+    std::random_device source;
+    auto word = [&] { return (static_cast<std::uint64_t>(source()) << 32) | source(); };
+    std::uint64_t hi = word(), lo = word();
     hi = (hi & ~0xf000ull) | 0x4000ull;
     lo = (lo & ~(0xc000ull << 48)) | (0x8000ull << 48);
     char text[37];
