@@ -1,6 +1,7 @@
 #include "platform/services/AnalyticsOutbox.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -67,11 +68,18 @@ std::string Text(sqlite3_stmt* s, int column) {
 }  // namespace
 
 std::string AnalyticsOutbox::NewId() {
-    // Straight from the system's random source every time: a generator seeded once would hand a
-    // forked process the same ids as its parent.
-    std::random_device source;
-    auto word = [&] { return (static_cast<std::uint64_t>(source()) << 32) | source(); };
-    std::uint64_t hi = word(), lo = word();
+    // The system's random source is slow (tens of microseconds here), so it only seeds a generator
+    // per thread; the seed is taken again in a forked process, which would otherwise repeat its
+    // parent's ids.
+    thread_local pid_t seededFor = 0;
+    thread_local std::mt19937_64 random;
+    if (seededFor != getpid()) {
+        std::random_device source;
+        std::seed_seq seed{source(), source(), source(), source(), source(), source(), source(), source()};
+        random.seed(seed);
+        seededFor = getpid();
+    }
+    std::uint64_t hi = random(), lo = random();
     hi = (hi & ~0xf000ull) | 0x4000ull;
     lo = (lo & ~(0xc000ull << 48)) | (0x8000ull << 48);
     char text[37];
@@ -166,6 +174,9 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery) {
         std::string mode, check, schema;
         rc = FirstText(db_, "PRAGMA journal_mode=WAL", mode);
         if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA synchronous=NORMAL", check);
+        // Fewer, larger checkpoints: each one syncs the database and rewinds the log, and a log
+        // page rewritten while the disk still writes it out makes the commit wait for the disk.
+        if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA wal_autocheckpoint=8000", check);
         if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA quick_check", check);
         if (rc == SQLITE_OK && check != "ok") {
             damaged = true;
