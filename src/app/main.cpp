@@ -17,6 +17,7 @@
 #include "platform/device/Settings.h"
 #include "platform/device/Store.h"
 #include "platform/math/Random.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Time.h"
 
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     struct EngineRun {
         std::FILE* log;
         ~EngineRun() {
+            bm::AnalyticsService::Shutdown();
             bm::Engine::Shutdown();
             if (log) std::fclose(log);
         }
@@ -226,6 +228,9 @@ int main(int argc, char** argv) {
         // A scene that cannot be read has said why in the log.
         if (!bm::SceneManager::Get().LoadSceneNow(first, &error)) return kBadInput;
     }
+
+    // Delivery of the events queued by earlier runs starts now, with the scenario's settings in place.
+    bm::AnalyticsService::Start();
 
     int status = 0;
     if (headless) {

@@ -1,28 +1,152 @@
 #include "platform/services/AnalyticsService.h"
 
+#include <chrono>
+#include <filesystem>
+
+#include "platform/core/World.h"
+#include "platform/device/Settings.h"
+#include "platform/device/Store.h"
+#include "platform/services/AnalyticsOutbox.h"
+#include "platform/services/AnalyticsSender.h"
 #include "platform/services/ServiceLog.h"
 
 namespace bm {
 namespace {
+
+// The store key by which the player agreed to the privacy policy; nothing leaves before it is 1.
+constexpr const char* kConsentKey = "PolicyAgreed";
+constexpr std::int64_t kDefaultMaxEvents = 100000;
+
 bool facebookInitialized = false;
 
-void Event(const char* service, const char* kind, const std::string& name, nlohmann::json value = nullptr,
-           nlohmann::json fields = nlohmann::json::object()) {
-    ServiceLog::Record("analytics",
-                       {{"service", service}, {"kind", kind}, {"name", name}, {"value", value}, {"fields", fields}});
+// Brings the sender's log lines to the main thread once a frame.
+class SenderLogSystem : public EngineSystem {
+public:
+    void FrameEnded() override { AnalyticsService::FlushLog(); }
+};
+
+struct Runtime {
+    bool started = false;
+    std::shared_ptr<AnalyticsOutbox> outbox;
+    std::unique_ptr<AnalyticsSender> sender;
+    std::string session;
+    SenderLogSystem logSystem;
+};
+
+Runtime& State() {
+    static Runtime r;
+    return r;
 }
+
+double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+std::string OutboxPath() {
+    std::string name = Settings::String("/analytics/outbox");
+    if (name.empty()) return {};
+    std::filesystem::path p(name);
+    if (p.is_absolute()) return name;
+    std::string store = Store::Instance().Path();
+    if (store.empty()) return {};
+    return (std::filesystem::path(store).parent_path() / p).string();
+}
+
+void Queue(const char* service, const nlohmann::json& body) {
+    Runtime& rt = State();
+    AnalyticsService::Start();
+    rt.outbox->Add(service, body, Now(), rt.session);
+    if (rt.sender) rt.sender->Wake();
+}
+
+void Event(const char* service, const char* kind, const std::string& name, nlohmann::json value = nullptr,
+           nlohmann::json fields = nlohmann::json::object(), bool queued = true) {
+    nlohmann::json e = {{"service", service}, {"kind", kind}, {"name", name}, {"value", value}, {"fields", fields}};
+    if (queued) {
+        nlohmann::json body = e;
+        body.erase("service");
+        Queue(service, body);
+    }
+    ServiceLog::Record("analytics", std::move(e));
+}
+
 }  // namespace
 
 const char* ProgressionName(AnalyticsService::Progression p) {
     switch (p) {
-        case AnalyticsService::Progression::Start: return "Start";
-        case AnalyticsService::Progression::Complete: return "Complete";
-        case AnalyticsService::Progression::Fail: return "Fail";
+        case AnalyticsService::Progression::Start:
+            return "Start";
+        case AnalyticsService::Progression::Complete:
+            return "Complete";
+        case AnalyticsService::Progression::Fail:
+            return "Fail";
     }
     return "Start";
 }
 
-void AnalyticsService::GameAnalyticsInitialize() { Event("gameAnalytics", "initialize", ""); }
+void AnalyticsService::Start() {
+    Runtime& rt = State();
+    if (rt.started) return;
+    rt.started = true;
+    std::int64_t maxEvents = static_cast<std::int64_t>(
+        Settings::Number("/analytics/outboxMaxEvents", static_cast<double>(kDefaultMaxEvents)));
+    std::string path = OutboxPath();
+    rt.outbox = std::make_shared<AnalyticsOutbox>();
+    if (path.empty())
+        rt.outbox->OpenInMemory(maxEvents);
+    else
+        rt.outbox->Open(path, maxEvents);
+
+    // The install's user id and the run counter live with the queue they describe.
+    std::string userId = rt.outbox->Meta("userId");
+    if (userId.empty()) {
+        userId = AnalyticsOutbox::NewId();
+        rt.outbox->SetMeta("userId", userId);
+    }
+    std::int64_t sessionNumber = std::stoll("0" + rt.outbox->Meta("sessionNumber")) + 1;
+    rt.outbox->SetMeta("sessionNumber", std::to_string(sessionNumber));
+    rt.session = AnalyticsOutbox::NewId();
+
+    AnalyticsDelivery delivery = AnalyticsDelivery::FromSettings();
+    if (!delivery.Any()) return;
+    delivery.userId = userId;
+    delivery.sessionNumber = sessionNumber;
+    // The sender writes through a connection of its own, so the main thread's inserts never queue
+    // behind its reads; an outbox in memory can only be shared.
+    std::shared_ptr<AnalyticsOutbox> senderOutbox = rt.outbox;
+    if (!rt.outbox->Path().empty()) {
+        auto own = std::make_shared<AnalyticsOutbox>();
+        if (own->Open(rt.outbox->Path(), maxEvents)) senderOutbox = own;
+    }
+    rt.sender = std::make_unique<AnalyticsSender>(std::move(senderOutbox), std::move(delivery),
+                                                  [] { return Store::Instance().GetInt(kConsentKey, 0) == 1; });
+    World::Get().AddSystem(&rt.logSystem);
+}
+
+void AnalyticsService::Shutdown(double waitSeconds) {
+    Runtime& rt = State();
+    if (rt.sender) {
+        rt.sender->Stop(waitSeconds);
+        FlushLog();
+        rt.sender.reset();
+        World::Get().RemoveSystem(&rt.logSystem);
+    }
+    rt.outbox.reset();
+    rt.started = false;
+}
+
+AnalyticsOutbox& AnalyticsService::Outbox() {
+    Start();
+    return *State().outbox;
+}
+
+void AnalyticsService::FlushLog() {
+    Runtime& rt = State();
+    if (!rt.sender) return;
+    for (auto& [level, text] : rt.sender->TakeLogLines()) Log::Write(level, text);
+}
+
+void AnalyticsService::GameAnalyticsInitialize() {
+    Event("gameAnalytics", "initialize", "", nullptr, nlohmann::json::object(), false);
+}
 
 void AnalyticsService::GameAnalyticsProgression(Progression status, const std::string& name, std::optional<int> score) {
     Event("gameAnalytics", "progression", name, score ? nlohmann::json(*score) : nlohmann::json(nullptr),
@@ -34,7 +158,7 @@ void AnalyticsService::GameAnalyticsDesign(const std::string& eventId) { Event("
 bool AnalyticsService::FacebookIsInitialized() { return facebookInitialized; }
 
 void AnalyticsService::FacebookInit(std::function<void()> done) {
-    Event("facebook", "initialize", "");
+    Event("facebook", "initialize", "", nullptr, nlohmann::json::object(), false);
     // The local SDK has nothing to wait for: it reports completion at once.
     facebookInitialized = true;
     if (done) done();
@@ -59,9 +183,14 @@ void AnalyticsService::FabricCustomEvent(const std::string& name) { Event("fabri
 
 void AnalyticsService::RecordCustomException(const std::string& name, const std::string& reason,
                                              const std::string& text) {
-    ServiceLog::Record("crashReports", {{"name", name}, {"reason", reason}, {"text", text}});
+    nlohmann::json report = {{"name", name}, {"reason", reason}, {"text", text}};
+    Queue("fabric", {{"kind", "crashReport"}, {"name", name}, {"value", nullptr}, {"fields", report}});
+    ServiceLog::Record("crashReports", std::move(report));
 }
 
-void AnalyticsService::Reset() { facebookInitialized = false; }
+void AnalyticsService::Reset() {
+    facebookInitialized = false;
+    Shutdown();
+}
 
 }  // namespace bm

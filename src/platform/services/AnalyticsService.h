@@ -1,15 +1,19 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 namespace bm {
 
-/// Local stand-in for the outside analytics SDKs (GameAnalytics, Fabric with its crash reporter,
+class AnalyticsOutbox;
+
+/// The game's side of the outside analytics SDKs (GameAnalytics, Fabric with its crash reporter,
 /// Facebook app events). Every call is recorded in the service record: events under "analytics"
-/// as {service, kind, name, value, fields}, custom exceptions under "crashReports".
+/// as {service, kind, name, value, fields}, custom exceptions under "crashReports". Every event is
+/// also committed to the durable outbox before the call returns; when a collector is configured, a
+/// sender thread delivers the outbox to it (only once "PolicyAgreed" is 1 in the store).
 class AnalyticsService {
 public:
     /// Progression status of a GameAnalytics progression event.
@@ -42,7 +46,18 @@ public:
     /// Fabric crash reporting: a custom exception with a name, a reason and a stack text.
     static void RecordCustomException(const std::string& name, const std::string& reason, const std::string& text);
 
-    /// Forgets the SDKs' initialised state (tests).
+    /// Opens the outbox named by the settings (a relative name sits beside the store file; with the
+    /// store in memory the outbox is in memory too) and starts the sender when a collector is
+    /// configured. Idempotent; the first event starts it as well.
+    static void Start();
+    /// Stops the sender, waiting at most `waitSeconds` for a request in flight, and closes the outbox.
+    static void Shutdown(double waitSeconds = 2);
+    /// The outbox of this run (started on first use).
+    static AnalyticsOutbox& Outbox();
+    /// Writes the sender's pending log lines to the log (each frame; at shutdown).
+    static void FlushLog();
+
+    /// Forgets the SDKs' initialised state and shuts the outbox (tests).
     static void Reset();
 };
 

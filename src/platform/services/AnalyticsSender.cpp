@@ -1,0 +1,269 @@
+#include "platform/services/AnalyticsSender.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <random>
+
+#include "platform/device/Settings.h"
+#include "platform/net/Codec.h"
+#include "platform/net/HttpClient.h"
+
+namespace bm {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kServices[] = {"gameAnalytics", "facebook", "fabric"};
+constexpr const char* kSdkVersion = "rest api v2";
+constexpr const char* kPlatform = "linux";
+constexpr const char* kOsVersion = "linux 0";
+
+std::string TrimSlash(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+AnalyticsDelivery AnalyticsDelivery::FromSettings() {
+    AnalyticsDelivery d;
+    d.gameAnalyticsEndpoint = TrimSlash(Settings::String("/analytics/gameAnalytics/endpoint"));
+    d.gameKey = Settings::String("/analytics/gameAnalytics/gameKey");
+    d.secretKey = Settings::String("/analytics/gameAnalytics/secretKey");
+    d.facebookEndpoint = Settings::String("/analytics/facebook/endpoint");
+    d.fabricEndpoint = Settings::String("/analytics/fabric/endpoint");
+    HttpRequest http = HttpClient::FromSettings("POST", "");
+    d.timeoutSeconds = http.timeoutSeconds;
+    d.maxBodyBytes = http.maxBodyBytes;
+    d.retryFirstSeconds = std::max(0.001, Settings::Number("/analytics/retry/firstSeconds", d.retryFirstSeconds));
+    d.retryMaxSeconds =
+        std::max(d.retryFirstSeconds, Settings::Number("/analytics/retry/maxSeconds", d.retryMaxSeconds));
+    d.batchSize = std::max(1, static_cast<int>(Settings::Number("/analytics/batchSize", d.batchSize)));
+    return d;
+}
+
+bool AnalyticsDelivery::Any() const {
+    return !gameAnalyticsEndpoint.empty() || !facebookEndpoint.empty() || !fabricEndpoint.empty();
+}
+
+nlohmann::json AnalyticsSender::GameAnalyticsEvent(const AnalyticsOutbox::Event& e, const AnalyticsDelivery& d) {
+    const nlohmann::json& b = e.body;
+    std::string kind = b.value("kind", "");
+    nlohmann::json out = {{"v", 2},
+                          {"event_uuid", e.id},
+                          {"user_id", d.userId},
+                          {"session_id", e.session},
+                          {"session_num", d.sessionNumber},
+                          {"client_ts", static_cast<std::int64_t>(e.time)},
+                          {"sdk_version", kSdkVersion},
+                          {"os_version", kOsVersion},
+                          {"manufacturer", "unknown"},
+                          {"device", "unknown"},
+                          {"platform", kPlatform}};
+    if (kind == "progression") {
+        std::string status = b.contains("fields") ? b["fields"].value("status", "Start") : "Start";
+        out["category"] = "progression";
+        out["event_id"] = status + ":" + b.value("name", "");
+        if (b.contains("value") && b["value"].is_number()) out["score"] = b["value"];
+    } else {
+        out["category"] = "design";
+        out["event_id"] = b.value("name", "");
+        if (b.contains("value") && b["value"].is_number()) out["value"] = b["value"];
+    }
+    return out;
+}
+
+struct AnalyticsSender::Shared {
+    std::shared_ptr<AnalyticsOutbox> outbox;
+    AnalyticsDelivery delivery;
+    std::function<bool()> consent;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool woken = false;
+    bool stopping = false;
+    std::atomic<bool> cancel{false};
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    std::atomic<std::int64_t> accepted{0};
+
+    struct Service {
+        std::string name, url;
+        int failures = 0;
+        Clock::time_point retryAt{};
+        bool initialised = false;  // GameAnalytics: the init call of this run has been accepted
+    };
+    std::vector<Service> services;
+    std::mt19937 random{std::random_device{}()};
+
+    void Say(LogLevel level, std::string text) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(level, std::move(text));
+    }
+
+    HttpResponse Post(const std::string& url, std::string body, std::vector<std::pair<std::string, std::string>> h) {
+        HttpRequest r;
+        r.method = "POST";
+        r.url = url;
+        r.body = std::move(body);
+        r.headers = std::move(h);
+        r.timeoutSeconds = delivery.timeoutSeconds;
+        r.maxBodyBytes = delivery.maxBodyBytes;
+        r.cancel = &cancel;
+        return HttpClient::Send(r);
+    }
+
+    // GameAnalytics signs the exact bytes of the body (gzipped ones for event batches).
+    std::string Signature(const std::string& body) const {
+        return Codec::Base64(Codec::HmacSha256(delivery.secretKey, body));
+    }
+
+    HttpResponse SendGameAnalytics(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped) {
+        if (!s.initialised) {
+            std::string init =
+                nlohmann::json{{"platform", kPlatform}, {"os_version", kOsVersion}, {"sdk_version", kSdkVersion}}
+                    .dump();
+            std::string signature = Signature(init);
+            HttpResponse r = Post(s.url + "/init", std::move(init),
+                                  {{"Content-Type", "application/json"}, {"Authorization", signature}});
+            if (!r.Ok()) return r;
+            s.initialised = true;
+        }
+        nlohmann::json events = nlohmann::json::array();
+        for (const auto& e : batch) events.push_back(AnalyticsSender::GameAnalyticsEvent(e, delivery));
+        if (dropped > 0) {
+            AnalyticsOutbox::Event report;
+            report.session = batch.empty() ? "" : batch.back().session;
+            report.time = static_cast<double>(std::time(nullptr));
+            report.body = {{"kind", "design"}, {"name", "Outbox:Dropped"}, {"value", dropped}};
+            events.push_back(AnalyticsSender::GameAnalyticsEvent(report, delivery));
+        }
+        std::string body = Codec::Gzip(events.dump());
+        std::string signature = Signature(body);
+        return Post(s.url + "/events", std::move(body),
+                    {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}, {"Authorization", signature}});
+    }
+
+    HttpResponse SendJson(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped) {
+        nlohmann::json events = nlohmann::json::array();
+        for (const auto& e : batch) {
+            nlohmann::json j = e.body;
+            j["id"] = e.id;
+            j["time"] = e.time;
+            j["session"] = e.session;
+            events.push_back(std::move(j));
+        }
+        if (dropped > 0) events.push_back({{"kind", "outboxDropped"}, {"name", "dropped"}, {"value", dropped}});
+        return Post(s.url, events.dump(), {{"Content-Type", "application/json"}});
+    }
+
+    // One try of one service; true when a batch was delivered (more may be waiting).
+    bool Try(Service& s) {
+        auto batch = outbox->Oldest(s.name, delivery.batchSize);
+        std::int64_t dropped = outbox->Dropped(s.name);
+        if (batch.empty() && dropped == 0) return false;
+        HttpResponse r = s.name == "gameAnalytics" ? SendGameAnalytics(s, batch, dropped) : SendJson(s, batch, dropped);
+        if (cancel) return false;
+        if (r.Ok()) {
+            std::vector<std::int64_t> seqs;
+            for (const auto& e : batch) seqs.push_back(e.seq);
+            if (!outbox->Remove(seqs) || (dropped > 0 && !outbox->ForgetDropped(s.name, dropped)))
+                Say(LogLevel::Warning, "Analytics: " + s.name +
+                                           " accepted a batch the outbox could not remove; "
+                                           "it will be sent again");
+            if (s.failures > 0) Say(LogLevel::Info, "Analytics: " + s.name + " collector reached again");
+            s.failures = 0;
+            accepted++;
+            return true;
+        }
+        ++s.failures;
+        double wait = std::min(delivery.retryMaxSeconds, delivery.retryFirstSeconds * std::pow(2.0, s.failures - 1));
+        // Jitter between half and the whole wait, so many clients do not come back in step.
+        wait *= std::uniform_real_distribution<double>(0.5, 1.0)(random);
+        s.retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+        if (s.name == "gameAnalytics" && r.status == 401) s.initialised = false;
+        std::string why = r.error.empty() ? "answered HTTP " + std::to_string(r.status) : r.error;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", wait);
+        Say(LogLevel::Warning, "Analytics: " + s.name + " collector " + why + "; " + std::to_string(batch.size()) +
+                                   " events stay queued, next try in " + seconds + " s");
+        return false;
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            lock.unlock();
+            bool delivered = false;
+            auto next = Clock::now() + std::chrono::seconds(1);  // consent is looked at again by then
+            if (consent()) {
+                for (auto& s : services) {
+                    if (cancel) break;
+                    if (Clock::now() < s.retryAt) {
+                        next = std::min(next, s.retryAt);
+                        continue;
+                    }
+                    delivered = Try(s) || delivered;
+                    if (s.failures > 0) next = std::min(next, s.retryAt);
+                }
+            }
+            lock.lock();
+            if (delivered || stopping) continue;
+            wake.wait_until(lock, next, [this] { return woken || stopping; });
+            woken = false;
+        }
+    }
+};
+
+AnalyticsSender::AnalyticsSender(std::shared_ptr<AnalyticsOutbox> outbox, AnalyticsDelivery delivery,
+                                 std::function<bool()> consent)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->outbox = std::move(outbox);
+    shared_->consent = std::move(consent);
+    std::string ga = delivery.gameAnalyticsEndpoint.empty()
+                         ? std::string()
+                         : delivery.gameAnalyticsEndpoint + "/v2/" + delivery.gameKey;
+    const std::string urls[] = {ga, delivery.facebookEndpoint, delivery.fabricEndpoint};
+    for (int i = 0; i < 3; ++i)
+        if (!urls[i].empty()) shared_->services.push_back({kServices[i], urls[i]});
+    shared_->delivery = std::move(delivery);
+    auto shared = shared_;
+    thread_ = std::thread([shared] { shared->Run(); });
+}
+
+AnalyticsSender::~AnalyticsSender() { Stop(); }
+
+void AnalyticsSender::Wake() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->woken = true;
+    }
+    shared_->wake.notify_one();
+}
+
+void AnalyticsSender::Stop(double waitSeconds) {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+    }
+    shared_->cancel = true;
+    shared_->wake.notify_one();
+    // A request in flight sees the cancel within about a second; a thread that still has not ended
+    // then is left to finish alone (it owns what it uses), so quitting never hangs on the network.
+    auto done = std::async(std::launch::async, [t = std::move(thread_)]() mutable { t.join(); });
+    if (done.wait_for(std::chrono::duration<double>(waitSeconds)) != std::future_status::ready) {
+        Log::Warning("Analytics: the sender did not stop within the wait; quitting without it");
+        std::thread([d = std::move(done)]() mutable { d.wait(); }).detach();
+    }
+}
+
+std::vector<std::pair<LogLevel, std::string>> AnalyticsSender::TakeLogLines() {
+    std::lock_guard lock(shared_->mutex);
+    return std::exchange(shared_->lines, {});
+}
+
+std::int64_t AnalyticsSender::AcceptedBatches() const { return shared_->accepted; }
+
+}  // namespace bm
