@@ -6,7 +6,10 @@
 #include "ads/KorvoSdk.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
+#include "machines/ExcavatorControl.h"
 #include "missions/Mission1AI.h"
+#include "missions/Mission3AI.h"
+#include "missions/Mission4AI.h"
 #include "missions/Mission6AI.h"
 #include "missions/MissionAI.h"
 #include "missions/OnCollisionAction.h"
@@ -43,8 +46,12 @@ void RegisterGameTypes() {
     TypeRegistry::Register<TriggerCollisionManager>("TriggerCollisionManager");
     // Level mission scripts and the construction tasks that report to them.
     TypeRegistry::Register<Mission1AI>("Mission1AI");
+    TypeRegistry::Register<Mission3AI>("Mission3AI");
+    TypeRegistry::Register<Mission4AI>("Mission4AI");
     TypeRegistry::Register<Mission6AI>("Mission6AI");
     TypeRegistry::Register<PlacingPalet>("PlacingPalet");
+    // Machines.
+    TypeRegistry::Register<ExcavatorControl>("ExcavatorControl");
     // Ad mediator and analytics reporter.
     TypeRegistry::Register<KorvoSdk>("KorvoSdk");
     TypeRegistry::Register<CrossPromo>("CrossPromo");
