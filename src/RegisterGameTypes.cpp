@@ -6,6 +6,11 @@
 #include "ads/KorvoSdk.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
+#include "machines/ExcavatorControl.h"
+#include "missions/Mission1AI.h"
+#include "missions/Mission3AI.h"
+#include "missions/Mission4AI.h"
+#include "missions/Mission6AI.h"
 #include "missions/MissionAI.h"
 #include "missions/OnCollisionAction.h"
 #include "missions/OnTriggerAction.h"
@@ -23,6 +28,7 @@
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
+#include "tasks/PlacingPalet.h"
 #include "platform/core/Reflect.h"
 
 namespace bm {
@@ -38,6 +44,14 @@ void RegisterGameTypes() {
     TypeRegistry::Register<OnTriggerAction>("OnTriggerAction");
     TypeRegistry::Register<OnCollisionAction>("OnCollisionAction");
     TypeRegistry::Register<TriggerCollisionManager>("TriggerCollisionManager");
+    // Level mission scripts and the construction tasks that report to them.
+    TypeRegistry::Register<Mission1AI>("Mission1AI");
+    TypeRegistry::Register<Mission3AI>("Mission3AI");
+    TypeRegistry::Register<Mission4AI>("Mission4AI");
+    TypeRegistry::Register<Mission6AI>("Mission6AI");
+    TypeRegistry::Register<PlacingPalet>("PlacingPalet");
+    // Machines.
+    TypeRegistry::Register<ExcavatorControl>("ExcavatorControl");
     // Ad mediator and analytics reporter.
     TypeRegistry::Register<KorvoSdk>("KorvoSdk");
     TypeRegistry::Register<CrossPromo>("CrossPromo");

@@ -217,7 +217,21 @@ def truck():
         {"type": "VehicleController"},
     ], [
         model("Model", "PalletTruck", [0, 0, -0.2]),
+        pallet_load(),
     ], position=[0, 0.05, 0], tag="Player")
+
+
+def pallet_load():
+    """Fence parts on a pallet on the truck's forks, off until a fence level switches it on; its
+    trigger builds the fence sites it touches."""
+    parts = [model("Part%d" % i, "FencePart", [0, 0.12 + i * 0.16, 0], euler=[90, 0, 0]) for i in range(3)]
+    for p in parts:
+        p["scale"] = [0.45, 0.45, 0.45]
+    return obj("Pallet", [
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 1.4, 1.6], "center": [0, 0.7, 0]},
+        {"type": "PlacingPalet", "placingPrefab": {"template": "FencePart"}},
+    ], [box("Board", [1.2, 0.12, 1.2], [0.55, 0.38, 0.2, 1], [0, 0.06, 0], collider=False)] + parts,
+        position=[0, 0.45, 3.1], active=False)
 
 
 

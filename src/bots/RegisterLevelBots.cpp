@@ -1,6 +1,7 @@
 #include <string>
 
 #include "bots/Autoplay.h"
+#include "bots/FenceLevelBot.h"
 #include "bots/TruckLevelBot.h"
 
 namespace bm {
@@ -11,6 +12,8 @@ void RegisterLevelBots() {
         std::string root = "Level" + std::to_string(level);
         Autoplay::Register(level, [root] { return std::make_unique<TruckLevelBot>(root); });
     }
+    // Levels with their own machines and work.
+    Autoplay::Register(1, [] { return std::make_unique<FenceLevelBot>("Level1/Sites"); });
 }
 
 }  // namespace bm

@@ -1,0 +1,47 @@
+#include "bots/FenceLevelBot.h"
+
+#include <limits>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+
+namespace bm {
+
+namespace {
+// Metres in from the site's road-side edge the bot aims for, so the load crosses the site.
+constexpr float kIntoSite = 1;
+}  // namespace
+
+FenceLevelBot::FenceLevelBot(std::string sites) : sites_(std::move(sites)) {}
+
+void FenceLevelBot::Step(float) {
+    GameObject* sites = Find(sites_);
+    GameObject* truck = Find(vehiclePath);
+    if (!sites || !truck || !sites->activeInHierarchy()) {
+        StopDriving();
+        return;
+    }
+    const Vector3 at = truck->transform()->position();
+    Vector3 best;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (auto& site : sites->children()) {
+        if (!site->activeInHierarchy() || !site->CompareTag("Fence")) continue;
+        // The site's patch reaches from the fence line to the road; aim for its road-side end.
+        Vector3 aim = site->transform()->position();
+        if (auto* box = site->GetComponent<BoxCollider>())
+            aim = site->transform()->TransformPoint(box->center + Vector3{box->size.x / 2 - kIntoSite, 0, 0});
+        float d = (aim - at).Magnitude();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = aim;
+        }
+    }
+    if (bestDistance == std::numeric_limits<float>::max()) {
+        StopDriving();
+        return;
+    }
+    DriveTo(best, 0.5f);
+}
+
+}  // namespace bm

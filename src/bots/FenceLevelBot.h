@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "bots/LevelBot.h"
+
+namespace bm {
+
+/// Plays a fence level: drives the pallet truck onto the nearest fence site still open (tagged
+/// "Fence") until none is left.
+class FenceLevelBot : public LevelBot {
+public:
+    /// `sites` is the path of the object whose children are the level's fence sites ("Level1/Sites").
+    explicit FenceLevelBot(std::string sites);
+    void Step(float dt) override;
+
+private:
+    std::string sites_;
+};
+
+}  // namespace bm
