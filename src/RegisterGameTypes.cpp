@@ -3,7 +3,10 @@
 #include "ads/CrossPromo.h"
 #include "ads/FBInterstitialAd.h"
 #include "ads/FBRewardedVideoAd.h"
+#include "ads/KorvoPrivacyPolicyController.h"
 #include "ads/KorvoSdk.h"
+#include "ads/KorvoServerAds.h"
+#include "ads/PromoIcon2.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/ExcavatorControl.h"
@@ -15,21 +18,20 @@
 #include "missions/OnCollisionAction.h"
 #include "missions/OnTriggerAction.h"
 #include "missions/TriggerCollisionManager.h"
-#include "shell/GameManager.h"
-#include "shell/LevelManager.h"
-#include "ads/KorvoPrivacyPolicyController.h"
+#include "platform/core/Reflect.h"
 #include "shell/DialougeBase.h"
 #include "shell/DialougeSystem.h"
 #include "shell/DialougeSystem3D.h"
 #include "shell/DontDestroyOnLoad.h"
+#include "shell/GameManager.h"
 #include "shell/KorvoAutoType.h"
+#include "shell/LevelManager.h"
 #include "shell/LevelSelection.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
 #include "tasks/PlacingPalet.h"
-#include "platform/core/Reflect.h"
 
 namespace bm {
 
@@ -55,6 +57,8 @@ void RegisterGameTypes() {
     // Ad mediator and analytics reporter.
     TypeRegistry::Register<KorvoSdk>("KorvoSdk");
     TypeRegistry::Register<CrossPromo>("CrossPromo");
+    TypeRegistry::Register<KorvoServerAds>("KorvoServerAds");
+    TypeRegistry::Register<PromoIcon2>("PromoIcon2");
     TypeRegistry::Register<FBInterstitialAd>("FBInterstitialAd");
     TypeRegistry::Register<FBRewardedVideoAd>("FBRewardedVideoAd");
     TypeRegistry::Register<My_Game_Analytics>("My_Game_Analytics");

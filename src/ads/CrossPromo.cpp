@@ -1,12 +1,227 @@
 #include "ads/CrossPromo.h"
 
+#include <stdexcept>
+
+#include "ads/KorvoWeb.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
-#include "platform/services/AdService.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/net/WebDownload.h"
+#include "platform/render/Texture.h"
+#include "platform/services/ServiceLog.h"
+#include "platform/time/Routine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GroupAlpha.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace bm {
 
-void CrossPromo::Bind(TypeBuilder<CrossPromo>& t) { CALL(t, showKorvoAds); }
+namespace {
+constexpr const char* kDocument = "/korvoworksads/kw_android_interstitial.xml";
 
-void CrossPromo::showKorvoAds() { AdService::Show("korvo", "interstitial"); }
+short ReadId(const XmlNode& node) {
+    const std::optional<std::string> id = node.Attribute("id");
+    if (!id) throw std::runtime_error("<" + node.Name() + "> has no attribute \"id\"");
+    const std::optional<short> v = ParseInt16(*id);
+    if (!v) throw std::runtime_error("<" + node.Name() + " id=\"" + *id + "\">: id is not a 16-bit integer");
+    return *v;
+}
+
+std::string ChildText(const XmlNode& node, const char* name) {
+    XmlNode child = node.Child(name);
+    if (!child.valid()) throw std::runtime_error("<" + node.Name() + "> has no <" + name + ">");
+    return child.InnerText();
+}
+
+void SetAlpha(GameObject* go, float alpha) {
+    if (auto* g = go ? go->GetComponent<GroupAlpha>() : nullptr) g->alpha = alpha;
+}
+}  // namespace
+
+void CrossPromo::Bind(TypeBuilder<CrossPromo>& t) {
+    FIELD(t, crossPromoXMLUrlIOS);
+    FIELD(t, crossPromoXMLUrlWeb);
+    FIELD(t, crossPromoXMLUrlAndroid);
+    FIELD(t, txtTitle);
+    FIELD(t, imgPromo512);
+    STATE(t, promoText);
+    STATE(t, thumbURL);
+    STATE(t, link);
+    STATE(t, countAds);
+    STATE(t, thisCanv);
+    STATE(t, network);
+    CALL(t, showKorvoAds);
+    CALL(t, goPromoGame);
+    CALL(t, closePromoGame);
+    CALL(t, requestKorvoAds);
+}
+
+void CrossPromo::Started() {
+    // The three addresses default to the one document every platform uses.
+    for (std::string* url : {&crossPromoXMLUrlIOS, &crossPromoXMLUrlWeb, &crossPromoXMLUrlAndroid})
+        if (url->empty()) *url = kDocument;
+    Trigger();
+}
+
+void CrossPromo::Removed() {
+    if (!pictureName.empty()) Texture::Provide(pictureName, nullptr);
+}
+
+void CrossPromo::Trigger() {
+    restarts = 0;
+    StartRoutine(Fetch());
+}
+
+Routine CrossPromo::Fetch() {
+    GameObject* parent = gameObject()->parent();
+    thisCanv = parent ? parent->GetComponent<Canvas>() : nullptr;
+    try {
+        if (!txtTitle) {
+            GameObject* g = World::Get().FindByName("_t8t_title");
+            txtTitle = g ? g->GetComponent<Text>() : nullptr;
+            if (!txtTitle) throw std::runtime_error("txtTitle is not set and there is no \"_t8t_title\" with a Text");
+        }
+        if (!imgPromo512) {
+            GameObject* g = World::Get().FindByName("_promo512");
+            imgPromo512 = g ? g->GetComponent<Image>() : nullptr;
+            if (!imgPromo512)
+                throw std::runtime_error("imgPromo512 is not set and there is no \"_promo512\" with an Image");
+        }
+    } catch (const std::exception& e) {
+        KorvoWeb::LogError(*this, e.what());
+    }
+    if (Canvas* mine = thisCanv.Get()) {
+        // Draw above every other layer of the game.
+        for (Canvas* other : World::Get().FindObjectsOfType<Canvas>())
+            if (mine->sortingOrder <= other->sortingOrder) mine->sortingOrder = other->sortingOrder + 1;
+        mine->SetEnabled(false);
+    } else {
+        KorvoWeb::LogError(*this, "the parent object carries no Canvas");
+    }
+    SetAlpha(gameObject(), 0);
+
+    const std::string url =
+        KorvoWeb::OnHost(KorvoWeb::ForPlatform(crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb));
+    std::shared_ptr<WebDownload> doc = WebDownload::Start(url);
+    WaitUntil finished{[doc] { return doc->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
+    co_await finished;
+    if (!doc->error().empty()) {
+        Log::Info("Korvo Interstitial ERROR: " + doc->error());
+        co_return;
+    }
+    XmlDocument::Result parsed = XmlDocument::Parse(doc->text(), url);
+    if (!parsed) {
+        KorvoWeb::LogError(*this, parsed.error);
+        co_return;
+    }
+    try {
+        ProcessGamesCount(parsed.doc->SelectNodes("games/count"));
+    } catch (const std::exception& e) {
+        KorvoWeb::LogError(*this, url + ": " + e.what());
+    }
+    try {
+        ProcessGames(parsed.doc->SelectNodes("games/game"));
+    } catch (const std::exception& e) {
+        KorvoWeb::LogError(*this, url + ": " + e.what());
+    }
+    network = true;
+}
+
+void CrossPromo::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
+    for (const XmlNode& node : nodes) countAds = ReadId(node);
+}
+
+void CrossPromo::ProcessGames(const std::vector<XmlNode>& nodes) {
+    pickGame = pickGame < countAds ? pickGame + 1 : 1;
+    for (const XmlNode& node : nodes) {
+        if (ReadId(node) != pickGame) continue;
+        try {
+            link = ChildText(node, "Link");
+        } catch (const std::exception& e) {
+            KorvoWeb::LogError(*this, e.what());
+        }
+        if (link.find(KorvoWeb::PackageId()) != std::string::npos) {
+            Log::Info("name matched intersitial");
+            // A document whose every game is this app would restart for ever: one round is enough.
+            if (++restarts > countAds) {
+                Log::Info("Korvo Interstitial: every game of the rotation is this app; nothing to promote");
+                return;
+            }
+            StartRoutine(Fetch());
+            return;
+        }
+        try {
+            promoText = ChildText(node, "promoText");
+        } catch (const std::exception& e) {
+            KorvoWeb::LogError(*this, e.what());
+        }
+        try {
+            thumbURL = ChildText(node, "thumbURL");
+        } catch (const std::exception& e) {
+            KorvoWeb::LogError(*this, e.what());
+            Log::Info("Thumb URL not found, may cause crash we break code");
+            return;
+        }
+        StartRoutine(ImageRoutine());
+    }
+}
+
+Routine CrossPromo::ImageRoutine() {
+    std::shared_ptr<WebDownload> picture = WebDownload::StartImage(thumbURL);
+    www = picture;
+    if (txtTitle) txtTitle->text = promoText;
+    WaitUntil finished{[picture] { return picture->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
+    co_await finished;
+}
+
+void CrossPromo::showKorvoAds() {
+    bool shown = false;
+    struct Record {
+        bool& shown;
+        ~Record() {
+            ServiceLog::Record("ads",
+                               {{"network", "korvo"}, {"format", "interstitial"}, {"event", "show"}, {"shown", shown}});
+        }
+    } record{shown};
+    if (!network) return;
+    if (!www) throw std::runtime_error("NullReferenceException: CrossPromo has no picture download (www)");
+    if (!www->isDone()) {
+        Log::Info("Korvo Int: no ads available");
+        return;
+    }
+    if (!www->texture()) {
+        // A finished download without a picture (an error page, a file that is not an image) is
+        // no ad to show either.
+        Log::Info("Korvo Int: no ads available");
+        Log::Warning("Korvo Interstitial: picture " + www->url() + ": " + www->error());
+        return;
+    }
+    if (thisCanv) thisCanv->SetEnabled(true);
+    if (imgPromo512) {
+        if (!pictureName.empty()) Texture::Provide(pictureName, nullptr);
+        static int shown = 0;
+        pictureName = "korvo-promo/interstitial-" + std::to_string(++shown);
+        Texture::Provide(pictureName, www->texture());
+        imgPromo512->texture = AssetRef{pictureName};
+    }
+    SetAlpha(gameObject(), 1);
+    shown = true;
+}
+
+void CrossPromo::goPromoGame() {
+    Device::OpenURL(link);
+    closePromoGame();
+}
+
+void CrossPromo::closePromoGame() {
+    SetAlpha(gameObject(), 0);
+    if (thisCanv) thisCanv->SetEnabled(false);
+    Trigger();
+}
+
+void CrossPromo::requestKorvoAds() { Trigger(); }
 
 }  // namespace bm

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "RegisterGameTypes.h"
 #include "app/NumberReader.h"
@@ -17,6 +18,7 @@
 #include "platform/device/Settings.h"
 #include "platform/device/Store.h"
 #include "platform/math/Random.h"
+#include "platform/net/LocalWebServer.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Time.h"
@@ -81,7 +83,7 @@ bool NumberOption(const char* name, const std::string& text, bm::NumberKind kind
 
 int main(int argc, char** argv) {
     CLI::App app{"Brindlemoor: build a zoo with construction machines"};
-    bool headless = false, fullscreen = false, autoplay = false, verbose = false;
+    bool headless = false, fullscreen = false, autoplay = false, verbose = false, serveWebHost = false;
     std::string scenario, scene, window = "1280x720", storeFile, settingsFile, screenshot, logFile, dumpFile, content;
     std::string screenshotAtText = "1", secondsText, dtText;
     app.add_flag("--headless", headless, "run without a window or sound, on fixed frames");
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
     app.add_option("--dump", dumpFile, "write the state at the end as JSON");
     app.add_option("--seconds", secondsText, "headless: run this long without a scenario, then quit (default 10)");
     app.add_option("--content", content, "content folder (build.json, scenes, sounds)");
+    app.add_flag("--serve-web-host", serveWebHost,
+                 "serve the maker's documents (content/server) on a local port and use it as the web host");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -178,6 +182,17 @@ int main(int argc, char** argv) {
     if (!settingsFile.empty() && !bm::Settings::ApplyOverride(settingsFile, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kBadInput;
+    }
+
+    // The maker's documents from this machine, so that a fresh checkout sees cross-promotion working.
+    std::unique_ptr<bm::LocalWebServer> localWebHost;
+    if (serveWebHost) {
+        localWebHost = std::make_unique<bm::LocalWebServer>(options.contentRoot + "/server");
+        if (!localWebHost->Start(&error) ||
+            !bm::Settings::ApplyOverrideJson({{"webHost", localWebHost->address()}}, "--serve-web-host", error)) {
+            std::fprintf(stderr, "brindlemoor: --serve-web-host: %s\n", error.c_str());
+            return kBadInput;
+        }
     }
 
     // Headless runs keep their store in memory unless a file is named, so tests never touch

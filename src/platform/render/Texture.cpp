@@ -40,6 +40,12 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 
 std::shared_ptr<Texture> Texture::FromEncoded(const void* bytes, size_t size, std::string* error) {
     int w = 0, h = 0, n = 0;
+    // A small file may announce a huge picture; refuse it before decoding asks for the memory.
+    if (stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h, &n) &&
+        static_cast<long long>(w) * h > kMaxEncodedPixels) {
+        if (error) *error = "picture too large (" + std::to_string(w) + "x" + std::to_string(h) + " pixels)";
+        return nullptr;
+    }
     stbi_uc* data = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h, &n, 4);
     if (!data) {
         if (error) *error = std::string("not a readable image (") + stbi_failure_reason() + ")";

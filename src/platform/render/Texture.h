@@ -13,7 +13,10 @@ public:
     /// Texture from content/textures/NAME.png (or .jpg), shared by name; nullptr with `error` set
     /// when the file is missing or not an image.
     static std::shared_ptr<Texture> Load(const std::string& name, std::string* error = nullptr);
-    /// Decodes an image file held in memory (a download); nullptr with `error` set when it is not an image.
+    /// Most pixels an encoded image may decode to (16 Mpixel, 64 MiB of RGBA).
+    static constexpr long long kMaxEncodedPixels = 4096LL * 4096;
+    /// Decodes an image file held in memory (a download); nullptr with `error` set when it is not an
+    /// image or would decode to more than kMaxEncodedPixels. Safe to call from any thread.
     static std::shared_ptr<Texture> FromEncoded(const void* bytes, size_t size, std::string* error = nullptr);
     /// Texture from raw RGBA pixels (`width * height * 4` bytes).
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);

@@ -1,0 +1,135 @@
+#include "ads/KorvoServerAds.h"
+
+#include <stdexcept>
+
+#include "ads/KorvoWeb.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/net/WebDownload.h"
+#include "platform/time/Routine.h"
+
+namespace bm {
+
+namespace {
+constexpr const char* kSettingsDocument = "/korvoworksads/kw_ios_ads_settings.xml";
+
+short ReadId(const XmlNode& node) {
+    const std::optional<std::string> id = node.Attribute("id");
+    if (!id) throw std::runtime_error("<" + node.Name() + "> has no attribute \"id\"");
+    const std::optional<short> v = ParseInt16(*id);
+    if (!v) throw std::runtime_error("<" + node.Name() + " id=\"" + *id + "\">: id is not a 16-bit integer");
+    return *v;
+}
+
+std::string ChildText(const XmlNode& node, const char* name) {
+    XmlNode child = node.Child(name);
+    if (!child.valid()) throw std::runtime_error("<" + node.Name() + "> has no <" + name + ">");
+    return child.InnerText();
+}
+}  // namespace
+
+void KorvoServerAds::Bind(TypeBuilder<KorvoServerAds>& t) {
+    FIELD(t, adsEnabling);
+    STATE(t, promoText);
+    STATE(t, adsValue);
+    STATE(t, crossPromoXMLUrlIOS);
+    STATE(t, crossPromoXMLUrlWeb);
+    STATE(t, crossPromoXMLUrlAndroid);
+    STATE(t, countAds);
+}
+
+Ref<KorvoServerAds> KorvoServerAds::Instance() {
+    if (!_instance) {
+        if (KorvoServerAds* found = World::Get().FindObjectOfType<KorvoServerAds>()) {
+            _instance = found;
+            if (GameObject* go = found->gameObject(); go && !go->parent()) World::Get().DontDestroyOnLoad(go);
+        }
+    }
+    return _instance;
+}
+
+void KorvoServerAds::Created() {
+    // One document serves every platform.
+    crossPromoXMLUrlIOS = crossPromoXMLUrlWeb = crossPromoXMLUrlAndroid = KorvoWeb::OnHost(kSettingsDocument);
+    if (!_instance) {
+        _instance = this;
+    } else if (_instance.Get() != this) {
+        Destroy(gameObject());
+    }
+}
+
+void KorvoServerAds::Started() {
+    if (_instance.Get() != this) return;
+    StartRoutine(Fetch());
+}
+
+Routine KorvoServerAds::Fetch() {
+    const std::string url = KorvoWeb::ForPlatform(crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
+    std::shared_ptr<WebDownload> www = WebDownload::Start(url);
+    WaitUntil finished{[www] { return www->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
+    co_await finished;
+    if (!www->error().empty()) {
+        Log::Info("Korvo icon ERROR: " + www->error());
+        adsEnabling = true;
+        co_return;
+    }
+    XmlDocument::Result parsed = XmlDocument::Parse(www->text(), url);
+    if (!parsed) {
+        KorvoWeb::LogError(*this, parsed.error);
+        co_return;
+    }
+    try {
+        ProcessGamesCount(parsed.doc->SelectNodes("games/count"));
+        ProcessGames(parsed.doc->SelectNodes("games/game"));
+    } catch (const std::exception& e) {
+        KorvoWeb::LogError(*this, url + ": " + e.what());
+    }
+}
+
+void KorvoServerAds::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
+    for (const XmlNode& node : nodes) {
+        try {
+            countAds = ReadId(node);
+        } catch (const std::exception& e) {
+            KorvoWeb::LogError(*this, e.what());
+            Log::Info("There is some error in ID so enabling by default");
+            adsEnabling = true;
+        }
+    }
+}
+
+void KorvoServerAds::ProcessGames(const std::vector<XmlNode>& nodes) {
+    const std::string bundleIdentifier = KorvoWeb::PackageId();
+    for (const XmlNode& node : nodes) {
+        if (pickGame < countAds)
+            pickGame += 1;
+        else
+            Log::Info("Korvo Server ads search completed");
+        if (ReadId(node) != pickGame) continue;
+        try {
+            promoText = ChildText(node, "bundleId");
+        } catch (const std::exception& e) {
+            KorvoWeb::LogError(*this, e.what());
+            Log::Info("There is some error in BundleID so enabling by default");
+            adsEnabling = true;
+        }
+        if (promoText != bundleIdentifier) {
+            adsEnabling = true;
+            continue;
+        }
+        Log::Info("Bundle Identifier matched");
+        try {
+            adsValue = ChildText(node, "adsEnabled");
+        } catch (const std::exception& e) {
+            KorvoWeb::LogError(*this, e.what());
+            Log::Info("There is some error in ADSEnabled tag so enabling by default");
+            adsEnabling = true;
+        }
+        adsEnabling = adsValue != "false";
+        return;
+    }
+}
+
+}  // namespace bm

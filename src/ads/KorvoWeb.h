@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace bm {
+
+class Component;
+
+/// What the server switch and the cross-promotion share: where the maker's web host is, which of
+/// a component's three document addresses the running platform uses, and error lines that name
+/// the component they come from.
+class KorvoWeb {
+public:
+    /// `path` on the maker's web host (the "webHost" setting).
+    static std::string OnHost(const std::string& path);
+    /// The address for the running platform (the "platform" setting: "android", "ios" or other).
+    static const std::string& ForPlatform(const std::string& android, const std::string& ios, const std::string& web);
+    /// The running app's package identifier (the "packageId" setting).
+    static std::string PackageId();
+    /// Writes `what` to the log as an error of `component` (its type and object path).
+    static void LogError(const Component& component, const std::string& what);
+};
+
+}  // namespace bm

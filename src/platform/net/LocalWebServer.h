@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace bm {
+
+/// A small HTTP server on 127.0.0.1 that serves the files of one folder (the maker's documents in
+/// content/server/) from a thread of its own. Tests also make it misbehave on chosen paths, the
+/// ways an outside server does: errors, silence, slowness, short or endless bodies, loops.
+class LocalWebServer {
+public:
+    /// How one path misbehaves.
+    enum class Fault {
+        None,          ///< served normally
+        NotFound,      ///< 404
+        ServerError,   ///< 500
+        Stall,         ///< accepts the request and never answers
+        Drip,          ///< answers one byte a second, without end
+        CutBody,       ///< announces the whole file, sends half of it, closes the connection
+        RedirectLoop,  ///< redirects to itself
+        HugeBody,      ///< 100 MB of body
+    };
+
+    /// Serves the files under `root` (no file outside it is ever read).
+    explicit LocalWebServer(std::string root);
+    ~LocalWebServer();
+    LocalWebServer(const LocalWebServer&) = delete;
+    LocalWebServer& operator=(const LocalWebServer&) = delete;
+
+    /// Binds a free port of 127.0.0.1 and starts answering; false with `error` set when it cannot.
+    bool Start(std::string* error = nullptr);
+    /// Stops answering and ends every request in progress (stalled ones included).
+    void Stop();
+    /// The port bound by Start (0 before).
+    int port() const;
+    /// "http://127.0.0.1:PORT".
+    std::string address() const;
+
+    /// Makes `path` ("/korvoworksads/kw_android_icon2.xml") misbehave; Fault::None serves it again.
+    void SetFault(const std::string& path, Fault fault);
+    /// Serves `body` at `path` instead of a file.
+    void SetBody(const std::string& path, std::string body, std::string contentType = "application/xml");
+    /// Forgets every fault and body set.
+    void ResetPaths();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bm

@@ -1,0 +1,118 @@
+#include "platform/net/XmlDocument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <pugixml.hpp>
+
+namespace bm {
+namespace {
+
+pugi::xml_node Native(void* n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n)); }
+
+// The elements an XPath expression selects from `from`; an expression that does not parse selects nothing.
+std::vector<pugi::xml_node> Select(const pugi::xml_node& from, const std::string& path) {
+    std::vector<pugi::xml_node> out;
+    if (!from) return out;
+    try {
+        pugi::xpath_node_set set = from.select_nodes(path.c_str());
+        for (const pugi::xpath_node& x : set)
+            if (pugi::xml_node n = x.node(); n && n.type() == pugi::node_element) out.push_back(n);
+    } catch (const pugi::xpath_exception&) {
+    }
+    return out;
+}
+
+void CollectText(const pugi::xml_node& n, std::string& out) {
+    for (pugi::xml_node c : n.children()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            out += c.value();
+        else if (c.type() == pugi::node_element)
+            CollectText(c, out);
+    }
+}
+
+}  // namespace
+
+XmlNode XmlNode::Wrap(void* node, std::shared_ptr<const void> doc) {
+    XmlNode x;
+    if (!node) return x;
+    x.doc_ = std::move(doc);
+    x.node_ = node;
+    return x;
+}
+
+std::string XmlNode::Name() const { return node_ ? Native(node_).name() : ""; }
+
+std::string XmlNode::InnerText() const {
+    std::string out;
+    if (node_) CollectText(Native(node_), out);
+    return out;
+}
+
+std::optional<std::string> XmlNode::Attribute(const std::string& name) const {
+    if (!node_) return std::nullopt;
+    pugi::xml_attribute a = Native(node_).attribute(name.c_str());
+    if (!a) return std::nullopt;
+    return std::string(a.value());
+}
+
+XmlNode XmlNode::Child(const std::string& name) const {
+    if (!node_) return {};
+    return Wrap(Native(node_).child(name.c_str()).internal_object(), doc_);
+}
+
+std::vector<XmlNode> XmlNode::SelectNodes(const std::string& path) const {
+    if (!node_) return {};
+    std::vector<XmlNode> out;
+    for (pugi::xml_node n : Select(Native(node_), path)) out.push_back(Wrap(n.internal_object(), doc_));
+    return out;
+}
+
+XmlDocument::~XmlDocument() = default;
+
+XmlDocument::Result XmlDocument::Parse(const std::string& text, const std::string& where) {
+    auto native = std::make_shared<pugi::xml_document>();
+    pugi::xml_parse_result r = native->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    if (!r) {
+        const auto upTo = text.begin() + std::clamp<ptrdiff_t>(r.offset, 0, static_cast<ptrdiff_t>(text.size()));
+        const long line = 1 + std::count(text.begin(), upTo, '\n');
+        return {nullptr, where + ":" + std::to_string(line) + ": not well-formed XML (" + r.description() + ")"};
+    }
+    if (!native->document_element()) return {nullptr, where + ":1: not well-formed XML (no root element)"};
+    std::shared_ptr<XmlDocument> doc(new XmlDocument());
+    doc->impl_ = native;
+    return {doc, {}};
+}
+
+XmlNode XmlDocument::Root() const {
+    auto* native = static_cast<pugi::xml_document*>(impl_.get());
+    return XmlNode::Wrap(native->document_element().internal_object(), impl_);
+}
+
+std::vector<XmlNode> XmlDocument::SelectNodes(const std::string& path) const {
+    auto* native = static_cast<pugi::xml_document*>(impl_.get());
+    std::vector<XmlNode> out;
+    for (pugi::xml_node n : Select(*native, path)) out.push_back(XmlNode::Wrap(n.internal_object(), impl_));
+    return out;
+}
+
+std::optional<short> ParseInt16(const std::string& text) {
+    size_t i = 0, n = text.size();
+    auto blank = [&](size_t k) { return std::isspace(static_cast<unsigned char>(text[k])) != 0; };
+    while (i < n && blank(i)) ++i;
+    while (n > i && blank(n - 1)) --n;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == n) return std::nullopt;
+    long v = 0;
+    for (; i < n; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+        v = v * 10 + (text[i] - '0');
+        if (v > 32768) return std::nullopt;
+    }
+    if (negative) v = -v;
+    if (v < -32768 || v > 32767) return std::nullopt;
+    return static_cast<short>(v);
+}
+
+}  // namespace bm

@@ -1,0 +1,192 @@
+// Cross-promotion against a real local server serving the maker's documents: the rotation, the
+// own-app skip and its bound, the layering, and pictures that do not arrive.
+#include "ads/CrossPromo.h"
+#include "ads/PromoIcon2.h"
+#include "platform/core/GameObject.h"
+#include "platform/net/WebDownload.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GroupAlpha.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "support/WebServerTest.h"
+
+namespace bm::test {
+namespace {
+
+constexpr const char* kInterstitial = "/korvoworksads/kw_android_interstitial.xml";
+constexpr const char* kIcon = "/korvoworksads/kw_android_icon2.xml";
+
+const char* kPromoScene = R"({ "scene": "Promo", "objects": [
+  { "name": "Hud", "components": [ { "type": "Canvas", "sortingOrder": 10 } ] },
+  { "name": "Promo", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "Panel", "components": [ { "type": "UIRect" }, { "type": "GroupAlpha" }, { "type": "CrossPromo" } ],
+      "children": [
+        { "name": "_t8t_title", "components": [ { "type": "UIRect" }, { "type": "Text" } ] },
+        { "name": "_promo512", "components": [ { "type": "UIRect" }, { "type": "Image" } ] } ] } ] },
+  { "name": "Icon", "components": [ { "type": "UIRect" }, { "type": "GroupAlpha" }, { "type": "Image" },
+      { "type": "PromoIcon2", "promoImage": { "ref": "Icon", "component": "Image" } } ] } ] })";
+
+std::string Entry(int id, const std::string& package, const std::string& picture) {
+    return "<game id=\"" + std::to_string(id) +
+           "\"><Link>https://play.example.invalid/store/apps/details?id=" + package + "</Link><promoText>" + package +
+           "</promoText><thumbURL>${host}/korvoworksads/promo/" + picture + "</thumbURL></game>";
+}
+
+class CrossPromoTest : public WebServerTest {
+protected:
+    void SetUp() override {
+        WebServerTest::SetUp();
+        CrossPromo::ResetPickGame();
+        PromoIcon2::ResetPickGame();
+    }
+    void Load() {
+        LoadScene(kPromoScene);
+        Settle();
+    }
+    // Steps until every download started so far has ended, and a frame more.
+    void Settle() {
+        for (int round = 0; round < 8; ++round) {
+            Step(2);
+            const size_t before = ServiceLog::All()["downloads"].size();
+            WebDownload::WaitAllForTests(10);
+            Step(2);
+            if (ServiceLog::All()["downloads"].size() == before) return;
+        }
+    }
+    CrossPromo& Promo() { return *Find("Promo/Panel")->GetComponent<CrossPromo>(); }
+    std::string Title() { return Find("Promo/Panel/_t8t_title")->GetComponent<Text>()->text; }
+    float PanelAlpha() { return Find("Promo/Panel")->GetComponent<GroupAlpha>()->alpha; }
+    bool CanvasOn() { return Find("Promo")->GetComponent<Canvas>()->enabled(); }
+    float IconAlpha() { return Find("Icon")->GetComponent<GroupAlpha>()->alpha; }
+    std::string LastOpened() {
+        auto opened = ServiceLog::All()["opened"];
+        return opened.empty() ? "" : opened.back()["url"].get<std::string>();
+    }
+};
+
+TEST_F(CrossPromoTest, InterstitialRotatesOneTwoThreeOneAcrossCloses) {
+    Load();
+    EXPECT_GT(Find("Promo")->GetComponent<Canvas>()->sortingOrder, 10) << "raised above every canvas";
+    EXPECT_FALSE(CanvasOn());
+    EXPECT_EQ(PanelAlpha(), 0);
+    const char* titles[] = {"City Builder", "Harbour Crane", "Farm Tractor", "City Builder"};
+    for (const char* title : titles) {
+        EXPECT_NE(Title().find(title), std::string::npos) << Title();
+        Promo().showKorvoAds();
+        EXPECT_TRUE(CanvasOn());
+        EXPECT_EQ(PanelAlpha(), 1);
+        EXPECT_FALSE(Find("Promo/Panel/_promo512")->GetComponent<Image>()->texture.empty());
+        Promo().closePromoGame();
+        EXPECT_FALSE(CanvasOn());
+        EXPECT_EQ(PanelAlpha(), 0);
+        Settle();
+    }
+    EXPECT_EQ(CrossPromo::PickGame(), 2);
+}
+
+TEST_F(CrossPromoTest, OpenButtonOpensTheStorePageAndClosesThePanel) {
+    Load();
+    Promo().showKorvoAds();
+    Promo().goPromoGame();
+    EXPECT_EQ(LastOpened(), "https://play.example.invalid/store/apps/details?id=com.korvoworks.citybuilder");
+    EXPECT_FALSE(CanvasOn());
+}
+
+TEST_F(CrossPromoTest, TheRunningAppIsSkippedAndADocumentOfOnlyItGivesUp) {
+    const std::string app = "com.korvoworks.brindlemoor";
+    server.SetBody(kInterstitial, "<games><count id=\"3\"/>" + Entry(1, "com.a", "citybuilder_512.png") +
+                                      Entry(2, app, "trainyard_512.png") + Entry(3, "com.c", "farmtractor_512.png") +
+                                      "</games>");
+    Load();
+    EXPECT_EQ(Title(), "com.a");
+    Promo().closePromoGame();
+    Settle();
+    EXPECT_TRUE(Log::Contains("name matched intersitial"));
+    EXPECT_EQ(Title(), "com.c");
+
+    server.SetBody(kInterstitial, "<games><count id=\"3\"/>" + Entry(1, app, "a.png") + Entry(2, app, "b.png") +
+                                      Entry(3, app, "c.png") + "</games>");
+    Log::Clear();
+    Promo().closePromoGame();
+    Settle();
+    int matched = 0;
+    for (const LogLine& l : Log::Lines()) matched += l.message == "name matched intersitial";
+    EXPECT_EQ(matched, 4) << "three restarts, then the fourth match gives up";
+    EXPECT_TRUE(Log::Contains("every game of the rotation is this app"));
+}
+
+TEST_F(CrossPromoTest, NothingToShowBeforeADocumentOrWhileThePictureIsComing) {
+    server.SetFault(kInterstitial, LocalWebServer::Fault::Stall);
+    LoadScene(kPromoScene);
+    Step(3);
+    Promo().showKorvoAds();  // no document processed yet: nothing, no error
+    EXPECT_FALSE(CanvasOn());
+
+    server.SetFault(kInterstitial, LocalWebServer::Fault::None);
+    server.SetFault("/korvoworksads/promo/citybuilder_512.png", LocalWebServer::Fault::Stall);
+    Promo().requestKorvoAds();
+    ASSERT_TRUE(StepUntil([&] { return !Title().empty(); })) << "the picture download has started";
+    Promo().showKorvoAds();
+    EXPECT_TRUE(Log::Contains("Korvo Int: no ads available"));
+    EXPECT_FALSE(CanvasOn());
+}
+
+TEST_F(CrossPromoTest, APictureThatIsNotAPictureShowsNothing) {
+    server.SetBody("/korvoworksads/promo/citybuilder_512.png", "<html>moved</html>", "image/png");
+    server.SetBody("/korvoworksads/promo/harbourcrane_icon.png", "GIF89a-but-not-really", "image/png");
+    Load();
+    Promo().showKorvoAds();
+    EXPECT_TRUE(Log::Contains("Korvo Int: no ads available"));
+    EXPECT_FALSE(CanvasOn());
+    EXPECT_EQ(IconAlpha(), 0) << "the icon stays hidden";
+}
+
+TEST_F(CrossPromoTest, DocumentTroubleIsLoggedAndNothingShows) {
+    using Fault = LocalWebServer::Fault;
+    for (Fault f : {Fault::NotFound, Fault::ServerError, Fault::CutBody, Fault::RedirectLoop}) {
+        Engine::ResetWorld();
+        Log::Clear();
+        server.SetFault(kInterstitial, f);
+        server.SetFault(kIcon, f);
+        Load();
+        EXPECT_TRUE(Log::Contains("Korvo Interstitial ERROR: ")) << static_cast<int>(f);
+        EXPECT_TRUE(Log::Contains("Korvo icon ERROR: ")) << static_cast<int>(f);
+        Promo().showKorvoAds();
+        EXPECT_FALSE(CanvasOn());
+        EXPECT_EQ(IconAlpha(), 0);
+    }
+    server.ResetPaths();
+    for (const char* bad : {"<games><game id=\"1\">", "<games><count id=\"99999\"/><game id=\"1\"/></games>"}) {
+        Engine::ResetWorld();
+        Log::Clear();
+        server.SetBody(kInterstitial, bad);
+        Load();
+        // A pass that picked nothing leaves no picture download: the call throws (the mediator's
+        // break catches it) or does nothing, and shows nothing either way.
+        try {
+            Promo().showKorvoAds();
+        } catch (const std::exception&) {
+        }
+        EXPECT_FALSE(CanvasOn());
+    }
+}
+
+TEST_F(CrossPromoTest, IconShowsItselfWhenItsPictureIsCompleteAndSkipsThisApp) {
+    Load();
+    EXPECT_EQ(IconAlpha(), 1);
+    auto& icon = *Find("Icon")->GetComponent<PromoIcon2>();
+    EXPECT_FALSE(Find("Icon")->GetComponent<Image>()->texture.empty());
+    // Positions 1, 2, (3 is this app), 4, 1.
+    const char* expected[] = {"harbourcrane", "trainyard", "farmtractor", "harbourcrane"};
+    for (const char* game : expected) {
+        icon.goPromoGame();
+        EXPECT_EQ(IconAlpha(), 0) << "hidden at once";
+        EXPECT_NE(LastOpened().find(game), std::string::npos) << LastOpened();
+        Settle();
+        EXPECT_EQ(IconAlpha(), 1);
+    }
+    EXPECT_TRUE(Log::Contains("korvo icon name matched"));
+}
+
+}  // namespace
+}  // namespace bm::test

@@ -1,0 +1,96 @@
+// The XML reader: path selection, attributes and child texts as the maker's documents use them,
+// and clear errors for documents that are not XML.
+#include <gtest/gtest.h>
+
+#include "platform/net/XmlDocument.h"
+
+namespace bm::test {
+namespace {
+
+const char* kDoc = R"(<?xml version="1.0"?>
+<games>
+  <count id="2"/>
+  <game id="1"><Link>https://a.test/1</Link><promoText>One <b>bold</b></promoText></game>
+  <game id="x"><link>lower-case</link></game>
+  <count id="3"/>
+</games>)";
+
+TEST(XmlDocumentTest, SelectsElementsByPathInDocumentOrder) {
+    auto r = XmlDocument::Parse(kDoc, "doc.xml");
+    ASSERT_TRUE(r) << r.error;
+    auto counts = r.doc->SelectNodes("games/count");
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0].Attribute("id"), "2");
+    EXPECT_EQ(counts[1].Attribute("id"), "3");
+    auto games = r.doc->SelectNodes("games/game");
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].Child("Link").InnerText(), "https://a.test/1");
+    EXPECT_EQ(games[0].Child("promoText").InnerText(), "One bold");
+    // Names are case-sensitive: "link" is not "Link".
+    EXPECT_FALSE(games[1].Child("Link").valid());
+    EXPECT_EQ(games[1].Child("Link").InnerText(), "");
+    EXPECT_FALSE(games[0].Attribute("missing").has_value());
+    EXPECT_TRUE(r.doc->SelectNodes("games/nothing").empty());
+    EXPECT_TRUE(r.doc->SelectNodes("games/[").empty()) << "a bad expression selects nothing";
+    EXPECT_EQ(games[0].SelectNodes("Link").size(), 1u);
+}
+
+TEST(XmlDocumentTest, NodesKeepTheirDocumentAlive) {
+    std::vector<XmlNode> games;
+    {
+        auto r = XmlDocument::Parse(kDoc, "doc.xml");
+        games = r.doc->SelectNodes("games/game");
+    }
+    EXPECT_EQ(games[0].Child("Link").InnerText(), "https://a.test/1");
+}
+
+TEST(XmlDocumentTest, BadDocumentsNameTheSourceAndLine) {
+    const struct {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"<games>\n<game id=\"1\">\n</games>", "feed.xml:3: not well-formed XML"},
+        {"", "feed.xml:1: not well-formed XML"},
+        {"just text", "feed.xml:1: not well-formed XML"},
+        {"<games><game id=\"1\"", "feed.xml:1: not well-formed XML"},
+    };
+    for (const auto& c : cases) {
+        auto r = XmlDocument::Parse(c.text, "feed.xml");
+        EXPECT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error.rfind(c.where, 0), 0u) << r.error;
+    }
+}
+
+TEST(XmlDocumentTest, TextThatIsNotUtf8IsReadWithoutFailing) {
+    const std::string text = "<games><game id=\"1\"><promoText>caf\xE9 \xFF\xFE</promoText></game></games>";
+    auto r = XmlDocument::Parse(text, "latin.xml");
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_FALSE(r.doc->SelectNodes("games/game")[0].Child("promoText").InnerText().empty());
+}
+
+TEST(XmlDocumentTest, Int16IdsReadOnlyInRange) {
+    const struct {
+        const char* text;
+        std::optional<short> value;
+    } cases[] = {
+        {"1", 1},
+        {" 42 ", 42},
+        {"-7", -7},
+        {"+3", 3},
+        {"32767", 32767},
+        {"-32768", -32768},
+        {"32768", std::nullopt},
+        {"-32769", std::nullopt},
+        {"70000", std::nullopt},
+        {"", std::nullopt},
+        {"x", std::nullopt},
+        {"1.5", std::nullopt},
+        {"2a", std::nullopt},
+        {"-", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseInt16(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace
+}  // namespace bm::test
