@@ -11,11 +11,11 @@
 
 #include "LocalCollector.h"
 #include "platform/core/Log.h"
+#include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSender.h"
 #include "platform/services/AnalyticsService.h"
-#include "platform/services/ServiceLog.h"
 
 namespace bm {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/ServiceLog.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/device/Store.h"
-#include "platform/services/ServiceLog.h"
 #include "platform/time/Time.h"
 
 namespace bm {

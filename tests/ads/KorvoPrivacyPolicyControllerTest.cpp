@@ -1,12 +1,11 @@
 // The privacy-consent panel: held on first launch, skipped once agreed, the policy page on the
 // maker's host.
+#include "../support/HeadlessTest.h"
 #include "ads/KorvoPrivacyPolicyController.h"
-
 #include "platform/core/SceneManager.h"
+#include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Store.h"
-#include "platform/services/ServiceLog.h"
-#include "../support/HeadlessTest.h"
 
 namespace bm::test {
 namespace {
@@ -100,7 +99,8 @@ TEST_F(ConsentTest, PrivacyButtonOpensThePolicyOnTheWebHostAndChangesNothingElse
 }
 
 TEST_F(ConsentTest, PolicyLinkJoinsHostAndPageOnce) {
-    EXPECT_EQ(KorvoPrivacyPolicyController::PolicyLinkFor("https://h.invalid/"), "https://h.invalid/privacy-policy.html");
+    EXPECT_EQ(KorvoPrivacyPolicyController::PolicyLinkFor("https://h.invalid/"),
+              "https://h.invalid/privacy-policy.html");
     EXPECT_EQ(KorvoPrivacyPolicyController::PolicyLinkFor("https://h.invalid/docs"),
               "https://h.invalid/docs/privacy-policy.html");
 }

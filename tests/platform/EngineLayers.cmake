@@ -15,9 +15,6 @@ endif()
 
 # Includes left in place for now, each as "file -> header". They are not counted by the rules.
 set(KNOWN_EXCEPTIONS
-  # Opening an address records it in the service log, while the ad service reads the device's
-  # settings: device and services include each other through this one line.
-  "src/platform/device/Device.cpp -> platform/services/ServiceLog.h"
 )
 
 # Folders that may be included from the named foundation folder (besides itself).

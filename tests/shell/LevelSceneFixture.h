@@ -7,9 +7,9 @@
 
 #include "../support/HeadlessTest.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/ServiceLog.h"
 #include "platform/services/AdService.h"
 #include "platform/services/AnalyticsService.h"
-#include "platform/services/ServiceLog.h"
 
 namespace bm::test {
 

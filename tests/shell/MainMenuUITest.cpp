@@ -1,13 +1,12 @@
 // The main menu: the opening counter, the panels each button switches, the two store addresses.
-#include "shell/MainMenuUI.h"
-
+#include "../support/HeadlessTest.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Store.h"
-#include "platform/services/ServiceLog.h"
 #include "platform/time/Time.h"
-#include "../support/HeadlessTest.h"
+#include "shell/MainMenuUI.h"
 
 namespace bm::test {
 namespace {
@@ -84,9 +83,8 @@ TEST_F(MainMenuUITest, ButtonsSwitchThePanelsAndClick) {
         const char* shown;
     };
     const Step steps[] = {
-        {&MainMenuUI::btn_help, "Help"},        {&MainMenuUI::btn_help_Back, "Menu"},
-        {&MainMenuUI::btn_Exit, "Menu Exit"},   {&MainMenuUI::btn_Exit_No, "Menu"},
-        {&MainMenuUI::btn_Play, "Levels"},
+        {&MainMenuUI::btn_help, "Help"},    {&MainMenuUI::btn_help_Back, "Menu"}, {&MainMenuUI::btn_Exit, "Menu Exit"},
+        {&MainMenuUI::btn_Exit_No, "Menu"}, {&MainMenuUI::btn_Play, "Levels"},
     };
     SoundSource* click = Find("UI")->GetComponent<SoundSource>();
     ASSERT_NE(click, nullptr);

@@ -5,9 +5,9 @@
 #include <functional>
 #include <thread>
 
+#include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
 #include "platform/net/LocalWebServer.h"
-#include "platform/services/ServiceLog.h"
 #include "support/HeadlessTest.h"
 
 namespace bm::test {

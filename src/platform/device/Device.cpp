@@ -5,18 +5,18 @@
 #include <sys/wait.h>
 
 #include <cctype>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
 
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ServiceLog.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/device/BusySpinner.h"
-#include "platform/services/ServiceLog.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

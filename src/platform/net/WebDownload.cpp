@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
 #include "platform/render/Texture.h"
-#include "platform/services/ServiceLog.h"
 
 namespace bm {
 

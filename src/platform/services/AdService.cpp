@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
-#include "platform/services/ServiceLog.h"
 
 namespace bm {
 namespace {

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/core/ServiceLog.h"
 #include "platform/core/World.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Store.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSender.h"
-#include "platform/services/ServiceLog.h"
 
 namespace bm {
 namespace {

@@ -1,14 +1,13 @@
 // Device services: which addresses reach the system opener, what headless runs record, the busy
 // indicator among the surviving objects.
-#include "platform/device/Device.h"
-
+#include "../../support/HeadlessTest.h"
+#include "platform/core/ServiceLog.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "platform/services/ServiceLog.h"
+#include "platform/device/Device.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "../../support/HeadlessTest.h"
 
 namespace bm::test {
 namespace {
@@ -32,7 +31,7 @@ TEST(DeviceUrlTest, OnlyWebAndStoreAddressesAreOpenable) {
         {"HTTPS://Example.invalid/a?b=c", true},
         {"market://details?id=com.korvoworks.brindlemoor", true},
         {"itms-apps://itunes.apple.com/app/id1", true},
-        {"https://", false},              // no host
+        {"https://", false},               // no host
         {"https:example.invalid", false},  // no authority
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},

@@ -1,11 +1,12 @@
-#include "platform/services/ServiceLog.h"
+#include "platform/core/ServiceLog.h"
 
 namespace bm {
 namespace {
 nlohmann::json& Sections() {
     static nlohmann::json j;
     if (j.is_null())
-        for (const char* s : {"analytics", "ads", "crashReports", "opened", "downloads"}) j[s] = nlohmann::json::array();
+        for (const char* s : {"analytics", "ads", "crashReports", "opened", "downloads"})
+            j[s] = nlohmann::json::array();
     return j;
 }
 }  // namespace
