@@ -6,6 +6,9 @@
 #include "ads/KorvoSdk.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
+#include "machines/AnimalsAnimator_SWS.h"
+#include "machines/Mission5AI.h"
+#include "machines/Mission7AI.h"
 #include "missions/MissionAI.h"
 #include "missions/OnCollisionAction.h"
 #include "missions/OnTriggerAction.h"
@@ -23,6 +26,8 @@
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
+#include "tasks/DragAndPlace.h"
+#include "tasks/PaintingBrush.h"
 #include "platform/core/Reflect.h"
 
 namespace bm {
@@ -56,6 +61,12 @@ void RegisterGameTypes() {
     TypeRegistry::Register<DialougeSystem, DialougeBase>("DialougeSystem");
     TypeRegistry::Register<DialougeSystem3D, DialougeBase>("DialougeSystem3D");
     TypeRegistry::Register<KorvoAutoType>("KorvoAutoType");
+    // Animals, the lion levels' scripts and the drag levels' tasks.
+    TypeRegistry::Register<AnimalsAnimator_SWS>("AnimalsAnimator_SWS");
+    TypeRegistry::Register<Mission5AI>("Mission5AI");
+    TypeRegistry::Register<Mission7AI>("Mission7AI");
+    TypeRegistry::Register<PaintingBrush>("PaintingBrush");
+    TypeRegistry::Register<DragAndPlace>("DragAndPlace");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");
 }

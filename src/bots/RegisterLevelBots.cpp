@@ -1,6 +1,9 @@
 #include <string>
 
 #include "bots/Autoplay.h"
+#include "bots/LionLevelBot.h"
+#include "bots/PaintingLevelBot.h"
+#include "bots/PlaygroundLevelBot.h"
 #include "bots/TruckLevelBot.h"
 
 namespace bm {
@@ -11,6 +14,11 @@ void RegisterLevelBots() {
         std::string root = "Level" + std::to_string(level);
         Autoplay::Register(level, [root] { return std::make_unique<TruckLevelBot>(root); });
     }
+    // The lion level: catch the lion first.
+    Autoplay::Register(5, [] { return std::make_unique<LionLevelBot>("Level5"); });
+    // The drag levels: the brush along the tiles, the playground's objects onto their places.
+    Autoplay::Register(12, [] { return std::make_unique<PaintingLevelBot>("Level12"); });
+    Autoplay::Register(13, [] { return std::make_unique<PlaygroundLevelBot>("Level13"); });
 }
 
 }  // namespace bm
