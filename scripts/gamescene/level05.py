@@ -25,7 +25,7 @@ def build():
     ])
     return obj(L, [
         {"type": "MissionAI", "activePercent": True, "isCarControlActive": True,
-         "onStartStatement": "The lion is out! Drive up to it to catch it",
+         "onStartStatement": "The lion is out on the meadow to the left! Drive up to it to catch it",
          "onStart": [call("Canvas/HUD/TimerBG", "GameObject", "SetActive", True), gm("Timer", TIME_LIMIT)],
          "missionObjectives": [
              {"objectiveBriefing": "Lion caught! Park the truck in the marked bay",

@@ -7,11 +7,12 @@ SPAWN = [40, 0.05, -30]  # the truck waits out of view
 COLUMNS, ROWS = 10, 6
 STEP = 1.3
 FRONT_Z = 27  # z of the first row
-BRUSH_REST = [-8.5, 0.35, 24.5]
+CX = -30  # the pavilion stands on the meadow left of the road
+BRUSH_REST = [CX - 8.5, 0.35, 24.5]
 
 
 def tile_at(c, r):
-    return [(c - (COLUMNS - 1) / 2) * STEP, 0.05, FRONT_Z + r * STEP]
+    return [CX + (c - (COLUMNS - 1) / 2) * STEP, 0.05, FRONT_Z + r * STEP]
 
 
 def build():
@@ -51,9 +52,9 @@ def build():
             position=[-330, -120, 0]),
     ])
     floor_edge = box("Pavilion", [COLUMNS * STEP + 1.2, 0.04, ROWS * STEP + 1.2], [0.55, 0.5, 0.45, 1],
-                     [0, 0.0, FRONT_Z + (ROWS - 1) * STEP / 2], collider=False)
+                     [CX, 0.0, FRONT_Z + (ROWS - 1) * STEP / 2], collider=False)
     posts = [box("Post%d" % i, [0.3, 3.2, 0.3], [0.9, 0.9, 0.88, 1],
-                 [x, 1.6, FRONT_Z + (ROWS - 1) * STEP + 1.0], collider=False)
+                 [CX + x, 1.6, FRONT_Z + (ROWS - 1) * STEP + 1.0], collider=False)
              for i, x in enumerate([-7, -2.4, 2.4, 7])]
     return obj(L, [
         {"type": "MissionAI", "activePercent": False, "isCarControlActive": False,
@@ -61,12 +62,12 @@ def build():
          "onStart": [call("Main Camera", "GameObject", "SetActive", False)],
          "missionObjectives": []},
     ], [
-        obj("Camera", [{"type": "Camera", "main": True}], position=[0, 13, 17], euler=[52, 0, 0]),
+        obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 13, 18], euler=[55, 0, 0]),
         floor_edge,
         obj("Floor", [], tiles),
         *posts,
         box("Roof", [COLUMNS * STEP + 2, 0.25, 2.4], [0.75, 0.3, 0.25, 1],
-            [0, 3.3, FRONT_Z + (ROWS - 1) * STEP + 1.2], collider=False),
+            [CX, 3.3, FRONT_Z + (ROWS - 1) * STEP + 1.2], collider=False),
         brush,
         work_canvas,
     ], active=False)
