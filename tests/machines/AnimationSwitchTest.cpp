@@ -73,13 +73,17 @@ protected:
 
 TEST_F(AnimationSwitchTest, EachSwitchTurnsOnItsStateOnlyAndSetsItsPathSpeed) {
     // speed < 0: the switch leaves the speed as it was (2, or 1 set just before).
+    using Own = void (AnimalsAnimator_SWS::*)();
+    using Lion5 = void (Mission5AI::*)(Animator*);
+    using Lion7 = void (Mission7AI::*)(Animator*);
     struct Case {
         const char* state;
         float speed;
-        void (AnimalsAnimator_SWS::*own)();
-        void (Mission5AI::*m5)(Animator*);
-        void (Mission7AI::*m7)(Animator*);
-    } cases[] = {
+        Own own;
+        Lion5 lion5;
+        Lion7 lion7;
+    };
+    const Case cases[] = {
         {"Idle", 0, &AnimalsAnimator_SWS::Idle, &Mission5AI::LionIdle, &Mission7AI::LionIdle},
         {"Walk", 1.5f, &AnimalsAnimator_SWS::Walk, &Mission5AI::LionWalk, &Mission7AI::LionWalk},
         {"Run", 3, &AnimalsAnimator_SWS::Run, &Mission5AI::LionRun, &Mission7AI::LionRun},
@@ -88,18 +92,19 @@ TEST_F(AnimationSwitchTest, EachSwitchTurnsOnItsStateOnlyAndSetsItsPathSpeed) {
         {"Bite", 0, &AnimalsAnimator_SWS::Bite, &Mission5AI::LionBite, &Mission7AI::LionBite},
         {"NearCage", -1, &AnimalsAnimator_SWS::NearCage, &Mission5AI::LionNearCage, &Mission7AI::LionNearCage},
     };
+    const char* const who[] = {"AnimalsAnimator_SWS", "Mission5AI", "Mission7AI"};
     for (const Case& c : cases) {
-        for (int who = 0; who < 3; ++who) {
-            SCOPED_TRACE(std::string(c.state) + " by " +
-                         (who == 0   ? "AnimalsAnimator_SWS"
-                          : who == 1 ? "Mission5AI"
-                                     : "Mission7AI"));
-            for (const char* s : kStates) anim->SetBool(s, true);  // "Swim" is not listed: left alone
+        for (int w = 0; w < 3; ++w) {
+            SCOPED_TRACE(std::string(c.state) + " by " + who[w]);
+            for (const char* st : kStates) anim->SetBool(st, true);  // "Swim" is not listed: left alone
             lion->GetComponent<PathFollower>()->SetSpeed(1);
             Log::Clear();
-            if (who == 0) (sws->*c.own)();
-            if (who == 1) (m5->*c.m5)(anim);
-            if (who == 2) (m7->*c.m7)(anim);
+            AnimalsAnimator_SWS* own = sws;
+            Mission5AI* lion5 = m5;
+            Mission7AI* lion7 = m7;
+            if (w == 0) (own->*c.own)();
+            if (w == 1) (lion5->*c.lion5)(anim);
+            if (w == 2) (lion7->*c.lion7)(anim);
             EXPECT_EQ(On(anim), std::string(c.state) + " Swim");
             EXPECT_EQ(LogCount(std::string("Start ") + c.state), 1);
             EXPECT_FLOAT_EQ(Speed(), c.speed < 0 ? 1 : c.speed);
