@@ -9,7 +9,18 @@
 #include "ads/PromoIcon2.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
+#include "machines/AnimalsAnimator_SWS.h"
 #include "machines/ExcavatorControl.h"
+#include "machines/Fix_Angle.h"
+#include "machines/LookAt.h"
+#include "machines/MasterCube.h"
+#include "machines/Mission5AI.h"
+#include "machines/Mission7AI.h"
+#include "machines/PlayerFollower.h"
+#include "machines/Ponit.h"
+#include "machines/Rotate.h"
+#include "machines/TrafficGenerator.h"
+#include "machines/WheelMover.h"
 #include "missions/Mission1AI.h"
 #include "missions/Mission3AI.h"
 #include "missions/Mission4AI.h"
@@ -31,6 +42,8 @@
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
+#include "tasks/DragAndPlace.h"
+#include "tasks/PaintingBrush.h"
 #include "tasks/PlacingPalet.h"
 
 namespace bm {
@@ -74,6 +87,20 @@ void RegisterGameTypes() {
     TypeRegistry::Register<DialougeSystem, DialougeBase>("DialougeSystem");
     TypeRegistry::Register<DialougeSystem3D, DialougeBase>("DialougeSystem3D");
     TypeRegistry::Register<KorvoAutoType>("KorvoAutoType");
+    // Animals, motion helpers and traffic, the lion levels' scripts and the drag levels' tasks.
+    TypeRegistry::Register<AnimalsAnimator_SWS>("AnimalsAnimator_SWS");
+    TypeRegistry::Register<Mission5AI>("Mission5AI");
+    TypeRegistry::Register<Mission7AI>("Mission7AI");
+    TypeRegistry::Register<WheelMover>("WheelMover");
+    TypeRegistry::Register<Rotate>("Rotate");
+    TypeRegistry::Register<Fix_Angle>("Fix_Angle");
+    TypeRegistry::Register<LookAt>("LookAt");
+    TypeRegistry::Register<Ponit>("Ponit");
+    TypeRegistry::Register<TrafficGenerator>("TrafficGenerator");
+    TypeRegistry::Register<PlayerFollower>("PlayerFollower");
+    TypeRegistry::Register<MasterCube>("MasterCube");
+    TypeRegistry::Register<PaintingBrush>("PaintingBrush");
+    TypeRegistry::Register<DragAndPlace>("DragAndPlace");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");
 }

@@ -2,6 +2,9 @@
 
 #include "bots/Autoplay.h"
 #include "bots/FenceLevelBot.h"
+#include "bots/LionLevelBot.h"
+#include "bots/PaintingLevelBot.h"
+#include "bots/PlaygroundLevelBot.h"
 #include "bots/TruckLevelBot.h"
 
 namespace bm {
@@ -14,6 +17,11 @@ void RegisterLevelBots() {
     }
     // Levels with their own machines and work.
     Autoplay::Register(1, [] { return std::make_unique<FenceLevelBot>("Level1/Sites"); });
+    // The lion level: catch the lion first.
+    Autoplay::Register(5, [] { return std::make_unique<LionLevelBot>("Level5"); });
+    // The drag levels: the brush along the tiles, the playground's objects onto their places.
+    Autoplay::Register(12, [] { return std::make_unique<PaintingLevelBot>("Level12"); });
+    Autoplay::Register(13, [] { return std::make_unique<PlaygroundLevelBot>("Level13"); });
 }
 
 }  // namespace bm

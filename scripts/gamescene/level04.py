@@ -1,0 +1,105 @@
+"""Level 4, new arrivals: the keeper meets the driver, the truck brings the giraffe and the hippo
+through the zoo gate to their enclosure, and once they are let out they walk their round, the hippo
+swimming across its pond; then the truck parks."""
+from gamescene.common import *
+import math
+
+from gamescene.zoo import animal, path
+
+SPAWN = [0, 0.05, 4]
+
+
+def fence(name, start, end, color=[0.55, 0.4, 0.25, 1]):
+    """A low rail between two ground points (no collider: the animals' paths keep them inside)."""
+    (x0, z0), (x1, z1) = start, end
+    length = ((x1 - x0) ** 2 + (z1 - z0) ** 2) ** 0.5
+
+    yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
+    return box(name, [0.15, 0.9, length], color, [(x0 + x1) / 2, 0.45, (z0 + z1) / 2], euler=[0, yaw, 0],
+               collider=False)
+
+
+def build():
+    L = "Level4"
+    D = L + "/Dialogue"
+    person = lambda who, spot, box_path, lines: {
+        "personTransform": {"ref": who, "component": "Transform"},
+        "newLocationOfPerson": {"ref": spot, "component": "Transform"},
+        "dialougeBoxBG": {"ref": box_path, "component": "Image"},
+        "dialougeBox": {"ref": box_path + "/Text", "component": "Text"},
+        "dialouges": lines,
+    }
+    dialogue = obj("Dialogue", [
+        {"type": "Canvas", "sortingOrder": 1},
+        {"type": "DialougeSystem3D",
+         "person1": person(L + "/Keeper", L + "/KeeperSpot", D + "/Box1",
+                           ["The new animals are here! A giraffe and a hippo.",
+                            "Bring them through the gate to their enclosure."]),
+         "person2": person(L + "/Driver", L + "/DriverSpot", D + "/Box2",
+                           ["They are loaded on the truck.", "On my way to the enclosure!"]),
+         "contBtn": D + "/Continue"},
+    ], [
+        obj("Box1", [rect(560, 100), image([0.95, 0.9, 0.75, 0.95], raycastTarget=False)],
+            [obj("Text", [rect(540, 90), text("", 26, [0.1, 0.1, 0.1, 1])])], position=[-330, 125, 0],
+            active=False),
+        obj("Box2", [rect(560, 100), image([0.8, 0.9, 1.0, 0.95], raycastTarget=False)],
+            [obj("Text", [rect(540, 90), text("", 26, [0.1, 0.1, 0.1, 1])])], position=[330, 125, 0],
+            active=False),
+        button("Continue", "Continue", [480, -300, 0], [call(D, "DialougeSystem3D", "Continue")], w=200,
+               color=GREEN, active=False),
+    ])
+
+    def character(name, color, position):
+        return obj(name, [], [model("Model", "Visitor", [0, -1, 0], {"Body": color})], position=position)
+
+    sws = lambda who, op: call(L + "/Enclosure/" + who, "AnimalsAnimator_SWS", op)
+    # The enclosure to the right of the road, with a pond in its far half; its gate faces the road's
+    # direction, so the truck comes through it at an easy angle from the zoo gate.
+    ex, ez = 14, 60
+    corners = [(ex - 9, ez - 9), (ex + 9, ez - 9), (ex + 9, ez + 9), (ex - 9, ez + 9)]
+    rails = [fence("Rail%d" % i, corners[i], corners[(i + 1) % 4]) for i in range(4)]
+    giraffe_round = [[ex - 6, 0, ez - 6], [ex + 6, 0, ez - 6], [ex + 6, 0, ez], [ex - 6, 0, ez]]
+    hippo_round = [[ex - 5, 0, ez + 2], [ex - 2, 0, ez + 5], [ex + 4, 0, ez + 5], [ex + 6, 0, ez + 2]]
+    enclosure = obj("Enclosure", [], rails + [
+        box("Pond", [9, 0.04, 5], [0.2, 0.45, 0.75, 1], [ex + 1, 0.02, ez + 5.5], collider=False),
+        path("GiraffeRound", giraffe_round),
+        path("HippoRound", hippo_round),
+        obj("Animals", [], [
+            animal("Giraffe", "Giraffe", L + "/Enclosure/GiraffeRound", giraffe_round[0],
+                   speed=1.5, events=[(0, [sws("Animals/Giraffe", "Walk")]), (2, [sws("Animals/Giraffe", "NearCage")]),
+                                      (3, [sws("Animals/Giraffe", "Run")])],
+                   components=[{"type": "AnimalsAnimator_SWS"}]),
+            animal("Hippo", "Hippo", L + "/Enclosure/HippoRound", hippo_round[0], speed=1.5,
+                   events=[(0, [sws("Animals/Hippo", "Walk")]), (1, [sws("Animals/Hippo", "Swim")]),
+                           (3, [sws("Animals/Hippo", "Walk")])],
+                   components=[{"type": "AnimalsAnimator_SWS",
+                                "animationStates": ["Idle", "Walk", "Run", "Swim"]}]),
+        ], active=False),
+    ])
+    return obj(L, [{
+        "type": "MissionAI", "activePercent": True, "isCarControlActive": True,
+        "onStartStatement": "Listen to the keeper",
+        "missionObjectives": [
+            {"objectiveBriefing": "Drive the new animals through the zoo gate",
+             "onObjectiveComplete": [call(L + "/Gate1", "GameObject", "SetActive", True)]},
+            {"objectiveBriefing": "Now through the enclosure gate",
+             "onObjectiveComplete": [call(L + "/Gate1", "GameObject", "SetActive", False),
+                                     call(L + "/Gate2", "GameObject", "SetActive", True)]},
+            {"objectiveBriefing": "The animals are home! Park the truck in the marked bay",
+             "onObjectiveComplete": [call(L + "/Gate2", "GameObject", "SetActive", False),
+                                     call(L + "/Enclosure/Animals", "GameObject", "SetActive", True),
+                                     call(L + "/ParkSpot", "GameObject", "SetActive", True)]},
+            {"objectiveBriefing": "Well done! The new arrivals settle in", "onObjectiveComplete": []},
+        ],
+    }], [
+        character("Keeper", [0.2, 0.6, 0.3, 1], [9, 1, 20]),
+        character("Driver", [0.2, 0.35, 0.8, 1], [-9, 1, 20]),
+        obj("KeeperSpot", [], position=[4, 1, 13], euler=[0, 250, 0]),
+        obj("DriverSpot", [], position=[-4, 1, 13], euler=[0, 110, 0]),
+        dialogue,
+        gate(L, "Gate1", [0, 0, 26], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")], active=False),
+        gate(L, "Gate2", [ex, 0, ez - 9.6], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")],
+             active=False),
+        enclosure,
+        park_spot(L, [-6, 0, 64], [0, 0, 0]),
+    ], active=False)

@@ -1,0 +1,73 @@
+"""Level 12, the pavilion floor: the player drags a brush below the rows of floor tiles; its tip
+paints the tiles ahead of it, and the work bar completes the level."""
+from gamescene.common import *
+
+SPAWN = [40, 0.05, -30]  # the truck waits out of view
+
+COLUMNS, ROWS = 10, 6
+STEP = 1.3
+FRONT_Z = 27  # z of the first row
+CX = -30  # the pavilion stands on the meadow left of the road
+BRUSH_REST = [CX - 8.5, 0.35, 24.5]
+
+
+def tile_at(c, r):
+    return [CX + (c - (COLUMNS - 1) / 2) * STEP, 0.05, FRONT_Z + r * STEP]
+
+
+def build():
+    L = "Level12"
+    W = L + "/WorkCanvas"
+    tiles = []
+    for r in range(ROWS):
+        for c in range(COLUMNS):
+            shade = 0.86 if (r + c) % 2 else 0.78
+            t = box("Tile%d_%d" % (r, c), [1.2, 0.1, 1.2], [shade, shade, shade * 1.02, 1], tile_at(c, r))
+            t["tag"] = "Floor"
+            t["components"][0]["castShadows"] = False
+            tiles.append(t)
+    brush = obj("Brush", [
+        {"type": "BoxCollider", "size": [1.3, 0.7, 1.3]},
+        {"type": "DragControl"},
+        {"type": "PaintingBrush",
+         "workPercentValue": {"ref": W + "/Bar/Text", "component": "Text"},
+         "workPercentFillImg": {"ref": W + "/Bar/Fill", "component": "Image"},
+         "parentObject": {"ref": L + "/Floor", "component": "Transform"},
+         "camTrackPad": "Canvas/HUD/Steering", "pointerHand": W + "/Hand"},
+    ], [
+        # The tip comes first: the painting ray starts there, in front of the brush's own collider.
+        obj("Tip", [], position=[0, -0.3, 0.8]),
+        box("Head", [1.2, 0.25, 0.35], [0.55, 0.35, 0.2, 1], [0, -0.15, 0.45], collider=False),
+        box("Bristles", [1.15, 0.12, 0.3], [0.77, 0.61, 0.47, 1], [0, -0.3, 0.55], collider=False),
+        box("Handle", [0.12, 0.12, 1.2], [0.9, 0.75, 0.3, 1], [0, 0.05, -0.2], euler=[-20, 0, 0], collider=False),
+    ], position=BRUSH_REST)
+    work_canvas = obj("WorkCanvas", [{"type": "Canvas", "sortingOrder": 1}], [
+        obj("Bar", [rect(420, 44)], [
+            obj("Back", [rect(420, 44), image([0.15, 0.15, 0.18, 0.9], raycastTarget=False)]),
+            obj("Fill", [rect(410, 34), image([0.77, 0.61, 0.47, 1], fillAmount=0, raycastTarget=False)]),
+            obj("Text", [rect(410, 40), text("", 26)]),
+        ], position=[0, 320, 0]),
+        obj("Hand", [rect(360, 60), image([0.1, 0.1, 0.12, 0.7], raycastTarget=False)],
+            [obj("Text", [rect(350, 56), text("Drag the brush along the tiles", 24, YELLOW)])],
+            position=[-330, -120, 0]),
+    ])
+    floor_edge = box("Pavilion", [COLUMNS * STEP + 1.2, 0.04, ROWS * STEP + 1.2], [0.55, 0.5, 0.45, 1],
+                     [CX, 0.0, FRONT_Z + (ROWS - 1) * STEP / 2], collider=False)
+    posts = [box("Post%d" % i, [0.3, 3.2, 0.3], [0.9, 0.9, 0.88, 1],
+                 [CX + x, 1.6, FRONT_Z + (ROWS - 1) * STEP + 1.0], collider=False)
+             for i, x in enumerate([-7, -2.4, 2.4, 7])]
+    return obj(L, [
+        {"type": "MissionAI", "activePercent": False, "isCarControlActive": False,
+         "onStartStatement": "Paint the pavilion floor: drag the brush along below the tiles",
+         "onStart": [call("Main Camera", "GameObject", "SetActive", False)],
+         "missionObjectives": []},
+    ], [
+        obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 13, 18], euler=[55, 0, 0]),
+        floor_edge,
+        obj("Floor", [], tiles),
+        *posts,
+        box("Roof", [COLUMNS * STEP + 2, 0.25, 2.4], [0.75, 0.3, 0.25, 1],
+            [CX, 3.3, FRONT_Z + (ROWS - 1) * STEP + 1.2], collider=False),
+        brush,
+        work_canvas,
+    ], active=False)

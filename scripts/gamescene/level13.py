@@ -1,0 +1,55 @@
+"""Level 13, the playground: the player drags the bat, the board, the golf club and the weight
+onto their places; a press anywhere while an object stands just before its place snaps it in."""
+from gamescene.common import *
+
+SPAWN = [40, 0.05, -30]  # the truck waits out of view
+
+CX = -30  # the playground lies on the meadow left of the road
+SLOT_Z = 36
+START_Z = 29
+# name, size, colour, slot x, start x. No object starts in line with a place (along +z), so
+# nothing snaps before it has been dragged.
+THINGS = [
+    ("Bat", [0.3, 0.3, 1.6], [0.75, 0.5, 0.25, 1], -4.5, 3.0),
+    ("Board", [1.6, 0.2, 0.6], [0.2, 0.6, 0.9, 1], -1.5, -6.0),
+    ("Golf", [0.5, 0.5, 0.5], [0.95, 0.95, 0.95, 1], 1.5, -3.0),
+    ("Weight", [1.2, 0.5, 0.5], [0.25, 0.25, 0.28, 1], 4.5, 0.2),
+]
+GROW = 1.15  # a slot is a little larger than its object: the snap grows it with a bounce
+
+
+def build():
+    L = "Level13"
+    cam = {"ref": L + "/Camera", "component": "Camera"}
+    things, slots, markers = [], [], []
+    for i, (name, size, colour, slot_x, start_x) in enumerate(THINGS):
+        thing = box(name, size, colour, [CX + start_x, size[1] / 2, START_Z])
+        thing["components"] += [{"type": "DragControl"},
+                                {"type": "DragAndPlace", "camera": cam,
+                                 "parentObj": {"ref": L + "/Markers", "component": "Transform"}}]
+        things.append(thing)
+        slot_size = [s * GROW for s in size]
+        ghost = [colour[0], colour[1], colour[2], 0.45]
+        slot = box("Slot%d" % (i + 1), slot_size, ghost, [CX + slot_x, slot_size[1] / 2, SLOT_Z])
+        slot["tag"] = "Floor"
+        slots.append(slot)
+        markers.append(box("_Object%d" % (i + 1), [2.6, 0.03, 2.6], YELLOW, [CX + slot_x, 0.02, SLOT_Z],
+                           collider=False))
+        markers[-1]["active"] = False
+    # A fifth marker that no object names; it stays hidden.
+    markers.append(obj("_Object5", [], position=[CX, 0.02, SLOT_Z + 4], active=False))
+    briefings = ["One in place, three to go", "Two in place, two to go", "Three in place, one to go",
+                 "The playground is ready!"]
+    return obj(L, [
+        {"type": "MissionAI", "activePercent": True, "isCarControlActive": False,
+         "onStartStatement": "Drag each thing just before its place, then tap to set it",
+         "onStart": [call("Main Camera", "GameObject", "SetActive", False),
+                     call("Canvas/HUD/Steering", "GameObject", "SetActive", False)],
+         "missionObjectives": [{"objectiveBriefing": b, "onObjectiveComplete": []} for b in briefings]},
+    ], [
+        obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 14, 20], euler=[55, 0, 0]),
+        box("Sand", [16, 0.03, 14], [0.9, 0.8, 0.55, 1], [CX, 0.0, 32], collider=False),
+        obj("Markers", [], markers),
+        obj("Slots", [], slots),
+        obj("Things", [], things),
+    ], active=False)

@@ -1,0 +1,67 @@
+"""Level 15, opening day: traffic drives along the street before the zoo gate, the truck brings the
+first visitors through the gate to the car park, and the visitors waiting there walk up to it."""
+from gamescene.common import *
+from gamescene.zoo import path
+
+SPAWN = [0, 0.05, 0]
+TIME_LIMIT = 90
+STREET_Z = 71
+
+
+def car(name, colour, route):
+    """A traffic car (inactive until the generator sends it) driving the street's loop, wheels turning."""
+    spin = lambda wheel: {"name": wheel, "components": [{"type": "WheelMover", "turnSpeed": 12, "X": True}]}
+    o = obj(name, [{"type": "PathFollower", "path": route, "speed": 9, "loopType": "Loop"}], [
+        {"name": "Body", "components": [{"type": "MeshRenderer", "materials": [mat(colour)]}],
+         "children": [spin(w) for w in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]},
+    ], position=[-90, 0, STREET_Z - 2], active=False)
+    o["model"] = "models/Car.glb"
+    return o
+
+
+def visitor(name, colour, position, yaw):
+    """A visitor who walks up to the truck once it comes within 20 m, and stands there."""
+    o = obj(name, [
+        {"type": "CharacterController", "height": 1.8, "radius": 0.3, "center": [0, 0.9, 0]},
+        {"type": "AnimationClips", "clip": "models/Visitor.glb#Idle",
+         "clips": ["models/Visitor.glb#Idle", "models/Visitor.glb#Walk"], "wrapMode": "Loop"},
+        {"type": "PlayerFollower", "targetPlayer": "Truck", "maxForwardSpeed": 0.22,
+         "Idle": "models/Visitor.glb#Idle", "Walk": "models/Visitor.glb#Walk"},
+    ], [{"name": "Body", "components": [{"type": "MeshRenderer", "materials": [mat(colour)]}]}],
+        position=position, euler=[0, yaw, 0])
+    o["model"] = "models/Visitor.glb"
+    return o
+
+
+def build():
+    L = "Level15"
+    street = box("Street", [190, 0.02, 9], [0.3, 0.3, 0.32, 1], [0, 0.012, STREET_Z], collider=False)
+    street["components"][0]["castShadows"] = False
+    # Eastbound on the near lane, westbound on the far one, round the ends off the ground's edge.
+    route = path("StreetLoop", [[-92, 0, STREET_Z - 2], [92, 0, STREET_Z - 2], [92, 0, STREET_Z + 2],
+                                [-92, 0, STREET_Z + 2]])
+    cars = [car("Car%d" % i, c, L + "/StreetLoop")
+            for i, c in enumerate([[0.2, 0.45, 0.9, 1], [0.9, 0.8, 0.2, 1], [0.85, 0.3, 0.3, 1]])]
+    visitors = [visitor("Visitor%d" % i, c, p, yaw) for i, (c, p, yaw) in enumerate([
+        ([0.9, 0.3, 0.5, 1], [11, 0, 62], 200), ([0.3, 0.7, 0.4, 1], [14, 0, 58], 250),
+        ([0.95, 0.6, 0.1, 1], [12, 0, 66], 210), ([0.4, 0.4, 0.9, 1], [16, 0, 63], 240)])]
+    return obj(L, [{
+        "type": "MissionAI", "activePercent": True, "isCarControlActive": True,
+        "onStartStatement": "Opening day! Bring the first visitors through the zoo gate",
+        "onStart": [call(L + "/Gate1", "GameObject", "SetActive", True),
+                    call("Canvas/HUD/TimerBG", "GameObject", "SetActive", True), gm("Timer", TIME_LIMIT)],
+        "missionObjectives": [
+            {"objectiveBriefing": "Park at the car park, where the visitors are waiting",
+             "onObjectiveComplete": [call(L + "/Gate1", "GameObject", "SetActive", False),
+                                     call(L + "/ParkSpot", "GameObject", "SetActive", True)]},
+            {"objectiveBriefing": "The zoo is open. Welcome, visitors!", "onObjectiveComplete": []},
+        ],
+    }], [
+        street,
+        route,
+        obj("Traffic", [{"type": "TrafficGenerator", "timeToActiveNewCar": 4,
+                         "cars": [L + "/Traffic/" + c["name"] for c in cars]}], cars),
+        obj("Visitors", [], visitors),
+        gate(L, "Gate1", [0, 0, 30], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")], active=False),
+        park_spot(L, [6, 0, 56], [0, 0, 0]),
+    ], active=False)

@@ -1,0 +1,24 @@
+#include "bots/LionLevelBot.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+namespace bm {
+
+namespace {
+// Metres ahead of the lion the bot aims: it keeps up its speed instead of braking as it closes in.
+constexpr float kLead = 4;
+}  // namespace
+
+LionLevelBot::LionLevelBot(std::string level) : TruckLevelBot(level), lion_(level + "/Lion") {}
+
+void LionLevelBot::Step(float dt) {
+    if (Shown(lion_ + "/CatchZone")) {
+        Transform* lion = Find(lion_)->transform();
+        DriveTo(lion->position() + lion->forward() * kLead, 0.5f, 30);
+        return;
+    }
+    TruckLevelBot::Step(dt);
+}
+
+}  // namespace bm

@@ -1,0 +1,12 @@
+#include "machines/Fix_Angle.h"
+
+#include "platform/core/Transform.h"
+
+namespace bm {
+
+void Fix_Angle::Frame() {
+    Vector3 e = transform()->localEulerAngles();
+    transform()->SetLocalEulerAngles(Vector3(e.x, e.y, 0));
+}
+
+}  // namespace bm
