@@ -6,6 +6,8 @@
 #include "ads/KorvoSdk.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
+#include "machines/HookPick.h"
+#include "machines/MobileCrane.h"
 #include "missions/MissionAI.h"
 #include "missions/OnCollisionAction.h"
 #include "missions/OnTriggerAction.h"
@@ -24,6 +26,7 @@
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
 #include "platform/core/Reflect.h"
+#include "tasks/CageConstruction.h"
 
 namespace bm {
 
@@ -56,6 +59,10 @@ void RegisterGameTypes() {
     TypeRegistry::Register<DialougeSystem, DialougeBase>("DialougeSystem");
     TypeRegistry::Register<DialougeSystem3D, DialougeBase>("DialougeSystem3D");
     TypeRegistry::Register<KorvoAutoType>("KorvoAutoType");
+    // Machines and construction tasks.
+    TypeRegistry::Register<MobileCrane>("MobileCrane");
+    TypeRegistry::Register<HookPick>("HookPick");
+    TypeRegistry::Register<CageConstruction>("CageConstruction");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");
 }

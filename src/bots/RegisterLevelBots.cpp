@@ -1,6 +1,7 @@
 #include <string>
 
 #include "bots/Autoplay.h"
+#include "bots/CraneLevelBot.h"
 #include "bots/TruckLevelBot.h"
 
 namespace bm {
@@ -11,6 +12,8 @@ void RegisterLevelBots() {
         std::string root = "Level" + std::to_string(level);
         Autoplay::Register(level, [root] { return std::make_unique<TruckLevelBot>(root); });
     }
+    // Mobile-crane levels.
+    Autoplay::Register(2, [] { return std::make_unique<CraneLevelBot>("Level2"); });
 }
 
 }  // namespace bm
