@@ -338,8 +338,7 @@ TEST_F(HeadlessTest, TheGamesModelsLoadWholeWithTheirJointsAndClips) {
         const char* file;
         std::vector<const char*> nodes;
     } cases[] = {
-        {"MobileCrane",
-         {"Base", "Base/Turret", "Base/Turret/Boom", "Base/Turret/Boom/InnerBoom/BoomTip/Rope/HookPos"}},
+        {"MobileCrane", {"Base", "Base/Turret", "Base/Turret/Boom", "Base/Turret/Boom/InnerBoom/BoomTip/Rope/HookPos"}},
         {"Excavator", {"Tracks/Cab", "Tracks/Cab/Boom", "Tracks/Cab/Boom/Arm", "Tracks/Cab/Boom/Arm/Bucket"}},
         {"TowerCrane", {"Tower", "Tower/Jib", "Tower/Jib/Trolley", "Tower/Jib/Trolley/Hook"}},
         {"PalletTruck", {"Body/Cab", "Body/Mast/Forks"}},
