@@ -6,6 +6,7 @@
 #include "ads/KorvoSdk.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
+#include "machines/CranController.h"
 #include "machines/HookPick.h"
 #include "machines/MobileCrane.h"
 #include "missions/MissionAI.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
     // Machines and construction tasks.
     TypeRegistry::Register<MobileCrane>("MobileCrane");
     TypeRegistry::Register<HookPick>("HookPick");
+    TypeRegistry::Register<CranController>("CranController");
     TypeRegistry::Register<CageConstruction>("CageConstruction");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");

@@ -35,7 +35,7 @@ def piece(name, node, position, euler=None):
                euler=euler, active=False)
 
 
-def kit(n, yaw, radius):
+def kit(n, position, yaw):
     """A load on the ground: the hook takes it by its top. Its first child is the arrow that shows
     it is the one to lift; its second is the kit proper, the packed bundle whose children are the
     cage's pieces, which its cage site unpacks."""
@@ -54,10 +54,10 @@ def kit(n, yaw, radius):
             piece("Right", "Wall", [1.5, -1.125, 0], [0, 90, 0]),
             piece("Front", "DoorWall", [0, -1.125, -1.5]),
         ]),
-    ], position=polar(yaw, radius, KIT_HEIGHT), euler=[0, yaw, 0], tag="CageKit")
+    ], position=position, euler=[0, yaw, 0], tag="CageKit")
 
 
-def site(n, yaw, radius):
+def site(n, position, yaw):
     """Where kit n is set down: a marked square that shows up when the kit is lifted. Its trigger
     is low, so the kit must come down almost to the ground before the cage builds itself."""
     name = "Cage%d" % n
@@ -69,7 +69,7 @@ def site(n, yaw, radius):
         {"type": "BoxCollider", "size": [3.0, 0.6, 3.0], "center": [0, 0.3, 0]},
         {"type": "RigidBody", "useGravity": False, "isKinematic": True},
         {"type": "CageConstruction", "otherName": name + "Kit", "timeToAdd": 0.35},
-    ], corners, position=polar(yaw, radius, 0.02), euler=[0, yaw, 0], active=False)
+    ], corners, position=position, euler=[0, yaw, 0], active=False)
 
 
 def hold_button(name, caption, axis, value, position, color):
@@ -114,8 +114,8 @@ def crane():
 
 def build():
     """Three kits, each lifted (one objective) and built into its cage (another); no time limit."""
-    kits = [kit(n + 1, *k) for n, k in enumerate(KITS)]
-    sites = [site(n + 1, *s) for n, s in enumerate(SITES)]
+    kits = [kit(n + 1, polar(yaw, radius, KIT_HEIGHT), yaw) for n, (yaw, radius) in enumerate(KITS)]
+    sites = [site(n + 1, polar(yaw, radius, 0.02), yaw) for n, (yaw, radius) in enumerate(SITES)]
     objectives = []
     for n in range(1, 4):
         objectives.append({"objectiveBriefing": "Set kit %d down on its yellow square" % n, "onObjectiveComplete": []})

@@ -2,6 +2,7 @@
 
 #include "bots/Autoplay.h"
 #include "bots/CraneLevelBot.h"
+#include "bots/TowerCraneLevelBot.h"
 #include "bots/TruckLevelBot.h"
 
 namespace bm {
@@ -14,6 +15,8 @@ void RegisterLevelBots() {
     }
     // Mobile-crane levels.
     Autoplay::Register(2, [] { return std::make_unique<CraneLevelBot>("Level2"); });
+    // Tower-crane levels.
+    Autoplay::Register(11, [] { return std::make_unique<TowerCraneLevelBot>("Level11"); });
 }
 
 }  // namespace bm
