@@ -28,6 +28,9 @@
 #include "shell/StayAwake.h"
 #include "platform/core/Reflect.h"
 #include "tasks/CageConstruction.h"
+#include "tasks/Planet.h"
+#include "tasks/Vortex.h"
+#include "tasks/WellConstruction.h"
 
 namespace bm {
 
@@ -65,6 +68,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<HookPick>("HookPick");
     TypeRegistry::Register<CranController>("CranController");
     TypeRegistry::Register<CageConstruction>("CageConstruction");
+    TypeRegistry::Register<WellConstruction>("WellConstruction");
+    TypeRegistry::Register<Vortex>("Vortex");
+    TypeRegistry::Register<Planet>("Planet");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");
 }
