@@ -4,6 +4,7 @@
 #include "bots/CraneLevelBot.h"
 #include "bots/TowerCraneLevelBot.h"
 #include "bots/TruckLevelBot.h"
+#include "bots/WellLevelBot.h"
 
 namespace bm {
 
@@ -15,6 +16,8 @@ void RegisterLevelBots() {
     }
     // Mobile-crane levels.
     Autoplay::Register(2, [] { return std::make_unique<CraneLevelBot>("Level2"); });
+    // The brick well, by the pointer.
+    Autoplay::Register(10, [] { return std::make_unique<WellLevelBot>("Level10"); });
     // Tower-crane levels.
     Autoplay::Register(11, [] { return std::make_unique<TowerCraneLevelBot>("Level11"); });
 }
