@@ -66,7 +66,7 @@ def brick(n):
 
 
 def build():
-    """One objective, finished by the sixth brick's course; no time limit."""
+    """An objective per brick as it lands, and one for the finished well; no time limit."""
     rings, heaps = zip(*[cement(n) for n in range(3)])
     well = obj("Well", [], [
         obj("Base", [{"type": "MeshRenderer", "shape": "cylinder", "size": [2.8, 0.1, 2.8],
@@ -81,6 +81,9 @@ def build():
          "materials": [mat([0.98, 0.85, 0.3, 1])]},
         {"type": "BoxCollider", "size": [2.4, 2.0, 2.4], "center": [0, 0.5, 0], "isTrigger": True},
         {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        # Ahead of the target, which retags the brick: each accepted brick is one step of the bar.
+        {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Brick"],
+         "On_Trigger": [call(L, "MissionAI", "MissionDone")]},
         {"type": "Vortex", "draggeAble": ["%s/Tray/Brick%d" % (L, n + 1) for n in range(6)],
          "cementFull": ["%s/Well/Cement%d" % (L, n + 1) for n in range(3)],
          "cementParts": ["%s/Heaps/Heap%d" % (L, n + 1) for n in range(3)],
@@ -98,7 +101,9 @@ def build():
         "onStart": [call("Truck", "GameObject", "SetActive", False),
                     call("Main Camera", "GameObject", "SetActive", False),
                     call("Canvas/HUD/Steering", "GameObject", "SetActive", False)],
-        "missionObjectives": [{"objectiveBriefing": "The well is finished!", "onObjectiveComplete": []}],
+        "missionObjectives": [{"objectiveBriefing": ("Course %d is going down: then the next brick" % (n + 1)) if n < 5
+                               else "The last course: the well is nearly done", "onObjectiveComplete": []}
+                              for n in range(6)] + [{"objectiveBriefing": "The well is finished!", "onObjectiveComplete": []}],
     }], [
         well,
         obj("Heaps", [], list(heaps), position=WELL),
