@@ -69,9 +69,9 @@ def build():
     """An objective per brick as it lands, and one for the finished well; no time limit."""
     rings, heaps = zip(*[cement(n) for n in range(3)])
     well = obj("Well", [], [
-        obj("Base", [{"type": "MeshRenderer", "shape": "cylinder", "size": [2.8, 0.1, 2.8],
+        obj("Base", [{"type": "MeshRenderer", "shape": "cylinder", "size": [2.8, 0.1, 2.8], "castShadows": False,
                       "materials": [mat([0.45, 0.45, 0.47, 1])]}], position=[0, 0.05, 0]),
-        obj("Water", [{"type": "MeshRenderer", "shape": "cylinder", "size": [1.7, 0.02, 1.7],
+        obj("Water", [{"type": "MeshRenderer", "shape": "cylinder", "size": [1.7, 0.02, 1.7], "castShadows": False,
                        "materials": [mat([0.2, 0.45, 0.75, 1])]}], position=[0, 0.11, 0]),
         *[course(n) for n in range(6)],
         *rings,
@@ -107,7 +107,7 @@ def build():
     }], [
         well,
         obj("Heaps", [], list(heaps), position=WELL),
-        obj("Tray", [{"type": "MeshRenderer", "shape": "cylinder", "size": [3.6, 0.1, 3.6],
+        obj("Tray", [{"type": "MeshRenderer", "shape": "cylinder", "size": [3.6, 0.1, 3.6], "castShadows": False,
                       "materials": [mat([0.6, 0.45, 0.28, 1])]}], [brick(n) for n in range(6)], position=TRAY),
         target,
         hand,
