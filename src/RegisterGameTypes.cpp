@@ -10,12 +10,15 @@
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/AnimalsAnimator_SWS.h"
+#include "machines/CranController.h"
 #include "machines/ExcavatorControl.h"
 #include "machines/Fix_Angle.h"
+#include "machines/HookPick.h"
 #include "machines/LookAt.h"
 #include "machines/MasterCube.h"
 #include "machines/Mission5AI.h"
 #include "machines/Mission7AI.h"
+#include "machines/MobileCrane.h"
 #include "machines/PlayerFollower.h"
 #include "machines/Ponit.h"
 #include "machines/Rotate.h"
@@ -42,9 +45,13 @@
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
+#include "tasks/CageConstruction.h"
 #include "tasks/DragAndPlace.h"
 #include "tasks/PaintingBrush.h"
 #include "tasks/PlacingPalet.h"
+#include "tasks/Planet.h"
+#include "tasks/Vortex.h"
+#include "tasks/WellConstruction.h"
 
 namespace bm {
 
@@ -101,6 +108,14 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MasterCube>("MasterCube");
     TypeRegistry::Register<PaintingBrush>("PaintingBrush");
     TypeRegistry::Register<DragAndPlace>("DragAndPlace");
+    // Machines and construction tasks.
+    TypeRegistry::Register<MobileCrane>("MobileCrane");
+    TypeRegistry::Register<HookPick>("HookPick");
+    TypeRegistry::Register<CranController>("CranController");
+    TypeRegistry::Register<CageConstruction>("CageConstruction");
+    TypeRegistry::Register<WellConstruction>("WellConstruction");
+    TypeRegistry::Register<Vortex>("Vortex");
+    TypeRegistry::Register<Planet>("Planet");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");
 }

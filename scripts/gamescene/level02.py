@@ -1,62 +1,148 @@
-"""Level 2 (for now a truck level): a foreman's briefing in person, then a gate and the bay."""
+"""Level 2, the first cage: the mobile crane lifts three cage kits one after the other onto their
+sites, where each kit builds itself into a cage."""
+import math
+
 from gamescene.common import *
 
-SPAWN = [0, 0.05, 12]
+# The truck is not used here: it waits out of view behind the crane.
+SPAWN = [0, 0.05, -6]
+
+L = "Level2"
+CRANE_AT = [0, 0, 20]
+TURRET_AT = [0, 29.6 - 10]  # the turntable's axis (x, z): the model puts it 0.4 m behind the truck's centre
+KIT_HEIGHT = 1.28           # the hook's point of a kit standing on the ground
+KITS = [(-45, 8.5), (-80, 8.5), (-115, 8.5)]   # (yaw from the crane's front, radius) of each kit
+SITES = [(40, 9.0), (75, 9.0), (110, 9.0)]     # and of each cage site
+ORANGE = [0.95, 0.5, 0.12, 1]
+# Colours of the kit's meshes, one per part of each mesh in the model's order.
+STEEL, DARKGREY, GREY, WOOD = [0.7, 0.72, 0.75, 1], [0.2, 0.21, 0.23, 1], [0.55, 0.56, 0.58, 1], [0.6, 0.45, 0.28, 1]
+MESH_COLOURS = {"Bundle": [STEEL, DARKGREY, GREY, WOOD], "Floor": [DARKGREY], "Wall": [STEEL, DARKGREY],
+                "DoorWall": [STEEL, ORANGE, DARKGREY]}
+
+
+def mesh(node):
+    return {"type": "MeshRenderer", "mesh": "models/CagePieces.glb#" + node,
+            "materials": [mat(c) for c in MESH_COLOURS[node]]}
+
+
+def polar(yaw, radius, y=0):
+    a = math.radians(yaw)
+    return [round(TURRET_AT[0] + radius * math.sin(a), 3), y, round(TURRET_AT[1] + radius * math.cos(a), 3)]
+
+
+def piece(name, node, position, euler=None):
+    return obj(name, [mesh(node)], position=position,
+               euler=euler, active=False)
+
+
+def kit(n, position, yaw):
+    """A load on the ground: the hook takes it by its top. Its first child is the arrow that shows
+    it is the one to lift; its second is the kit proper, the packed bundle whose children are the
+    cage's pieces, which its cage site unpacks."""
+    name = "Cage%d" % n
+    first = n == 1
+    return obj(name, [{"type": "BoxCollider", "size": [2.6, 1.3, 2.6], "center": [0, -0.65, 0], "enabled": first}], [
+        obj("Indicator", [], [
+            box("Arrow", [0.35, 0.8, 0.35], GREEN, [0, 1.3, 0], collider=False),
+            box("Head", [0.7, 0.25, 0.7], GREEN, [0, 0.8, 0], euler=[0, 45, 0], collider=False),
+        ], active=first),
+        obj(name + "Kit", [mesh("Bundle"),
+                           {"type": "BoxCollider", "size": [2.4, 1.2, 2.4], "center": [0, -0.65, 0]}], [
+            piece("Floor", "Floor", [0, -1.2, 0]),
+            piece("Back", "Wall", [0, -1.125, 1.5]),
+            piece("Left", "Wall", [-1.5, -1.125, 0], [0, 90, 0]),
+            piece("Right", "Wall", [1.5, -1.125, 0], [0, 90, 0]),
+            piece("Front", "DoorWall", [0, -1.125, -1.5]),
+        ]),
+    ], position=position, euler=[0, yaw, 0], tag="CageKit")
+
+
+def site(n, position, yaw):
+    """Where kit n is set down: a marked square that shows up when the kit is lifted. Its trigger
+    is low, so the kit must come down almost to the ground before the cage builds itself."""
+    name = "Cage%d" % n
+    corners = [box("Post%d" % i, [0.2, 0.6, 0.2], ORANGE, [x * 1.7, 0.3, z * 1.7], collider=False)
+               for i, (x, z) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)])]
+    return obj(name, [
+        {"type": "MeshRenderer", "shape": "box", "size": [3.4, 0.04, 3.4], "castShadows": False,
+         "materials": [mat([0.98, 0.85, 0.3, 1])]},
+        {"type": "BoxCollider", "size": [3.0, 0.6, 3.0], "center": [0, 0.3, 0]},
+        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        {"type": "CageConstruction", "otherName": name + "Kit", "timeToAdd": 0.35},
+    ], corners, position=position, euler=[0, yaw, 0], active=False)
+
+
+def hold_button(name, caption, axis, value, position, color):
+    """A button that holds `axis` at `value` while pressed."""
+    return obj(name, [rect(130, 84), image(color), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": value}],
+               [label(caption, 130, 84, 24)], position=position)
+
+
+def controls():
+    """The crane's controls, for two thumbs: the left works the turntable and the boom's pitch,
+    the right the rope and the inner boom."""
+    dark = [0.18, 0.2, 0.24, 0.88]
+    boom = [0.55, 0.42, 0.1, 0.9]
+    rope = [0.15, 0.35, 0.6, 0.9]
+    return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], [
+        hold_button("TurnLeft", "< Turn", "StateRotatPart", -1, [-565, -225, 0], dark),
+        hold_button("TurnRight", "Turn >", "StateRotatPart", 1, [-395, -225, 0], dark),
+        hold_button("BoomUp", "Boom up", "BigPart", -1, [-480, -125, 0], boom),
+        hold_button("BoomDown", "Boom down", "BigPart", 1, [-480, -320, 0], boom),
+        hold_button("BoomIn", "< Boom in", "InnerPart", -1, [395, -225, 0], boom),
+        hold_button("BoomOut", "Boom out >", "InnerPart", 1, [565, -225, 0], boom),
+        hold_button("HookUp", "Hook up", "Rope", 1, [480, -125, 0], rope),
+        hold_button("HookDown", "Hook down", "Rope", -1, [480, -320, 0], rope),
+    ])
+
+
+def crane():
+    base = "%s/Crane/Base/Turret" % L
+    boom = base + "/Boom"
+    rope = boom + "/InnerBoom/BoomTip/Rope"
+    c = model("Crane", "MobileCrane", CRANE_AT)
+    c["components"] = [{
+        "type": "MobileCrane",
+        "rotatPart": base, "minRotatePart": -125, "maxRotatePart": 125,
+        "bigPart": boom, "bigPartMin": -65, "bigPartMax": -5,
+        "innerPart": boom + "/InnerBoom", "minInnerPart": 0.5, "maxOutInnerPart": 5.5,
+        "rope": rope, "hookPos": rope + "/HookPos", "hook": L + "/Hook",
+        "ropeExtensionMinValue": 0.5, "ropeExtensionMaxValue": 12,
+    }]
+    return c
 
 
 def build():
-    """A foreman's briefing in person, then a gate and the parking bay; no time limit."""
-    L = "Level2"
-    D = L + "/Dialogue"
-    person = lambda who, spot, box_path, lines: {
-        "personTransform": {"ref": who, "component": "Transform"},
-        "newLocationOfPerson": {"ref": spot, "component": "Transform"},
-        "dialougeBoxBG": {"ref": box_path, "component": "Image"},
-        "dialougeBox": {"ref": box_path + "/Text", "component": "Text"},
-        "dialouges": lines,
-    }
-    dialogue = obj("Dialogue", [
-        {"type": "Canvas", "sortingOrder": 1},
-        {"type": "DialougeSystem3D",
-         "person1": person(L + "/Foreman", L + "/ForemanSpot", D + "/Box1",
-                           ["Morning! The zoo needs its first truck of fence posts.",
-                            "Take the truck through the gate by the road."]),
-         "person2": person(L + "/Driver", L + "/DriverSpot", D + "/Box2",
-                           ["Through the gate, then?", "Got it. I will park it in the bay."]),
-         "contBtn": D + "/Continue"},
-    ], [
-        obj("Box1", [rect(560, 100), image([0.95, 0.9, 0.75, 0.95], raycastTarget=False)],
-            [obj("Text", [rect(540, 90), text("", 26, [0.1, 0.1, 0.1, 1])])], position=[-330, 125, 0],
-            active=False),
-        obj("Box2", [rect(560, 100), image([0.8, 0.9, 1.0, 0.95], raycastTarget=False)],
-            [obj("Text", [rect(540, 90), text("", 26, [0.1, 0.1, 0.1, 1])])], position=[330, 125, 0],
-            active=False),
-        button("Continue", "Continue", [480, -300, 0], [call(D, "DialougeSystem3D", "Continue")], w=200,
-               color=GREEN, active=False),
-    ])
-
-    def character(name, color, position):
-        # The figure's feet are at its origin; the person's object stands a metre up.
-        return obj(name, [], [model("Model", "Visitor", [0, -1, 0], {"Body": color})], position=position)
-
+    """Three kits, each lifted (one objective) and built into its cage (another); no time limit."""
+    kits = [kit(n + 1, polar(yaw, radius, KIT_HEIGHT), yaw) for n, (yaw, radius) in enumerate(KITS)]
+    sites = [site(n + 1, polar(yaw, radius, 0.02), yaw) for n, (yaw, radius) in enumerate(SITES)]
+    objectives = []
+    for n in range(1, 4):
+        objectives.append({"objectiveBriefing": "Set kit %d down on its yellow square" % n, "onObjectiveComplete": []})
+        objectives.append({"objectiveBriefing": ("Cage %d stands! Now lift kit %d" % (n, n + 1)) if n < 3 else
+                           "All three cages stand!", "onObjectiveComplete": []})
+    hook = obj("Hook", [
+        {"type": "BoxCollider", "size": [0.6, 0.7, 0.6], "center": [0, 0.3, 0]},
+        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        {"type": "HookPick", "tagsToBePicked": "CageKit",
+         "objectsAnim": ["%s/Sites/Cage%d" % (L, n) for n in range(1, 4)],
+         "pickAbles": ["%s/Kits/Cage%d" % (L, n) for n in range(1, 4)]},
+    ], [model("Block", "HookBlock")], position=polar(-10, 8, 3))
+    camera = obj("Camera", [{"type": "Camera", "main": True, "follow": L + "/Hook", "followOffset": [0, 9, -13],
+                             "followLookOffset": [0, -1.5, 0], "followSmoothing": 2.5}],
+                 position=[0, 12, 4])
     return obj(L, [{
-        "type": "MissionAI", "activePercent": True, "isCarControlActive": True,
-        "onStartStatement": "Listen to the foreman",
-        "missionObjectives": [
-            {"objectiveBriefing": "Drive through the gate by the road",
-             "onObjectiveComplete": [call(L + "/Gate1", "GameObject", "SetActive", True)]},
-            {"objectiveBriefing": "Park the truck in the marked bay",
-             "onObjectiveComplete": [call(L + "/Gate1", "GameObject", "SetActive", False),
-                                     call(L + "/ParkSpot", "GameObject", "SetActive", True)]},
-            {"objectiveBriefing": "Well parked!", "onObjectiveComplete": []},
-        ],
+        "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
+        "onStartStatement": "Lower the hook onto the kit with the green arrow",
+        "onStart": [call("Truck", "GameObject", "SetActive", False),
+                    call("Main Camera", "GameObject", "SetActive", False),
+                    call("Canvas/HUD/Steering", "GameObject", "SetActive", False)],
+        "missionObjectives": objectives,
     }], [
-        character("Foreman", [0.95, 0.55, 0.1, 1], [9, 1, 26]),
-        character("Driver", [0.2, 0.35, 0.8, 1], [-9, 1, 26]),
-        obj("ForemanSpot", [], position=[4, 1, 18], euler=[0, 250, 0]),
-        obj("DriverSpot", [], position=[-4, 1, 18], euler=[0, 110, 0]),
-        dialogue,
-        # Off the road to the left: a short swerve lines the truck up with the gate and the bay behind it.
-        gate(L, "Gate1", [-5.5, 0, 37], [0, 348, 0], YELLOW, [call(L, "MissionAI", "MissionDone")], active=False),
-        park_spot(L, [-10.7, 0, 61.5], [0, 348, 0]),
+        crane(),
+        hook,
+        obj("Kits", [], kits),
+        obj("Sites", [], sites),
+        camera,
+        controls(),
     ], active=False)

@@ -1,11 +1,14 @@
 #include <string>
 
 #include "bots/Autoplay.h"
+#include "bots/CraneLevelBot.h"
 #include "bots/FenceLevelBot.h"
 #include "bots/LionLevelBot.h"
 #include "bots/PaintingLevelBot.h"
 #include "bots/PlaygroundLevelBot.h"
+#include "bots/TowerCraneLevelBot.h"
 #include "bots/TruckLevelBot.h"
+#include "bots/WellLevelBot.h"
 
 namespace bm {
 
@@ -22,6 +25,12 @@ void RegisterLevelBots() {
     // The drag levels: the brush along the tiles, the playground's objects onto their places.
     Autoplay::Register(12, [] { return std::make_unique<PaintingLevelBot>("Level12"); });
     Autoplay::Register(13, [] { return std::make_unique<PlaygroundLevelBot>("Level13"); });
+    // Mobile-crane levels.
+    Autoplay::Register(2, [] { return std::make_unique<CraneLevelBot>("Level2"); });
+    // The brick well, by the pointer.
+    Autoplay::Register(10, [] { return std::make_unique<WellLevelBot>("Level10"); });
+    // Tower-crane levels.
+    Autoplay::Register(11, [] { return std::make_unique<TowerCraneLevelBot>("Level11"); });
 }
 
 }  // namespace bm

@@ -338,9 +338,9 @@ TEST_F(HeadlessTest, TheGamesModelsLoadWholeWithTheirJointsAndClips) {
         const char* file;
         std::vector<const char*> nodes;
     } cases[] = {
-        {"MobileCrane", {"Base", "Base/Turret", "Base/Turret/Boom", "Base/Turret/Boom/BoomTip/Hook"}},
+        {"MobileCrane", {"Base", "Base/Turret", "Base/Turret/Boom", "Base/Turret/Boom/InnerBoom/BoomTip/Rope/HookPos"}},
         {"Excavator", {"Tracks/Cab", "Tracks/Cab/Boom", "Tracks/Cab/Boom/Arm", "Tracks/Cab/Boom/Arm/Bucket"}},
-        {"TowerCrane", {"Tower", "Tower/Jib", "Tower/Jib/Trolley", "Tower/Jib/Trolley/Hook"}},
+        {"TowerCrane", {"Tower", "Tower/Jib", "Tower/Jib/Rail/Trolley", "Tower/Jib/Rail/Trolley/Rope/HookPos"}},
         {"PalletTruck", {"Body/Cab", "Body/Mast/Forks"}},
         {"Lion", {"Body/Head", "Body/Tail", "Body/LegFL"}},
         {"Hippo", {"Body/Head"}},

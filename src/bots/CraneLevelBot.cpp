@@ -1,0 +1,109 @@
+#include "bots/CraneLevelBot.h"
+
+#include <cmath>
+
+#include "machines/HookPick.h"
+#include "machines/MobileCrane.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace bm {
+
+namespace {
+constexpr float kTravelHeight = 4.6f;  // the hook's height while it swings (a kit hangs 1.3 m below it)
+constexpr float kOver = 0.3f;          // metres off the spot at which the hook may go down
+constexpr float kYawBand = 0.8f;       // degrees of slewing error left alone (a step is one degree)
+constexpr float kReachBand = 0.12f;    // metres of reach error left alone
+constexpr float kHeightBand = 0.12f;   // metres of height error left alone (a rope step is 0.1)
+constexpr float kPickDepth = 0.15f;    // how far below a kit's top the hook goes to take it
+constexpr float kSetDown = 1.32f;      // the hook's height with a kit standing on the ground
+
+float Degrees(float radians) { return radians * 57.2957795f; }
+}  // namespace
+
+CraneLevelBot::CraneLevelBot(std::string level) : level_(std::move(level)) {}
+
+void CraneLevelBot::Release() {
+    Hold("BigPart", 0);
+    Hold("InnerPart", 0);
+    Hold("Rope", 0);
+    Hold("StateRotatPart", 0);
+}
+
+void CraneLevelBot::Step(float) {
+    GameObject* hookObject = Find(level_ + "/Hook");
+    HookPick* hook = hookObject ? hookObject->GetComponent<HookPick>() : nullptr;
+    if (!hook || !hookObject->activeInHierarchy()) return Release();
+    if (GameObject* load = hook->Carried()) {
+        GameObject* site = Find(level_ + "/Sites/" + load->name);
+        auto* mark = site ? site->GetComponent<MeshRenderer>() : nullptr;
+        // The site's mark goes out once the kit has arrived: hold still while the cage builds.
+        if (!site || !site->activeInHierarchy() || !mark || !mark->enabled()) return Release();
+        Vector3 spot = site->transform()->position();
+        spot.y = kSetDown;
+        return Steer(spot);
+    }
+    if (hook->Current() >= static_cast<int>(hook->pickAbles.size())) return Release();
+    GameObject* kit = hook->pickAbles[hook->Current()].Get();
+    auto* box = kit ? kit->GetComponent<BoxCollider>() : nullptr;
+    // The next kit is ready once its collider is on.
+    if (!box || !box->enabled()) return Release();
+    Vector3 spot = kit->transform()->position();
+    spot.y -= kPickDepth;
+    Steer(spot);
+}
+
+void CraneLevelBot::Steer(const Vector3& target) {
+    GameObject* craneObject = Find(level_ + "/Crane");
+    auto* crane = craneObject ? craneObject->GetComponent<MobileCrane>() : nullptr;
+    Transform* turret = crane ? crane->rotatPart.Get() : nullptr;
+    Transform* boom = crane ? crane->bigPart.Get() : nullptr;
+    Transform* inner = crane ? crane->innerPart.Get() : nullptr;
+    if (!turret || !boom || !inner) return Release();
+    // Where the hook is and where it should be, round the turntable's axis in the crane's own
+    // frame: the angles are measured from the crane's front, so the error never points the
+    // turntable the long way round past its limits.
+    Transform* frame = turret->parent() ? turret->parent() : turret;
+    const Vector3 axis = frame->InverseTransformPoint(turret->position());
+    const Vector3 hook = frame->InverseTransformPoint(Find(level_ + "/Hook")->transform()->position());
+    const Vector3 goal = frame->InverseTransformPoint(target);
+    const float hookYaw = Degrees(std::atan2(hook.x - axis.x, hook.z - axis.z));
+    const float targetYaw = Degrees(std::atan2(goal.x - axis.x, goal.z - axis.z));
+    const float hookReach = std::hypot(hook.x - axis.x, hook.z - axis.z);
+    const float targetReach = std::hypot(goal.x - axis.x, goal.z - axis.z);
+    const float off = std::hypot(hook.x - goal.x, hook.z - goal.z);
+
+    const float yawError = targetYaw - hookYaw;
+    const float reachError = targetReach - hookReach;
+    // Far off the spot and low: up first, so that nothing is dragged along the ground.
+    const bool swing = off <= kOver || hook.y >= kTravelHeight - 0.5f;
+    Hold("StateRotatPart", swing && std::fabs(yawError) > kYawBand ? (yawError > 0 ? 1 : -1) : 0);
+
+    int innerMove = 0, boomMove = 0;
+    if (swing && std::fabs(reachError) > kReachBand) {
+        const float z = inner->localPosition().z;
+        const float pitch = MobileCrane::Wrap(boom->localEulerAngles().x);
+        if (reachError > 0) {
+            if (z < crane->maxOutInnerPart - 0.05f)
+                innerMove = 1;
+            else if (pitch < crane->bigPartMax)
+                boomMove = 1;  // lowering the boom reaches further
+        } else {
+            if (z > crane->minInnerPart + 0.05f)
+                innerMove = -1;
+            else if (pitch > crane->bigPartMin)
+                boomMove = -1;
+        }
+    }
+    Hold("InnerPart", innerMove);
+    Hold("BigPart", boomMove);
+
+    const float height = off <= kOver ? goal.y : kTravelHeight;
+    const float heightError = height - hook.y;
+    // +1 hauls the rope in (the hook goes up), -1 pays it out.
+    Hold("Rope", std::fabs(heightError) > kHeightBand ? (heightError > 0 ? 1 : -1) : 0);
+}
+
+}  // namespace bm
