@@ -2,7 +2,9 @@
 
 #include <stb_image.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "platform/core/SceneManager.h"
@@ -39,6 +41,19 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 std::shared_ptr<Texture> Texture::FromEncoded(const void* bytes, size_t size, std::string* error) {
+    // Only PNG and JPEG reach the decoder: they are what pictures from the web and from models are,
+    // and the decoder's other formats (its PNM reader among them) read past the end of short files.
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    const bool png = size >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+    const bool jpeg = size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+    if (!png && !jpeg) {
+        if (error) *error = "not a PNG or JPEG picture";
+        return nullptr;
+    }
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        if (error) *error = "picture file too large";
+        return nullptr;
+    }
     int w = 0, h = 0, n = 0;
     // A small file may announce a huge picture; refuse it before decoding asks for the memory.
     if (stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h, &n) &&

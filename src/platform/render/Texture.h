@@ -15,8 +15,8 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& name, std::string* error = nullptr);
     /// Most pixels an encoded image may decode to (16 Mpixel, 64 MiB of RGBA).
     static constexpr long long kMaxEncodedPixels = 4096LL * 4096;
-    /// Decodes an image file held in memory (a download); nullptr with `error` set when it is not an
-    /// image or would decode to more than kMaxEncodedPixels. Safe to call from any thread.
+    /// Decodes a PNG or JPEG file held in memory (a download, a model's picture); nullptr with `error`
+    /// set when it is neither or would decode to more than kMaxEncodedPixels. Safe to call from any thread.
     static std::shared_ptr<Texture> FromEncoded(const void* bytes, size_t size, std::string* error = nullptr);
     /// Texture from raw RGBA pixels (`width * height * 4` bytes).
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
