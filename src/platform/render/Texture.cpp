@@ -47,7 +47,7 @@ std::shared_ptr<Texture> Texture::FromEncoded(const void* bytes, size_t size, st
     const bool png = size >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
     const bool jpeg = size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
     if (!png && !jpeg) {
-        if (error) *error = "not a PNG or JPEG picture";
+        if (error) *error = "not a readable image (only PNG and JPEG are read)";
         return nullptr;
     }
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
