@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/time/Time.h"
 
@@ -24,8 +25,10 @@ std::map<std::string, Mix_Chunk*>& Chunks() {
     return c;
 }
 
+constexpr size_t kRecordLimit = 4096;
+
 // Which source a mixer channel was last given to: the mixer hands a finished channel to the
-// next sound, and stopping the old source must not cut that one off.
+// next sound, and stopping the old source must not cut that one off. One-shots own no source.
 SoundSource* g_channelOwner[kChannels] = {};
 
 Mix_Chunk* ChunkOf(const AudioClip* clip) {
@@ -102,17 +105,51 @@ void AudioSystem::CloseOutput() {
     output_ = false;
 }
 
+void AudioSystem::SetVolumes(float music, float effects) {
+    AudioSystem& a = Get();
+    a.musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+    a.effectsVolume_ = std::clamp(effects, 0.0f, 1.0f);
+}
+
+void AudioSystem::Note(const std::string& clip, const std::string& source) {
+    if (record_.size() >= kRecordLimit) record_.erase(record_.begin(), record_.begin() + kRecordLimit / 4);
+    record_.push_back({Time::unscaledTime, clip, source});
+}
+
+bool AudioSystem::PlayOneShot(std::string_view name, float volume, const std::string& who) {
+    const AudioClip* clip = AudioClip::Find(name);
+    if (!clip) {
+        Log::Warning(who + ": cannot play \"" + std::string(name) + "\"");
+        return false;
+    }
+    Note(clip->name, who);
+    OneShot shot{clip, 0, -1};
+    if (output_)
+        if (Mix_Chunk* chunk = ChunkOf(clip)) {
+            int ch = Mix_PlayChannel(-1, chunk, 0);
+            if (ch >= 0 && ch < kChannels) {
+                Mix_Volume(ch, MixVolume(volume * effectsVolume_));
+                if (paused_ || focusPaused_) Mix_Pause(ch);
+                g_channelOwner[ch] = nullptr;
+                shot.channel = ch;
+            }
+        }
+    oneShots_.push_back(shot);
+    return true;
+}
+
 void AudioSystem::Start(SoundSource* s) {
     if (s->playing_) Stop(s);  // from the start again
     s->playing_ = true;
     s->time_ = 0;
     playing_.push_back(s);
+    Note(s->playingClip_ ? s->playingClip_->name : s->clip.name, s->gameObject() ? s->gameObject()->Path() : "");
     if (!output_ || !s->playingClip_) return;
     Mix_Chunk* chunk = ChunkOf(s->playingClip_);
     if (!chunk) return;
     int ch = Mix_PlayChannel(-1, chunk, s->loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return;  // every channel busy: this one stays silent
-    Mix_Volume(ch, MixVolume(s->volume));
+    Mix_Volume(ch, MixVolume(s->volume * (s->music ? musicVolume_ : effectsVolume_)));
     if (paused_ || focusPaused_) Mix_Pause(ch);
     g_channelOwner[ch] = s;
     s->channel_ = ch;
@@ -132,6 +169,11 @@ void AudioSystem::Stop(SoundSource* s) {
 void AudioSystem::Reset() {
     auto all = playing_;
     for (SoundSource* s : all) Stop(s);
+    if (output_)
+        for (const OneShot& o : oneShots_)
+            if (o.channel >= 0 && !g_channelOwner[o.channel]) Mix_HaltChannel(o.channel);
+    oneShots_.clear();
+    record_.clear();
     paused_ = focusPaused_ = false;
     ApplyPause();
 }
@@ -139,6 +181,7 @@ void AudioSystem::Reset() {
 void AudioSystem::FrameEnded() {
     if (paused_ || focusPaused_) return;
     const double dt = Time::unscaledDeltaTime;
+    std::erase_if(oneShots_, [dt](OneShot& o) { return (o.time += dt) >= o.clip->seconds; });
     auto all = playing_;
     for (SoundSource* s : all) {
         double length = s->playingClip_ ? s->playingClip_->seconds : 0;
@@ -151,7 +194,8 @@ void AudioSystem::FrameEnded() {
                 continue;
             }
         }
-        if (output_ && s->channel_ >= 0 && g_channelOwner[s->channel_] == s) Mix_Volume(s->channel_, MixVolume(s->volume));
+        if (output_ && s->channel_ >= 0 && g_channelOwner[s->channel_] == s)
+            Mix_Volume(s->channel_, MixVolume(s->volume * (s->music ? musicVolume_ : effectsVolume_)));
     }
 }
 
