@@ -141,11 +141,11 @@ def canvas():
     """The HUD and the game's panels: pause, control choice, level complete and game over."""
     from gamescene import ui
 
-    def screen(name, heading, color, glyph, buttons, height=440):
+    def screen(name, heading, color, glyph, buttons, height=470):
         # A dimmed screen with a rounded box; the buttons stay the panel's own children.
         return panel(name, [
-            ui.card("Box", 560, height, [], position=[0, -20, 0]),
-            ui.icon_obj("Icon", glyph, 120, 100, 80, color, position=[0, 250, 0]),
+            ui.card("Box", 600, height, [], position=[0, 240 - height / 2, 0]),
+            ui.icon_obj("Icon", glyph, 120, 100, 80, color, position=[0, 270, 0]),
             ui.title(heading, 800, 90, 60, color, position=[0, 160, 0]),
         ] + buttons, color=ui.VEIL)
 
@@ -175,7 +175,7 @@ def canvas():
             ui.button("Replay", "Replay", [0, 20, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE, glyph="replay"),
             ui.button("MainMenu", "Main menu", [0, -75, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
-        ], height=380),
+        ], height=420),
         # Drawn last, over everything; it never takes presses, even while it is dark.
         obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]),
     ])
