@@ -13,6 +13,7 @@
 #include "platform/input/SteeringWheel.h"
 #include "platform/input/TiltSource.h"
 #include "platform/packages/PathFollower.h"
+#include "platform/packages/EngineSound.h"
 #include "platform/packages/VehicleController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -75,6 +76,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CharacterController, Collider>("CharacterController");
     TypeRegistry::Register<RigidBody>("RigidBody");
     TypeRegistry::Register<VehicleController>("VehicleController");
+    TypeRegistry::Register<EngineSound>("EngineSound");
     TypeRegistry::Register<PathFollower>("PathFollower");
     // Animation.
     TypeRegistry::Register<Animator>("Animator");

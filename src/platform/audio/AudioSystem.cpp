@@ -12,6 +12,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/device/Settings.h"
 #include "platform/time/Time.h"
 
 namespace bm {
@@ -71,8 +72,15 @@ bool AudioSystem::IsHeld() { return Get().paused_ || Get().focusPaused_; }
 
 void AudioSystem::ApplyPause() {
     if (!output_) return;
-    if (paused_ || focusPaused_) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (focusPaused_ || !paused_) {
+        if (focusPaused_) Mix_Pause(-1);
+        else Mix_Resume(-1);
+        return;
+    }
+    // The game's pause holds the sources; one-shots (the UI's sounds) go on.
+    Mix_Resume(-1);
+    for (SoundSource* s : playing_)
+        if (s->channel_ >= 0 && g_channelOwner[s->channel_] == s) Mix_Pause(s->channel_);
 }
 
 bool AudioSystem::OpenOutput() {
@@ -105,10 +113,12 @@ void AudioSystem::CloseOutput() {
     output_ = false;
 }
 
-void AudioSystem::SetVolumes(float music, float effects) {
-    AudioSystem& a = Get();
-    a.musicVolume_ = std::clamp(music, 0.0f, 1.0f);
-    a.effectsVolume_ = std::clamp(effects, 0.0f, 1.0f);
+float AudioSystem::MusicVolume() {
+    return std::clamp(static_cast<float>(Settings::Number("/audio/musicVolume", 1)), 0.0f, 1.0f);
+}
+
+float AudioSystem::EffectsVolume() {
+    return std::clamp(static_cast<float>(Settings::Number("/audio/effectsVolume", 1)), 0.0f, 1.0f);
 }
 
 void AudioSystem::Note(const std::string& clip, const std::string& source) {
@@ -128,8 +138,8 @@ bool AudioSystem::PlayOneShot(std::string_view name, float volume, const std::st
         if (Mix_Chunk* chunk = ChunkOf(clip)) {
             int ch = Mix_PlayChannel(-1, chunk, 0);
             if (ch >= 0 && ch < kChannels) {
-                Mix_Volume(ch, MixVolume(volume * effectsVolume_));
-                if (paused_ || focusPaused_) Mix_Pause(ch);
+                Mix_Volume(ch, MixVolume(volume * EffectsVolume()));
+                if (focusPaused_) Mix_Pause(ch);
                 g_channelOwner[ch] = nullptr;
                 shot.channel = ch;
             }
@@ -149,7 +159,7 @@ void AudioSystem::Start(SoundSource* s) {
     if (!chunk) return;
     int ch = Mix_PlayChannel(-1, chunk, s->loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return;  // every channel busy: this one stays silent
-    Mix_Volume(ch, MixVolume(s->volume * (s->music ? musicVolume_ : effectsVolume_)));
+    Mix_Volume(ch, MixVolume(s->volume * (s->music ? MusicVolume() : EffectsVolume())));
     if (paused_ || focusPaused_) Mix_Pause(ch);
     g_channelOwner[ch] = s;
     s->channel_ = ch;
@@ -179,9 +189,10 @@ void AudioSystem::Reset() {
 }
 
 void AudioSystem::FrameEnded() {
-    if (paused_ || focusPaused_) return;
+    if (focusPaused_) return;
     const double dt = Time::unscaledDeltaTime;
     std::erase_if(oneShots_, [dt](OneShot& o) { return (o.time += dt) >= o.clip->seconds; });
+    if (paused_) return;
     auto all = playing_;
     for (SoundSource* s : all) {
         double length = s->playingClip_ ? s->playingClip_->seconds : 0;
@@ -195,7 +206,7 @@ void AudioSystem::FrameEnded() {
             }
         }
         if (output_ && s->channel_ >= 0 && g_channelOwner[s->channel_] == s)
-            Mix_Volume(s->channel_, MixVolume(s->volume * (s->music ? musicVolume_ : effectsVolume_)));
+            Mix_Volume(s->channel_, MixVolume(s->volume * (s->music ? MusicVolume() : EffectsVolume())));
     }
 }
 

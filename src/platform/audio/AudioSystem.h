@@ -37,7 +37,9 @@ public:
     /// Starts (or restarts from the beginning) a source's clip.
     void Start(SoundSource* source);
     /// Plays a clip once with no source of its own (button clicks, stingers); `who` names what
-    /// asked for it in the record. False, with a log line, when there is no such clip.
+    /// asked for it in the record. False, with a log line, when there is no such clip. These are
+    /// the UI's sounds: they play on through the game's pause (the pause menu clicks too), and
+    /// only the window's focus pause holds them.
     bool PlayOneShot(std::string_view clip, float volume, const std::string& who);
 
     /// One clip started, by a source or as a one-shot: when (unscaled seconds), which clip, by whom.
@@ -50,11 +52,11 @@ public:
     /// the oldest go once there are more than a few thousand.
     const std::vector<Started>& Record() const { return record_; }
 
-    /// Loudness of each kind of sound, 0..1: music loops and everything else (effects). A source's
-    /// own volume is multiplied by its kind's.
-    static void SetVolumes(float music, float effects);
-    static float MusicVolume() { return Get().musicVolume_; }
-    static float EffectsVolume() { return Get().effectsVolume_; }
+    /// Loudness of each kind of sound, 0..1, from the settings' "audio" section (`musicVolume`,
+    /// `effectsVolume`; 1 when absent): music loops and everything else. A source's own volume
+    /// is multiplied by its kind's.
+    static float MusicVolume();
+    static float EffectsVolume();
     /// Stops a source.
     void Stop(SoundSource* source);
     /// Sources playing now (paused ones included).
@@ -76,7 +78,6 @@ private:
     std::vector<SoundSource*> playing_;
     std::vector<OneShot> oneShots_;
     std::vector<Started> record_;
-    float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;
     bool focusPaused_ = false;
     bool output_ = false;
