@@ -118,7 +118,7 @@ def hud():
     return obj("HUD", [rect(0, 0, stretch=True, safeArea=True)], [
         steering,
         obj("Briefing", [ui.rect(860, 92, **ui.at("top")), ui.shape(ui.PANEL, 26, shadow=14, raycastTarget=False)],
-            [obj("Text", [rect(820, 84), ui.text("", 28, WHITE, title=True)])], position=[0, -66, 0], active=False),
+            [obj("Text", [rect(820, 84), ui.text("", 28, WHITE, title=True)])], position=[0, -100, 0], active=False),
         obj("Progress", [ui.rect(440, 46, **ui.at("top"))], [
             obj("Back", [rect(440, 46), ui.shape(ui.HUD_DARK, 23, shadow=8, raycastTarget=False)]),
             obj("Fill", [rect(428, 34), ui.shape(GREEN, 17, gradient=0.25, fillAmount=0, raycastTarget=False)]),
@@ -165,10 +165,12 @@ def canvas():
             ui.button("Tilt", "Tilt", [210, -28, 0], [gm("MobileMotion")], w=190, h=76, glyph="mobile", size=26),
         ], position=[0, 750, 0]),
         screen("LevelComplete", "Level Complete!", ui.YELLOW, "trophy", [
-            ui.button("Next", "Next", [0, 50, 0], [gm("btn_Next")], w=340, h=80, color=ui.GREEN, glyph="forward"),
-            ui.button("Replay", "Replay", [0, -45, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE,
+            # Filled by the LevelResultText on Managers: the time taken, or that the zoo is finished.
+            obj("Result", [rect(560, 44), ui.text("", 26, ui.MUTED, title=True)], position=[0, 100, 0]),
+            ui.button("Next", "Next", [0, 30, 0], [gm("btn_Next")], w=340, h=80, color=ui.GREEN, glyph="forward"),
+            ui.button("Replay", "Replay", [0, -62, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE,
                       glyph="replay"),
-            ui.button("MainMenu", "Main menu", [0, -140, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
+            ui.button("MainMenu", "Main menu", [0, -154, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
         ]),
         screen("GameOver", "Time is up!", ui.RED, "clock", [
