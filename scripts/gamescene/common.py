@@ -142,12 +142,12 @@ def canvas():
     from gamescene import ui
 
     def screen(name, heading, color, glyph, buttons, height=470):
-        # A dimmed screen with a rounded box; the buttons stay the panel's own children.
-        return panel(name, [
+        # A dimmed screen with a rounded box that fades in; the buttons stay the panel's own children.
+        return ui.fading(panel(name, [
             ui.card("Box", 600, height, [], position=[0, 240 - height / 2, 0]),
             ui.icon_obj("Icon", glyph, 120, 100, 80, color, position=[0, 270, 0]),
             ui.title(heading, 800, 90, 60, color, position=[0, 160, 0]),
-        ] + buttons, color=ui.VEIL)
+        ] + buttons, color=ui.VEIL))
 
     return obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}], [
         hud(),

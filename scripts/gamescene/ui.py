@@ -122,3 +122,9 @@ def card(name, w, h, children, position=None, color=PANEL, active=True, radius=3
 def backdrop(name="Background", children=()):
     """A full-screen sky gradient behind a menu screen."""
     return _obj(name, [stretch(), shape(SKY, gradient=0.3)], children)
+
+
+def fading(o, seconds=0.2):
+    """Makes a panel fade in each time it is shown."""
+    o["components"] += [{"type": "GroupAlpha"}, {"type": "FadeIn", "duration": seconds}]
+    return o

@@ -30,6 +30,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FadeIn.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
@@ -57,6 +58,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Text, Graphic>("Text");
     TypeRegistry::Register<Button>("Button");
     TypeRegistry::Register<GroupAlpha>("GroupAlpha");
+    TypeRegistry::Register<FadeIn>("FadeIn");
     TypeRegistry::Register<PointerEvents>("PointerEvents");
     TypeRegistry::Register<ScreenAxisButton>("ScreenAxisButton");
     TypeRegistry::Register<SteeringWheel>("SteeringWheel");
