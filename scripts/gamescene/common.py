@@ -117,8 +117,9 @@ def hud():
     ])
     return obj("HUD", [rect(0, 0, stretch=True, safeArea=True)], [
         steering,
-        obj("Briefing", [ui.rect(860, 92, **ui.at("top")), ui.shape(ui.PANEL, 26, shadow=14, raycastTarget=False)],
-            [obj("Text", [rect(820, 84), ui.text("", 28, WHITE, title=True)])], position=[0, -100, 0], active=False),
+        # Between the buttons on the left and the timer, under the progress bar, above the levels' dialogues.
+        obj("Briefing", [ui.rect(496, 92, **ui.at("top")), ui.shape(ui.PANEL, 26, shadow=14, raycastTarget=False)],
+            [obj("Text", [rect(470, 86), ui.text("", 24, WHITE, title=True)])], position=[0, -64, 0], active=False),
         obj("Progress", [ui.rect(440, 46, **ui.at("top"))], [
             obj("Back", [rect(440, 46), ui.shape(ui.HUD_DARK, 23, shadow=8, raycastTarget=False)]),
             obj("Fill", [rect(428, 34), ui.shape(GREEN, 17, gradient=0.25, fillAmount=0, raycastTarget=False)]),
@@ -135,6 +136,11 @@ def hud():
         ui.button("SettingButton", "Controls", [180, 0, 0], [gm("Setting")], w=190, h=78, color=ui.HUD_DARK,
                   size=26, glyph="controls", place="top-left", active=False),
     ])
+
+
+def pivoted(o, pivot):
+    o["components"][0]["pivot"] = pivot
+    return o
 
 
 def canvas():
@@ -158,12 +164,14 @@ def canvas():
             ui.button("MainMenu", "Main menu", [0, -140, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
         ]),
-        ui.card("ControlPanel", 660, 180, [
+        # It slides between 750 (closed) and 200 (open); its pivot hangs it below that point, clear
+        # of the progress bar and the briefing.
+        pivoted(ui.card("ControlPanel", 660, 180, [
             ui.title("Choose how to steer", 600, 50, 32, position=[0, 52, 0]),
             ui.button("Wheel", "Wheel", [-210, -28, 0], [gm("Steering")], w=190, h=76, glyph="steer", size=26),
             ui.button("Arrows", "Arrows", [0, -28, 0], [gm("Arrows")], w=190, h=76, glyph="arrows", size=26),
             ui.button("Tilt", "Tilt", [210, -28, 0], [gm("MobileMotion")], w=190, h=76, glyph="mobile", size=26),
-        ], position=[0, 750, 0]),
+        ], position=[0, 750, 0]), [0.5, 1.1]),
         screen("LevelComplete", "Level Complete!", ui.YELLOW, "trophy", [
             # Filled by the LevelResultText on Managers: the time taken, or that the zoo is finished.
             obj("Result", [rect(560, 44), ui.text("", 26, ui.MUTED, title=True)], position=[0, 100, 0]),
