@@ -94,7 +94,7 @@ def hud():
                                 {"type": "SteeringModePanel", "wheel": "Canvas/HUD/Steering/Wheel",
                                  "arrows": "Canvas/HUD/Steering/Arrows", "tilt": "Canvas/HUD/Steering/Tilt"}], [
         # A wheel: dark rim, lighter ring, hub and spokes; the yellow mark shows the turn.
-        obj("Wheel", [ui.rect(236, 236, **ui.at("bottom-left")), ui.shape([0.07, 0.09, 0.13, 0.9], 118, shadow=12),
+        obj("Wheel", [ui.rect(236, 236, **ui.at("bottom-left")), ui.shape([0.07, 0.09, 0.13, 0.9], 118),
                       {"type": "SteeringWheel"}], [
             obj("Mark", [rect(26, 44), ui.shape(YELLOW, 10, raycastTarget=False)], position=[0, 94, 0]),
             obj("Ring", [rect(176, 176), ui.shape([0.32, 0.36, 0.44, 1], 88, gradient=0.2, raycastTarget=False)]),
@@ -121,7 +121,7 @@ def hud():
         obj("Briefing", [ui.rect(496, 92, **ui.at("top")), ui.shape(ui.PANEL, 26, shadow=14, raycastTarget=False)],
             [obj("Text", [rect(470, 86), ui.text("", 24, WHITE, title=True)])], position=[0, -64, 0], active=False),
         obj("Progress", [ui.rect(440, 46, **ui.at("top"))], [
-            obj("Back", [rect(440, 46), ui.shape(ui.HUD_DARK, 23, shadow=8, raycastTarget=False)]),
+            obj("Back", [rect(440, 46), ui.shape(ui.HUD_DARK, 23, raycastTarget=False)]),
             obj("Fill", [rect(428, 34), ui.shape(GREEN, 17, gradient=0.25, fillAmount=0, raycastTarget=False)]),
             obj("Text", [rect(410, 40), ui.text("", 24, WHITE, title=True)]),
         ], position=[0, -8, 0]),

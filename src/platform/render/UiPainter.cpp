@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/device/Settings.h"
 #include "platform/render/Font.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/Texture.h"
@@ -137,6 +138,11 @@ void RotateFrom(std::vector<Vertex>& out, size_t first, Vector2 centre, float de
 
 namespace {
 
+// The settings' "ui.shadows" (on when absent): drop shadows cost a second, larger blended
+// shape under each element, which a slow software renderer may not afford over the 3D view.
+bool g_shadows = true;
+bool ShadowsOn() { return g_shadows; }
+
 // Gives the vertices from `first` on the rounded rectangle `r` as their shape and, with a
 // gradient, shades them lighter towards the top edge.
 void Shape(std::vector<Vertex>& out, size_t first, const ScreenRect& r, float radius, float soft, float gradient) {
@@ -165,7 +171,7 @@ void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out)
     const bool plain = img && img->texture.empty();
     const float radius =
         plain ? std::min(img->cornerRadius * item.unitPixels, std::min(r.width, r.height) * 0.5f) : 0.0f;
-    if (plain && img->shadow > 0) {
+    if (plain && img->shadow > 0 && ShadowsOn()) {
         // A soft dark copy a little below, reaching `shadow` past the edges, under the image.
         const float s = img->shadow * item.unitPixels;
         const size_t at = out.size();
@@ -378,6 +384,7 @@ int UiPainter::Draw(int width, int height) {
     if (!m.program) return 0;
     const std::vector<UIDrawItem> items = UILayout::DrawList();
     if (items.empty()) return 0;
+    g_shadows = Settings::Bool("/ui/shadows", true);
 
     // Build every vertex first, remembering where the texture changes.
     std::vector<Vertex> verts;

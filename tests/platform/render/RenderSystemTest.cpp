@@ -9,6 +9,7 @@
 
 #include "../../support/HeadlessTest.h"
 #include "platform/core/SceneManager.h"
+#include "platform/device/Settings.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -451,6 +452,17 @@ TEST_F(RenderTest, RoundedButtonsHaveSoftCornersShadowsAndGradients) {
         if (lumas[i] > lumas.front() + 0.01f && lumas[i] < sky.Luma() - 0.01f) ++between;
     }
     EXPECT_GE(between, 3) << "intermediate shades between shadow and sky";
+    {
+        // Switched off in the settings (for slow renderers), the shadows go and the rest stays.
+        const nlohmann::json saved = Settings::All();
+        nlohmann::json off = saved;
+        off["ui"] = {{"shadows", false}};
+        Settings::Set(off);
+        Picture flat = Shoot("rounded_button_no_shadow");
+        Settings::Set(saved);
+        EXPECT_NEAR(flat.At(x, int(r.y + r.height) + 2).Luma(), sky.Luma(), 0.01f);
+        EXPECT_GT(flat.At(int(r.Center().x), int(r.Center().y)).r, 0.85f);
+    }
     // The icon font's glyph shows inside its rect.
     auto ir = *UILayout::ScreenRectOf(Find("Canvas/Icon"));
     int white = 0;
