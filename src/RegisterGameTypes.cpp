@@ -44,6 +44,7 @@
 #include "shell/LoadingScene.h"
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
+#include "shell/LevelResultText.h"
 #include "shell/StayAwake.h"
 #include "tasks/CageConstruction.h"
 #include "tasks/DragAndPlace.h"
@@ -89,6 +90,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<LoadingScene>("LoadingScene");
     TypeRegistry::Register<MainMenuUI>("MainMenuUI");
     TypeRegistry::Register<StayAwake>("StayAwake");
+    TypeRegistry::Register<LevelResultText>("LevelResultText");
     TypeRegistry::Register<DontDestroyOnLoad>("DontDestroyOnLoad");
     TypeRegistry::Register<DialougeBase>("DialougeBase");
     TypeRegistry::Register<DialougeSystem, DialougeBase>("DialougeSystem");

@@ -72,73 +72,120 @@ def gm(op, arg=None):
 
 
 def hud():
+    """The HUD over the 3D view, laid out in the screen's safe area: pause, help and the steering
+    choice in the upper left corner, progress and briefing at the top, the timer in the upper
+    right, the steering controls in the lower left and the pedals in the lower right."""
+    from gamescene import ui
+    pad = [0.1, 0.13, 0.2, 0.8]
+
+    def pedal(name, glyph, caption, color, axis_value, position, size=150):
+        return obj(name, [ui.rect(size, size, **ui.at("bottom-right")),
+                          ui.shape(color, size * 0.3, shadow=10, gradient=0.16),
+                          {"type": "ScreenAxisButton", "axisName": "Vertical", "axisValue": axis_value}],
+                   [ui.icon_obj("Icon", glyph, size, size * 0.6, 62, position=[0, 16, 0]),
+                    ui.label(caption, size, 40, 24, position=[0, -46, 0])], position=position)
+
+    def arrow(name, glyph, value, position):
+        return obj(name, [ui.rect(140, 140, **ui.at("bottom-left")), ui.shape(pad, 40, shadow=10, gradient=0.12),
+                          {"type": "ScreenAxisButton", "axisName": "Horizontal", "axisValue": value}],
+                   [ui.icon_obj("Icon", glyph, 140, 140, 64)], position=position)
+
     steering = obj("Steering", [rect(0, 0, stretch=True),
                                 {"type": "SteeringModePanel", "wheel": "Canvas/HUD/Steering/Wheel",
                                  "arrows": "Canvas/HUD/Steering/Arrows", "tilt": "Canvas/HUD/Steering/Tilt"}], [
-        obj("Wheel", [rect(220, 220), image([0.2, 0.2, 0.22, 0.85]), {"type": "SteeringWheel"}],
-            [obj("Mark", [rect(24, 60), image(YELLOW, raycastTarget=False)], position=[0, 80, 0])],
-            position=[-480, -210, 0]),
+        # A wheel: dark rim, lighter ring, hub and spokes; the yellow mark shows the turn.
+        obj("Wheel", [ui.rect(236, 236, **ui.at("bottom-left")), ui.shape([0.07, 0.09, 0.13, 0.9], 118),
+                      {"type": "SteeringWheel"}], [
+            obj("Mark", [rect(26, 44), ui.shape(YELLOW, 10, raycastTarget=False)], position=[0, 94, 0]),
+            obj("Ring", [rect(176, 176), ui.shape([0.32, 0.36, 0.44, 1], 88, gradient=0.2, raycastTarget=False)]),
+            obj("Inner", [rect(136, 136), ui.shape([0.07, 0.09, 0.13, 1], 68, raycastTarget=False)]),
+            obj("SpokeH", [rect(150, 22), ui.shape([0.32, 0.36, 0.44, 1], 11, raycastTarget=False)]),
+            obj("SpokeV", [rect(22, 70), ui.shape([0.32, 0.36, 0.44, 1], 11, raycastTarget=False)],
+                position=[0, -38, 0]),
+            obj("Hub", [rect(64, 64), ui.shape([0.45, 0.5, 0.58, 1], 32, gradient=0.25, raycastTarget=False)]),
+        ], position=[0, 0, 0]),
         obj("Arrows", [rect(0, 0, stretch=True)], [
-            obj("Left", [rect(130, 130), image([0.2, 0.2, 0.22, 0.85]),
-                         {"type": "ScreenAxisButton", "axisName": "Horizontal", "axisValue": -1}],
-                [label("<", 130, 130, 60)], position=[-540, -240, 0]),
-            obj("Right", [rect(130, 130), image([0.2, 0.2, 0.22, 0.85]),
-                          {"type": "ScreenAxisButton", "axisName": "Horizontal", "axisValue": 1}],
-                [label(">", 130, 130, 60)], position=[-390, -240, 0]),
+            arrow("Left", "left", -1, [0, 0, 0]),
+            arrow("Right", "right", 1, [160, 0, 0]),
         ], active=False),
         obj("Tilt", [rect(0, 0, stretch=True)], [
-            obj("Hint", [rect(300, 40), text("Tilt to steer", 24)], position=[-460, -300, 0])], active=False),
-        obj("Accelerate", [rect(140, 140), image([0.2, 0.6, 0.25, 0.9]),
-                           {"type": "ScreenAxisButton", "axisName": "Vertical", "axisValue": 1}],
-            [label("GO", 140, 140, 36)], position=[540, -220, 0]),
-        obj("Brake", [rect(140, 140), image([0.7, 0.2, 0.2, 0.9]),
-                      {"type": "ScreenAxisButton", "axisName": "Vertical", "axisValue": -1}],
-            [label("BACK", 140, 140, 30)], position=[380, -250, 0]),
+            obj("Hint", [ui.rect(320, 56, **ui.at("bottom-left")), ui.shape(pad, 22, raycastTarget=False)],
+                [ui.icon_obj("Icon", "mobile", 50, 56, 34, position=[-125, 0, 0]),
+                 ui.label("Tilt to steer", 250, 56, 24, position=[24, 0, 0])])], active=False),
+        pedal("Accelerate", "accelerate", "GO", [0.25, 0.68, 0.3, 0.92], 1, [0, 40, 0]),
+        pedal("Brake", "brake", "BACK", [0.82, 0.26, 0.22, 0.92], -1, [-170, 0, 0], size=140),
     ])
-    return obj("HUD", [rect(0, 0, stretch=True)], [
+    return obj("HUD", [rect(0, 0, stretch=True, safeArea=True)], [
         steering,
-        obj("Briefing", [rect(820, 96), image(DARK, raycastTarget=False)],
-            [obj("Text", [rect(800, 88), text("", 30)])], position=[0, 230, 0], active=False),
-        obj("Progress", [rect(420, 44)], [
-            obj("Back", [rect(420, 44), image([0.15, 0.15, 0.18, 0.9], raycastTarget=False)]),
-            obj("Fill", [rect(410, 34), image(GREEN, fillAmount=0, raycastTarget=False)]),
-            obj("Text", [rect(410, 40), text("", 26)]),
-        ], position=[0, 320, 0]),
-        obj("TimerBG", [rect(170, 64), image(RED, raycastTarget=False)],
-            [obj("Text", [rect(160, 60), text("", 34)])], position=[545, 310, 0], active=False),
-        button("PauseButton", "II", [-590, 315, 0], [gm("btn_pause")], w=70, h=70, color=DARK),
-        button("HelpButton", "?", [-505, 315, 0], [gm("HelpBtn")], w=70, h=70, color=DARK),
-        button("SettingButton", "Controls", [-375, 315, 0], [gm("Setting")], w=160, h=70, color=DARK,
-               size=24, active=False),
+        # Between the buttons on the left and the timer, under the progress bar, above the levels' dialogues.
+        obj("Briefing", [ui.rect(496, 92, **ui.at("top")), ui.shape(ui.PANEL, 26, shadow=14, raycastTarget=False)],
+            [obj("Text", [rect(470, 86), ui.text("", 24, WHITE, title=True)])], position=[0, -64, 0], active=False),
+        obj("Progress", [ui.rect(440, 46, **ui.at("top"))], [
+            obj("Back", [rect(440, 46), ui.shape(ui.HUD_DARK, 23, raycastTarget=False)]),
+            obj("Fill", [rect(428, 34), ui.shape(GREEN, 17, gradient=0.25, fillAmount=0, raycastTarget=False)]),
+            obj("Text", [rect(410, 40), ui.text("", 24, WHITE, title=True)]),
+        ], position=[0, -8, 0]),
+        obj("TimerBG", [ui.rect(190, 76, **ui.at("top-right")), ui.shape(RED, 24, shadow=10, gradient=0.15,
+                                                                             raycastTarget=False)],
+            [obj("Text", [rect(130, 70), ui.text("", 34, WHITE, title=True)], position=[24, 0, 0]),
+             ui.icon_obj("Icon", "clock", 50, 70, 36, position=[-62, 0, 0])], active=False),
+        ui.button("PauseButton", "", [0, 0, 0], [gm("btn_pause")], w=78, h=78, color=ui.HUD_DARK, glyph="pause",
+                  size=40, place="top-left"),
+        ui.button("HelpButton", "", [90, 0, 0], [gm("HelpBtn")], w=78, h=78, color=ui.HUD_DARK, glyph="help",
+                  size=40, place="top-left"),
+        ui.button("SettingButton", "Controls", [180, 0, 0], [gm("Setting")], w=190, h=78, color=ui.HUD_DARK,
+                  size=26, glyph="controls", place="top-left", active=False),
     ])
+
+
+def pivoted(o, pivot):
+    o["components"][0]["pivot"] = pivot
+    return o
 
 
 def canvas():
+    """The HUD and the game's panels: pause, control choice, level complete and game over."""
+    from gamescene import ui
+
+    def screen(name, heading, color, glyph, buttons, height=470):
+        # A dimmed screen with a rounded box that fades in; the buttons stay the panel's own children.
+        return ui.fading(panel(name, [
+            ui.card("Box", 600, height, [], position=[0, 240 - height / 2, 0]),
+            ui.icon_obj("Icon", glyph, 120, 100, 80, color, position=[0, 270, 0]),
+            ui.title(heading, 800, 90, 60, color, position=[0, 160, 0]),
+        ] + buttons, color=ui.VEIL))
+
     return obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}], [
         hud(),
-        panel("Pause", [
-            obj("Title", [rect(600, 90), text("Paused", 64, YELLOW)], position=[0, 170, 0]),
-            button("Resume", "Resume", [0, 40, 0], [gm("btn_resume")]),
-            button("Replay", "Replay", [0, -50, 0], [gm("btn_resume"), gm("btn_Replay")]),
-            button("MainMenu", "Main menu", [0, -140, 0], [gm("btn_MainMenu")]),
+        screen("Pause", "Paused", ui.YELLOW, "pause", [
+            ui.button("Resume", "Resume", [0, 50, 0], [gm("btn_resume")], w=340, h=80, color=ui.GREEN, glyph="play"),
+            ui.button("Replay", "Replay", [0, -45, 0], [gm("btn_resume"), gm("btn_Replay")], w=340, h=80,
+                      color=BLUE, glyph="replay"),
+            ui.button("MainMenu", "Main menu", [0, -140, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
+                      glyph="home"),
         ]),
-        obj("ControlPanel", [rect(640, 300), image(DARK)], [
-            obj("Title", [rect(600, 60), text("Choose how to steer", 32, YELLOW)], position=[0, 100, 0]),
-            button("Wheel", "Wheel", [-210, -20, 0], [gm("Steering")], w=180),
-            button("Arrows", "Arrows", [0, -20, 0], [gm("Arrows")], w=180),
-            button("Tilt", "Tilt", [210, -20, 0], [gm("MobileMotion")], w=180),
-        ], position=[0, 750, 0]),
-        panel("LevelComplete", [
-            obj("Title", [rect(800, 100), text("Level Complete!", 64, YELLOW)], position=[0, 170, 0]),
-            button("Next", "Next", [0, 40, 0], [gm("btn_Next")], color=GREEN),
-            button("Replay", "Replay", [0, -50, 0], [gm("btn_Replay")]),
-            button("MainMenu", "Main menu", [0, -140, 0], [gm("btn_MainMenu")]),
+        # It slides between 750 (closed) and 200 (open); its pivot hangs it below that point, clear
+        # of the progress bar and the briefing.
+        pivoted(ui.card("ControlPanel", 660, 180, [
+            ui.title("Choose how to steer", 600, 50, 32, position=[0, 52, 0]),
+            ui.button("Wheel", "Wheel", [-210, -28, 0], [gm("Steering")], w=190, h=76, glyph="steer", size=26),
+            ui.button("Arrows", "Arrows", [0, -28, 0], [gm("Arrows")], w=190, h=76, glyph="arrows", size=26),
+            ui.button("Tilt", "Tilt", [210, -28, 0], [gm("MobileMotion")], w=190, h=76, glyph="mobile", size=26),
+        ], position=[0, 750, 0]), [0.5, 1.1]),
+        screen("LevelComplete", "Level Complete!", ui.YELLOW, "trophy", [
+            # Filled by the LevelResultText on Managers: the time taken, or that the zoo is finished.
+            obj("Result", [rect(560, 44), ui.text("", 26, ui.MUTED, title=True)], position=[0, 100, 0]),
+            ui.button("Next", "Next", [0, 30, 0], [gm("btn_Next")], w=340, h=80, color=ui.GREEN, glyph="forward"),
+            ui.button("Replay", "Replay", [0, -62, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE,
+                      glyph="replay"),
+            ui.button("MainMenu", "Main menu", [0, -154, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
+                      glyph="home"),
         ]),
-        panel("GameOver", [
-            obj("Title", [rect(800, 100), text("Time is up!", 64, RED)], position=[0, 170, 0]),
-            button("Replay", "Replay", [0, 20, 0], [gm("btn_Replay")]),
-            button("MainMenu", "Main menu", [0, -70, 0], [gm("btn_MainMenu")]),
-        ]),
+        screen("GameOver", "Time is up!", ui.RED, "clock", [
+            ui.button("Replay", "Replay", [0, 20, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE, glyph="replay"),
+            ui.button("MainMenu", "Main menu", [0, -75, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
+                      glyph="home"),
+        ], height=420),
         # Drawn last, over everything; it never takes presses, even while it is dark.
         obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]),
     ])

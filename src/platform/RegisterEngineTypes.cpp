@@ -13,6 +13,7 @@
 #include "platform/input/SteeringWheel.h"
 #include "platform/input/TiltSource.h"
 #include "platform/packages/PathFollower.h"
+#include "platform/packages/EngineSound.h"
 #include "platform/packages/VehicleController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -29,6 +30,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FadeIn.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
@@ -56,6 +58,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Text, Graphic>("Text");
     TypeRegistry::Register<Button>("Button");
     TypeRegistry::Register<GroupAlpha>("GroupAlpha");
+    TypeRegistry::Register<FadeIn>("FadeIn");
     TypeRegistry::Register<PointerEvents>("PointerEvents");
     TypeRegistry::Register<ScreenAxisButton>("ScreenAxisButton");
     TypeRegistry::Register<SteeringWheel>("SteeringWheel");
@@ -75,6 +78,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CharacterController, Collider>("CharacterController");
     TypeRegistry::Register<RigidBody>("RigidBody");
     TypeRegistry::Register<VehicleController>("VehicleController");
+    TypeRegistry::Register<EngineSound>("EngineSound");
     TypeRegistry::Register<PathFollower>("PathFollower");
     // Animation.
     TypeRegistry::Register<Animator>("Animator");

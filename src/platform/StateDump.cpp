@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/ServiceLog.h"
@@ -69,9 +70,12 @@ Json StateDump::Build() {
     }
     Json store = Json::object();
     for (auto& e : Store::Instance().Entries()) std::visit([&](auto&& v) { store[e.key] = v; }, e.value);
+    Json audio = Json::array();
+    for (const auto& a : AudioSystem::Get().Record())
+        audio.push_back({{"time", a.time}, {"clip", a.clip}, {"source", a.source}});
     Scene* active = SceneManager::Get().GetActiveScene();
     Json out = {{"objects", std::move(objects)}, {"store", std::move(store)},
-                {"services", ServiceLog::All()}, {"time", Time::unscaledTime},
+                {"services", ServiceLog::All()}, {"audio", std::move(audio)}, {"time", Time::unscaledTime},
                 {"gameTime", Time::time},        {"timeScale", Time::timeScale},
                 {"frame", Time::frameCount},     {"scene", active ? Json(active->name()) : Json(nullptr)}};
     // Names, tags, text fields and store strings can be set at run time from anywhere.

@@ -39,6 +39,15 @@ Text* FirstChildText(const Ref<GameObject>& holder, const char* field) {
 }
 
 void PauseAllAudio(bool paused) { AudioSystem::SetPaused(paused); }
+
+// The game's cues (clips made by scripts/make-sounds): progress, the last seconds, the ends.
+constexpr const char* kChimeClip = "chime";
+constexpr const char* kTickClip = "tick";
+constexpr const char* kCompleteClip = "complete";
+constexpr const char* kGameOverClip = "gameover";
+constexpr int kTickSeconds = 10;  // the countdown ticks once a second from here down
+
+void Cue(const Component* c, const char* clip) { AudioSystem::Get().PlayOneShot(clip, 1, c->gameObject()->Path()); }
 }  // namespace
 
 void GameManager::Bind(TypeBuilder<GameManager>& t) {
@@ -168,6 +177,7 @@ void GameManager::Percentage(int current, int total) {
     percentText->text = PercentText(ratio * 100);
     UITweens::Fill(percentImg.Get(), ratio, 0.5f).SetEase(Ease::Linear);
     if (ratio >= 0.99f) Invoke("LevelComplete", 0);
+    else if (current > 0) Cue(this, kChimeClip);
 }
 
 // ---- countdown ----
@@ -197,7 +207,11 @@ float GameManager::GetInitialTime() { return Minutes * 60 + Seconds; }
 
 void GameManager::Frame() {
     if (!timer || m_leftTime <= 0) return;
+    const float before = m_leftTime;
     m_leftTime -= Time::deltaTime;
+    // A tick as each of the last whole seconds begins (10, 9, ... 1 left).
+    const int secondNow = static_cast<int>(std::ceil(m_leftTime)), secondBefore = static_cast<int>(std::ceil(before));
+    if (secondNow < secondBefore && secondNow >= 1 && secondNow <= kTickSeconds) Cue(this, kTickClip);
     Minutes = static_cast<float>(GetLeftMinutes());
     Seconds = static_cast<float>(GetLeftSeconds());
     if (m_leftTime <= 0) {
@@ -227,6 +241,7 @@ void GameManager::LevelComplete() {
     if (isCompleted) return;
     isCompleted = true;
     Log::Info("Level Complete Fun");
+    if (!isOver) Cue(this, kCompleteClip);
     if (!isOver) StartRoutine(LevelCompleteRoutine());
 }
 
@@ -234,6 +249,7 @@ void GameManager::GameOver() {
     if (isOver) return;
     isOver = true;
     Log::Info("Game Over Fun");
+    if (!isCompleted) Cue(this, kGameOverClip);
     if (!isCompleted) StartRoutine(GameOverRoutine());
 }
 

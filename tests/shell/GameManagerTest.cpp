@@ -1,9 +1,11 @@
 // Level play controller: progress, countdown, briefings, pause, ends of a level and their hooks.
+#include <algorithm>
 #include <cmath>
 
 #include "LevelSceneFixture.h"
 #include "ads/KorvoSdk.h"
 #include "analytics/My_Game_Analytics.h"
+#include "platform/StateDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -97,6 +99,49 @@ TEST_F(GameManagerTest, LateStartSetsUpTheHudOneSecondAfterStartFromTheMission) 
     RunFor(1.1);
     EXPECT_FALSE(Active("Canvas/HUD/Progress"));
     EXPECT_FALSE(Active("Canvas/HUD/SettingButton"));
+}
+
+// The clips started so far, in order, as the state dump records them.
+std::vector<std::string> ClipsInDump() {
+    std::vector<std::string> clips;
+    const Json dump = StateDump::Build();
+    for (const auto& a : dump["audio"]) clips.push_back(a["clip"]);
+    return clips;
+}
+
+TEST_F(GameManagerTest, EachGameEventStartsItsClip) {
+    using Clips = std::vector<std::string>;
+    GameManager* gm = Start();
+    const Clips atStart = ClipsInDump();
+    auto since = [&] {
+        Clips all = ClipsInDump();
+        return Clips(all.begin() + static_cast<long>(atStart.size()), all.end());
+    };
+    gm->Percentage(1, 3);
+    EXPECT_EQ(since(), Clips{"chime"}) << "progress chimes";
+    // The countdown ticks as each of its last ten seconds begins, and not before.
+    gm->Timer(12);
+    RunFor(1.5);
+    EXPECT_EQ(since(), Clips{"chime"});
+    RunFor(1);  // 9.5 s left: the tenth-last second has begun
+    EXPECT_EQ(since(), (Clips{"chime", "tick"}));
+    RunFor(4);  // 5.5 s left
+    EXPECT_EQ(since().size(), 6u);
+    gm->LevelComplete();
+    gm->GameOver();  // too late: the level is already complete
+    Step(2);
+    const Clips ended = since();
+    EXPECT_EQ(ended.back(), "complete");
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), "gameover"), 0);
+    const Json dump = StateDump::Build();
+    for (const auto& a : dump["audio"])
+        if (a["clip"] == "complete") EXPECT_EQ(a["source"], "Managers");
+
+    gm = Start();
+    const size_t before = ClipsInDump().size();
+    gm->GameOver();
+    ASSERT_GT(ClipsInDump().size(), before);
+    EXPECT_EQ(ClipsInDump().back(), "gameover");
 }
 
 TEST_F(GameManagerTest, CountdownShowsMinutesAndTwoDigitSeconds) {

@@ -10,7 +10,9 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/device/Settings.h"
 #include "platform/time/Time.h"
 
 namespace bm {
@@ -24,8 +26,10 @@ std::map<std::string, Mix_Chunk*>& Chunks() {
     return c;
 }
 
+constexpr size_t kRecordLimit = 4096;
+
 // Which source a mixer channel was last given to: the mixer hands a finished channel to the
-// next sound, and stopping the old source must not cut that one off.
+// next sound, and stopping the old source must not cut that one off. One-shots own no source.
 SoundSource* g_channelOwner[kChannels] = {};
 
 Mix_Chunk* ChunkOf(const AudioClip* clip) {
@@ -68,8 +72,15 @@ bool AudioSystem::IsHeld() { return Get().paused_ || Get().focusPaused_; }
 
 void AudioSystem::ApplyPause() {
     if (!output_) return;
-    if (paused_ || focusPaused_) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (focusPaused_ || !paused_) {
+        if (focusPaused_) Mix_Pause(-1);
+        else Mix_Resume(-1);
+        return;
+    }
+    // The game's pause holds the sources; one-shots (the UI's sounds) go on.
+    Mix_Resume(-1);
+    for (SoundSource* s : playing_)
+        if (s->channel_ >= 0 && g_channelOwner[s->channel_] == s) Mix_Pause(s->channel_);
 }
 
 bool AudioSystem::OpenOutput() {
@@ -102,17 +113,53 @@ void AudioSystem::CloseOutput() {
     output_ = false;
 }
 
+float AudioSystem::MusicVolume() {
+    return std::clamp(static_cast<float>(Settings::Number("/audio/musicVolume", 1)), 0.0f, 1.0f);
+}
+
+float AudioSystem::EffectsVolume() {
+    return std::clamp(static_cast<float>(Settings::Number("/audio/effectsVolume", 1)), 0.0f, 1.0f);
+}
+
+void AudioSystem::Note(const std::string& clip, const std::string& source) {
+    if (record_.size() >= kRecordLimit) record_.erase(record_.begin(), record_.begin() + kRecordLimit / 4);
+    record_.push_back({Time::unscaledTime, clip, source});
+}
+
+bool AudioSystem::PlayOneShot(std::string_view name, float volume, const std::string& who) {
+    const AudioClip* clip = AudioClip::Find(name);
+    if (!clip) {
+        Log::Warning(who + ": cannot play \"" + std::string(name) + "\"");
+        return false;
+    }
+    Note(clip->name, who);
+    OneShot shot{clip, 0, -1};
+    if (output_)
+        if (Mix_Chunk* chunk = ChunkOf(clip)) {
+            int ch = Mix_PlayChannel(-1, chunk, 0);
+            if (ch >= 0 && ch < kChannels) {
+                Mix_Volume(ch, MixVolume(volume * EffectsVolume()));
+                if (focusPaused_) Mix_Pause(ch);
+                g_channelOwner[ch] = nullptr;
+                shot.channel = ch;
+            }
+        }
+    oneShots_.push_back(shot);
+    return true;
+}
+
 void AudioSystem::Start(SoundSource* s) {
     if (s->playing_) Stop(s);  // from the start again
     s->playing_ = true;
     s->time_ = 0;
     playing_.push_back(s);
+    Note(s->playingClip_ ? s->playingClip_->name : s->clip.name, s->gameObject() ? s->gameObject()->Path() : "");
     if (!output_ || !s->playingClip_) return;
     Mix_Chunk* chunk = ChunkOf(s->playingClip_);
     if (!chunk) return;
     int ch = Mix_PlayChannel(-1, chunk, s->loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return;  // every channel busy: this one stays silent
-    Mix_Volume(ch, MixVolume(s->volume));
+    Mix_Volume(ch, MixVolume(s->volume * (s->music ? MusicVolume() : EffectsVolume())));
     if (paused_ || focusPaused_) Mix_Pause(ch);
     g_channelOwner[ch] = s;
     s->channel_ = ch;
@@ -132,13 +179,20 @@ void AudioSystem::Stop(SoundSource* s) {
 void AudioSystem::Reset() {
     auto all = playing_;
     for (SoundSource* s : all) Stop(s);
+    if (output_)
+        for (const OneShot& o : oneShots_)
+            if (o.channel >= 0 && !g_channelOwner[o.channel]) Mix_HaltChannel(o.channel);
+    oneShots_.clear();
+    record_.clear();
     paused_ = focusPaused_ = false;
     ApplyPause();
 }
 
 void AudioSystem::FrameEnded() {
-    if (paused_ || focusPaused_) return;
+    if (focusPaused_) return;
     const double dt = Time::unscaledDeltaTime;
+    std::erase_if(oneShots_, [dt](OneShot& o) { return (o.time += dt) >= o.clip->seconds; });
+    if (paused_) return;
     auto all = playing_;
     for (SoundSource* s : all) {
         double length = s->playingClip_ ? s->playingClip_->seconds : 0;
@@ -151,7 +205,8 @@ void AudioSystem::FrameEnded() {
                 continue;
             }
         }
-        if (output_ && s->channel_ >= 0 && g_channelOwner[s->channel_] == s) Mix_Volume(s->channel_, MixVolume(s->volume));
+        if (output_ && s->channel_ >= 0 && g_channelOwner[s->channel_] == s)
+            Mix_Volume(s->channel_, MixVolume(s->volume * (s->music ? MusicVolume() : EffectsVolume())));
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -6,6 +8,7 @@
 namespace bm {
 
 class SoundSource;
+class AudioClip;
 
 /// Plays the sound sources. The playing state (which sources play, how far they are, the
 /// global pause) is kept here the same way headless and windowed; only a window with working
@@ -33,6 +36,27 @@ public:
 
     /// Starts (or restarts from the beginning) a source's clip.
     void Start(SoundSource* source);
+    /// Plays a clip once with no source of its own (button clicks, stingers); `who` names what
+    /// asked for it in the record. False, with a log line, when there is no such clip. These are
+    /// the UI's sounds: they play on through the game's pause (the pause menu clicks too), and
+    /// only the window's focus pause holds them.
+    bool PlayOneShot(std::string_view clip, float volume, const std::string& who);
+
+    /// One clip started, by a source or as a one-shot: when (unscaled seconds), which clip, by whom.
+    struct Started {
+        double time = 0;
+        std::string clip;
+        std::string source;  ///< the source's object path, or who asked for a one-shot
+    };
+    /// Every clip started since the last Reset, oldest first (the state dump's "audio" record);
+    /// the oldest go once there are more than a few thousand.
+    const std::vector<Started>& Record() const { return record_; }
+
+    /// Loudness of each kind of sound, 0..1, from the settings' "audio" section (`musicVolume`,
+    /// `effectsVolume`; 1 when absent): music loops and everything else. A source's own volume
+    /// is multiplied by its kind's.
+    static float MusicVolume();
+    static float EffectsVolume();
     /// Stops a source.
     void Stop(SoundSource* source);
     /// Sources playing now (paused ones included).
@@ -44,8 +68,16 @@ public:
     void FrameEnded() override;
 
 private:
+    struct OneShot {
+        const AudioClip* clip;
+        double time;
+        int channel;
+    };
     void ApplyPause();
+    void Note(const std::string& clip, const std::string& source);
     std::vector<SoundSource*> playing_;
+    std::vector<OneShot> oneShots_;
+    std::vector<Started> record_;
     bool paused_ = false;
     bool focusPaused_ = false;
     bool output_ = false;

@@ -14,6 +14,7 @@ void SoundSource::Bind(TypeBuilder<SoundSource>& t) {
     FIELD(t, volume);
     FIELD(t, loop);
     FIELD(t, playOnStart);
+    FIELD(t, music);
     t.State("isPlaying", &SoundSource::playing_);
     t.State("time", &SoundSource::time_);
     CALL(t, Play);

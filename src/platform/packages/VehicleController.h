@@ -30,6 +30,8 @@ public:
 
     /// Speed along the vehicle's forward axis, km/h (negative in reverse).
     float speed() const { return speed_; }
+    /// Throttle after control, -1..1 (negative: brake or reverse).
+    float throttle() const { return throttle_; }
     /// Gives the player control (and releases the brakes) or takes it away (and brakes).
     void SetCanControl(bool on);
     void EnableControl() { SetCanControl(true); }

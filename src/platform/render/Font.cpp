@@ -11,12 +11,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Icons.h"
 
 namespace bm {
 
 struct Font::Data {
     std::vector<unsigned char> file;
     stbtt_fontinfo info{};
+    std::vector<int> codepoints;  // what the atlases hold
 };
 
 namespace {
@@ -48,7 +50,7 @@ const Font::Glyph* Font::Atlas::Find(uint32_t cp) const {
     return it != glyphs.end() ? &it->second : nullptr;
 }
 
-std::unique_ptr<Font> Font::Open(const std::string& file, std::string* error) {
+std::unique_ptr<Font> Font::Open(const std::string& file, std::string* error, std::vector<int> codepoints) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "font file " + file + " not found";
@@ -56,6 +58,7 @@ std::unique_ptr<Font> Font::Open(const std::string& file, std::string* error) {
     }
     std::unique_ptr<Font> f(new Font());
     f->data_ = std::make_unique<Data>();
+    f->data_->codepoints = codepoints.empty() ? Codepoints() : std::move(codepoints);
     f->data_->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const unsigned char* bytes = f->data_->file.data();
     int offset = f->data_->file.size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes, 0) : -1;
@@ -66,20 +69,40 @@ std::unique_ptr<Font> Font::Open(const std::string& file, std::string* error) {
     return f;
 }
 
-Font* Font::Default() {
-    static std::unique_ptr<Font> font;
-    static bool tried = false;
-    if (tried) return font.get();
-    tried = true;
+Font* Font::Default() { return ForFace(Face::Sans); }
+
+Font* Font::ForFace(Face face) {
+    struct Choice {
+        const char* file;
+        const char* system;
+        const char* package;
+    };
+    static const Choice kChoices[] = {
+        {"DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
+        {"Comfortaa-Bold.ttf", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", "fonts-comfortaa"},
+        {"forkawesome-webfont.ttf", "/usr/share/fonts/truetype/fork-awesome/forkawesome-webfont.ttf",
+         "fonts-fork-awesome"},
+    };
+    static std::unique_ptr<Font> fonts[std::size(kChoices)];
+    static bool tried[std::size(kChoices)] = {};
+    const size_t i = static_cast<size_t>(face);
+    if (tried[i]) return fonts[i] ? fonts[i].get() : face == Face::Title ? Default() : nullptr;
+    tried[i] = true;
+    const Choice& c = kChoices[i];
+    std::vector<int> cps = face == Face::Icons ? Icons::AllCodepoints() : std::vector<int>{};
     std::string errors;
-    for (std::string path : {SceneManager::Get().ContentRoot() + "/fonts/DejaVuSans.ttf",
-                             std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}) {
+    for (std::string path : {SceneManager::Get().ContentRoot() + "/fonts/" + c.file, std::string(c.system)}) {
         std::string err;
-        if ((font = Open(path, &err))) return font.get();
+        if ((fonts[i] = Open(path, &err, cps))) return fonts[i].get();
         errors += (errors.empty() ? "" : "; ") + err;
     }
-    Log::Error("no font for UI texts (" + errors + "); install fonts-dejavu-core");
-    return nullptr;
+    if (face == Face::Sans) {
+        Log::Error("no font for UI texts (" + errors + "); install fonts-dejavu-core");
+        return nullptr;
+    }
+    Log::Warning(std::string("no ") + (face == Face::Title ? "title" : "icon") + " font (" + errors + "); install " +
+                 c.package);
+    return face == Face::Title ? Default() : nullptr;
 }
 
 const Font::Atlas& Font::AtlasFor(float pixelHeight) {
@@ -94,7 +117,7 @@ const Font::Atlas& Font::AtlasFor(float pixelHeight) {
 
     auto atlas = std::make_unique<Atlas>();
     atlas->pixelHeight = step;
-    const std::vector<int> cps = Codepoints();
+    const std::vector<int>& cps = data_->codepoints;
     std::vector<stbtt_packedchar> packed(cps.size());
     stbtt_pack_range range{};
     range.font_size = static_cast<float>(step);

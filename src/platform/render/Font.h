@@ -35,11 +35,19 @@ public:
         float width = 0;  ///< in pixels of the requested size
     };
 
+    /// The UI's typefaces: DejaVu Sans for reading, Comfortaa Bold for titles, Fork Awesome for icons.
+    enum class Face { Sans, Title, Icons };
+
     /// DejaVu Sans (content/fonts/DejaVuSans.ttf, else the system's copy); nullptr with a log line
     /// when neither can be read.
     static Font* Default();
-    /// Reads a TrueType file; nullptr with `error` set when it is missing or not a font.
-    static std::unique_ptr<Font> Open(const std::string& file, std::string* error = nullptr);
+    /// A face, looked for in content/fonts and then in the system's fonts (read once). A missing
+    /// title face falls back to DejaVu Sans; a missing icon font gives nullptr. Each logs once.
+    static Font* ForFace(Face face);
+    /// Reads a TrueType file; nullptr with `error` set when it is missing or not a font. Its
+    /// atlases hold `codepoints` (empty: Latin text and common punctuation).
+    static std::unique_ptr<Font> Open(const std::string& file, std::string* error = nullptr,
+                                      std::vector<int> codepoints = {});
     /// Frees the font file and its atlases.
     ~Font();
 

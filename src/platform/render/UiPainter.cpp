@@ -9,9 +9,11 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/device/Settings.h"
 #include "platform/render/Font.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
@@ -25,14 +27,23 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aCoverage;
+layout(location = 4) in vec2 aLocal;
+layout(location = 5) in vec2 aHalf;
+layout(location = 6) in vec2 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out float vCoverage;
+out vec2 vLocal;
+out vec2 vHalf;
+out vec2 vShape;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vCoverage = aCoverage;
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vShape = aShape;
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -60,6 +71,24 @@ void main() {
 }
 )";
 
+// Rounded rectangles and their shadows: the signed distance to the rounded outline decides the
+// coverage, fading over `soft` pixels across the edge (1 px for a crisp anti-aliased edge, the
+// blur width for a shadow).
+const char* kUiShapeFragment = R"(
+in vec4 vColor;
+in vec2 vLocal;
+in vec2 vHalf;
+in vec2 vShape;
+out vec4 fragColor;
+void main() {
+    float r = vShape.x;
+    vec2 q = abs(vLocal) - vHalf + vec2(r);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float a = vColor.a * (1.0 - smoothstep(-0.5 * vShape.y, 0.5 * vShape.y, d));
+    fragColor = vec4(vColor.rgb * a, a);
+}
+)";
+
 using Vertex = UiPainter::Vertex;
 
 Vector2 Rotate(Vector2 p, Vector2 c, float cs, float sn) {
@@ -77,6 +106,27 @@ void PushQuad(std::vector<Vertex>& out, Vector2 p0, Vector2 p1, Vector2 uv0, Vec
     out.insert(out.end(), {a, b, d, a, d, e});
 }
 
+std::string Utf8(uint32_t cp) {
+    std::string s;
+    if (cp == 0) return s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
 void RotateFrom(std::vector<Vertex>& out, size_t first, Vector2 centre, float degrees) {
     if (degrees == 0) return;
     float r = degrees * std::numbers::pi_v<float> / 180.0f;
@@ -86,11 +136,51 @@ void RotateFrom(std::vector<Vertex>& out, size_t first, Vector2 centre, float de
 
 }  // namespace
 
+namespace {
+
+// The settings' "ui.shadows" (on when absent): drop shadows cost a second, larger blended
+// shape under each element, which a slow software renderer may not afford over the 3D view.
+bool g_shadows = true;
+bool ShadowsOn() { return g_shadows; }
+
+// Gives the vertices from `first` on the rounded rectangle `r` as their shape and, with a
+// gradient, shades them lighter towards the top edge.
+void Shape(std::vector<Vertex>& out, size_t first, const ScreenRect& r, float radius, float soft, float gradient) {
+    const Vector2 c = r.Center(), half{r.width * 0.5f, r.height * 0.5f};
+    for (size_t i = first; i < out.size(); ++i) {
+        Vertex& v = out[i];
+        v.local = v.position - c;
+        v.half = half;
+        v.radius = radius;
+        v.soft = soft;
+        if (gradient > 0) {
+            const float k = 1 + gradient * (1 - 2 * (v.position.y - r.y) / r.height);
+            v.color = {std::min(1.0f, v.color.r * k), std::min(1.0f, v.color.g * k), std::min(1.0f, v.color.b * k),
+                       v.color.a};
+        }
+    }
+}
+
+}  // namespace
+
 void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out) {
     const Image* img = item.image;
     const ScreenRect& r = item.rect;
     const float fill = img ? img->FillAmount() : 1.0f;
     if (fill <= 0 || r.width <= 0 || r.height <= 0) return;
+    const bool plain = img && img->texture.empty();
+    const float radius =
+        plain ? std::min(img->cornerRadius * item.unitPixels, std::min(r.width, r.height) * 0.5f) : 0.0f;
+    if (plain && img->shadow > 0 && ShadowsOn()) {
+        // A soft dark copy a little below, reaching `shadow` past the edges, under the image.
+        const float s = img->shadow * item.unitPixels;
+        const size_t at = out.size();
+        const Color dark{0, 0, 0, 0.32f * item.color.a};
+        const ScreenRect sr{r.x, r.y + s * 0.35f, r.width, r.height};
+        PushQuad(out, {sr.x - s, sr.y - s}, {sr.x + sr.width + s, sr.y + sr.height + s}, {0, 0}, {1, 1}, dark, 0);
+        Shape(out, at, sr, radius, 2 * s, 0);
+        RotateFrom(out, at, r.Center(), item.rotation);
+    }
     const size_t first = out.size();
     // Texture v runs down the image: v = 0 at the top edge.
     if (!img || fill >= 1 || img->fillMethod == FillMethod::Horizontal) {
@@ -131,12 +221,14 @@ void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out)
             prevP = p;
         }
     }
+    if (plain && (radius > 0 || img->gradient > 0))
+        Shape(out, first, r, radius, radius > 0 ? 1.0f : 0.0f, img->gradient);
     RotateFrom(out, first, r.Center(), item.rotation);
 }
 
 struct UiPainter::Impl {
-    GLuint program = 0, plainProgram = 0, vao = 0, vbo = 0;
-    GLint screen = -1, tex = -1, plainScreen = -1;
+    GLuint program = 0, plainProgram = 0, shapeProgram = 0, vao = 0, vbo = 0;
+    GLint screen = -1, tex = -1, plainScreen = -1, shapeScreen = -1;
     struct Gpu {
         GLuint id = 0;
         uint32_t version = 0;
@@ -197,14 +289,19 @@ struct UiPainter::Impl {
 
     // Glyph quads of a text item, and the atlas they come from.
     GLuint TextTriangles(const UIDrawItem& item, std::vector<Vertex>& out) {
-        Font* font = Font::Default();
-        if (!font || !item.text || item.text->text.empty() || item.fontPixels <= 0) return 0;
+        if (!item.text || item.fontPixels <= 0) return 0;
+        const bool icon = !item.text->icon.empty();
+        Font* font = Font::ForFace(icon                                 ? Font::Face::Icons
+                                   : item.text->font == FontFace::Title ? Font::Face::Title
+                                                                        : Font::Face::Sans);
+        const std::string value = icon ? Utf8(Icons::Codepoint(item.text->icon)) : item.text->text;
+        if (!font || value.empty()) return 0;
         const float px = item.fontPixels;
         const Font::Atlas& atlas = font->AtlasFor(px);
         if (atlas.width == 0) return 0;
         const float k = px / atlas.pixelHeight;
         const ScreenRect& r = item.rect;
-        auto lines = font->Layout(item.text->text, px, r.width);
+        auto lines = font->Layout(value, px, r.width);
         const float lineH = atlas.lineAdvance * k;
         const float blockH = lineH * lines.size();
         const int a = static_cast<int>(item.text->align);
@@ -243,6 +340,9 @@ bool UiPainter::Attach(std::string* error) {
     m.plainProgram = BuildProgram(kUiVertex, kUiPlainFragment, error);
     if (!m.plainProgram) return false;
     m.plainScreen = glGetUniformLocation(m.plainProgram, "uScreen");
+    m.shapeProgram = BuildProgram(kUiVertex, kUiShapeFragment, error);
+    if (!m.shapeProgram) return false;
+    m.shapeScreen = glGetUniformLocation(m.shapeProgram, "uScreen");
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
@@ -255,6 +355,12 @@ bool UiPainter::Attach(std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, coverage));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, local));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, half));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, radius));
     glBindVertexArray(0);
     return true;
 }
@@ -269,7 +375,8 @@ void UiPainter::Detach() {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteProgram(m.program);
     glDeleteProgram(m.plainProgram);
-    m.program = m.plainProgram = m.vao = m.vbo = 0;
+    glDeleteProgram(m.shapeProgram);
+    m.program = m.plainProgram = m.shapeProgram = m.vao = m.vbo = 0;
 }
 
 int UiPainter::Draw(int width, int height) {
@@ -277,24 +384,33 @@ int UiPainter::Draw(int width, int height) {
     if (!m.program) return 0;
     const std::vector<UIDrawItem> items = UILayout::DrawList();
     if (items.empty()) return 0;
+    g_shadows = Settings::Bool("/ui/shadows", true);
 
     // Build every vertex first, remembering where the texture changes.
     std::vector<Vertex> verts;
     // A run is drawn in one call: one texture (0: plain colour), blended or, for plain opaque
     // colour, written straight.
+    // Shapes (rounded corners, shadows, gradients) use the shape shader, always blended.
     struct Run {
         GLuint texture;
         bool opaque;
+        bool shaped;
         size_t first, count;
     };
     std::vector<Run> runs;
     auto note = [&](GLuint tex, bool opaque, size_t before) {
-        size_t n = verts.size() - before;
-        if (n == 0) return;
-        if (!runs.empty() && runs.back().texture == tex && runs.back().opaque == opaque)
-            runs.back().count += n;
-        else
-            runs.push_back({tex, opaque, before, n});
+        for (size_t i = before; i < verts.size();) {
+            // An image's shadow and its body may differ; split where the kind of vertex changes.
+            const bool shaped = verts[i].soft > 0;
+            size_t j = i;
+            while (j < verts.size() && (verts[j].soft > 0) == shaped) ++j;
+            const bool op = opaque && !shaped;
+            if (!runs.empty() && runs.back().texture == tex && runs.back().opaque == op && runs.back().shaped == shaped)
+                runs.back().count += j - i;
+            else
+                runs.push_back({tex, op, shaped, i, j - i});
+            i = j;
+        }
     };
     for (const UIDrawItem& item : items) {
         if (item.color.a <= 0) continue;
@@ -318,6 +434,8 @@ int UiPainter::Draw(int width, int height) {
     const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
     glUseProgram(m.plainProgram);
     glUniform2f(m.plainScreen, sw, sh);
+    glUseProgram(m.shapeProgram);
+    glUniform2f(m.shapeScreen, sw, sh);
     glUseProgram(m.program);
     glUniform2f(m.screen, sw, sh);
     glUniform1i(m.tex, 0);
@@ -330,7 +448,7 @@ int UiPainter::Draw(int width, int height) {
     GLuint program = 0;
     int blend = -1;
     for (const Run& r : runs) {
-        const GLuint want = r.texture ? m.program : m.plainProgram;
+        const GLuint want = r.texture ? m.program : r.shaped ? m.shapeProgram : m.plainProgram;
         if (want != program) glUseProgram(program = want);
         if (blend != !r.opaque) {
             blend = !r.opaque;

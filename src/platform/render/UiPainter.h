@@ -12,8 +12,11 @@ struct UIDrawItem;
 
 /// Draws the UI over the 3D view: every shown image and text in the UI layout's drawing order.
 /// Images are coloured (optionally textured) quads with alpha, cut to their fill amount
-/// (horizontal, vertical or radial clockwise from the top); texts are DejaVu Sans glyphs wrapped
-/// at their rectangle's width. Consecutive items that use the same texture share one draw call.
+/// (horizontal, vertical or radial clockwise from the top); plain ones may be rounded rectangles
+/// (a signed-distance test per pixel, smooth at the edge) with a blurred drop shadow and a
+/// vertical gradient. Texts are glyphs of their face wrapped at their rectangle's width, icons
+/// glyphs of the icon font. Consecutive items that use the same texture and shader share one
+/// draw call.
 class UiPainter {
 public:
     /// A vertex of the UI in screen pixels (origin top left, y down).
@@ -22,6 +25,10 @@ public:
         Vector2 uv;
         Color color;
         float coverage = 0;  ///< 1: the texture is a glyph atlas whose red channel is the alpha
+        Vector2 local;       ///< shapes: position from the shape's centre, pixels, before rotation
+        Vector2 half;        ///< shapes: half width and height of the rounded rectangle, pixels
+        float radius = 0;    ///< shapes: corner radius, pixels
+        float soft = 0;      ///< shapes: width of the edge's fade, pixels; 0: not a shape (hard-edged quad)
     };
 
     UiPainter();
@@ -34,7 +41,8 @@ public:
     int Draw(int width, int height);
 
     /// Triangles of an image item (exposed for tests of the fill shapes): two per quad, a fan for
-    /// radial fills, nothing when the fill amount is 0.
+    /// radial fills, nothing when the fill amount is 0; a plain image's drop shadow comes first.
+    /// Rounded corners are cut per pixel by the shader from each vertex's shape fields.
     static void ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out);
 
 private:

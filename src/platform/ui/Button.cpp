@@ -1,16 +1,43 @@
 #include "platform/ui/Button.h"
 
+#include <algorithm>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
+#include "platform/time/Time.h"
 
 namespace bm {
 
 void Button::Bind(TypeBuilder<Button>& t) {
-    t.Property<bool>("enabled", [](const Button& b) { return b.enabled(); }, [](Button& b, bool v) { b.SetEnabled(v); });
+    t.Property<bool>(
+        "enabled", [](const Button& b) { return b.enabled(); }, [](Button& b, bool v) { b.SetEnabled(v); });
     FIELD(t, interactable);
     FIELD(t, onClick);
     FIELD(t, pressedColor);
     FIELD(t, disabledColor);
+    FIELD(t, pressScale);
+    FIELD(t, clickClip);
+    FIELD(t, clickVolume);
+    t.Check("pressScale", "must lie in (0, 1]", [](const Button& b) { return b.pressScale > 0 && b.pressScale <= 1; });
     t.State("isPressed", &Button::pressed_);
+    t.State("shownScale", &Button::shownScale_);
+}
+
+namespace {
+constexpr float kShrinkSeconds = 0.08f;  // from full size to the pressed size
+constexpr float kDipSeconds = 0.1f;      // a quick click stays small this long
+}  // namespace
+
+void Button::Frame() {
+    const float dt = Time::unscaledDeltaTime;
+    dip_ = std::max(0.0f, dip_ - dt);
+    const float target = (pressed_ && over_) || dip_ > 0 ? pressScale : 1.0f;
+    const float step = (1 - pressScale) / kShrinkSeconds * dt;
+    if (shownScale_ < target)
+        shownScale_ = std::min(target, shownScale_ + step);
+    else
+        shownScale_ = std::max(target, shownScale_ - step);
 }
 
 Color Button::Tint() const {
@@ -32,9 +59,17 @@ void Button::PointerReleased(const PointerEventData& e) {
     pressed_ = over_ = false;
     // Interactable is checked again: a press that made the button non-interactable
     // elsewhere must not click it.
-    if (wasPressed && e.over && interactable && IsActiveAndEnabled()) onClick.Invoke();
+    if (wasPressed && e.over && interactable && IsActiveAndEnabled()) {
+        dip_ = kDipSeconds;
+        if (!clickClip.empty()) AudioSystem::Get().PlayOneShot(clickClip.name, clickVolume, gameObject()->Path());
+        onClick.Invoke();
+    }
 }
 
-void Button::Disabled() { pressed_ = over_ = false; }
+void Button::Disabled() {
+    pressed_ = over_ = false;
+    shownScale_ = 1;
+    dip_ = 0;
+}
 
 }  // namespace bm

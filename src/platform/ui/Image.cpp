@@ -10,6 +10,12 @@ void Image::Bind(TypeBuilder<Image>& t) {
     FIELD(t, fillAmount);
     FIELD(t, fillMethod);
     FIELD(t, texture);
+    FIELD(t, cornerRadius);
+    FIELD(t, shadow);
+    FIELD(t, gradient);
+    t.Check("cornerRadius", "must not be negative", [](const Image& x) { return x.cornerRadius >= 0; });
+    t.Check("shadow", "must not be negative", [](const Image& x) { return x.shadow >= 0; });
+    t.Check("gradient", "must lie in 0..1", [](const Image& x) { return x.gradient >= 0 && x.gradient <= 1; });
 }
 
 float Image::FillAmount() const { return std::clamp(fillAmount, 0.0f, 1.0f); }

@@ -13,7 +13,8 @@ enum class FillMethod {
 BM_ENUM_NAMES(FillMethod, "Horizontal", "Vertical", "Radial");
 
 /// A coloured (optionally textured) rectangle of the UI. Progress bars are images whose fill
-/// amount runs from 0 to 1.
+/// amount runs from 0 to 1. A plain-colour image can have rounded corners, a soft drop shadow
+/// below it and a vertical gradient (lighter at the top), which make panels and buttons.
 class Image : public Graphic {
 public:
     static void Bind(TypeBuilder<Image>& t);
@@ -21,6 +22,9 @@ public:
     float fillAmount = 1;                        ///< shown part, 0..1 (clamped when read through FillAmount)
     FillMethod fillMethod = FillMethod::Horizontal;  ///< how a fill amount below 1 cuts the image
     AssetRef texture;                            ///< texture asset name; empty: plain colour
+    float cornerRadius = 0;  ///< radius of the rounded corners in canvas units (plain colour only)
+    float shadow = 0;        ///< spread of a soft drop shadow in canvas units; 0: none
+    float gradient = 0;      ///< top edge this much lighter and bottom edge this much darker, 0..1
 
     /// Fill amount clamped to [0, 1].
     float FillAmount() const;

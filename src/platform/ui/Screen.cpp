@@ -25,4 +25,14 @@ Vector2 Screen::CanvasSize() {
     return {static_cast<float>(g_width) / s, static_cast<float>(g_height) / s};
 }
 
+Screen::Insets Screen::SafeInsets() {
+    constexpr float kMargin = 16;  // canvas units on every edge
+    constexpr float kNotch = 48;   // more on the short edges of a long screen
+    Insets in{kMargin, kMargin, kMargin, kMargin};
+    const float aspect = static_cast<float>(g_width) / static_cast<float>(g_height);
+    if (aspect > 2.0f) in.left = in.right = kMargin + kNotch;
+    if (aspect < 0.5f) in.top = in.bottom = kMargin + kNotch;
+    return in;
+}
+
 }  // namespace bm

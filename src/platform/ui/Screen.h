@@ -21,6 +21,14 @@ public:
     static float CanvasScale();
     /// Size of a root canvas in canvas units (at least the reference size on both axes).
     static Vector2 CanvasSize();
+
+    /// Margins of the screen's safe area in canvas units, kept clear by UI rects with `safeArea`.
+    struct Insets {
+        float left = 0, right = 0, top = 0, bottom = 0;
+    };
+    /// A small margin all round, plus room for rounded corners and a camera notch on the short
+    /// edges of a long phone-shaped screen (wider than 2:1, or taller than 1:2 in portrait).
+    static Insets SafeInsets();
 };
 
 }  // namespace bm

@@ -59,14 +59,30 @@ Frame ChildFrame(const GameObject* go, const Frame& p) {
     f.rotation = p.rotation + WrapAngle180(t->localEulerAngles().z);
     f.alpha = p.alpha * OwnAlpha(go);
     Vector2 offset{lp.x * p.scale.x, lp.y * p.scale.y};
+    Vector2 base{0, 0};  // centre of the rectangle laid out in, from the parent's centre
     if (const UIRect* r = go->GetComponent<UIRect>()) {
-        offset = offset + Vector2{(r->anchor.x - 0.5f) * p.size.x, (r->anchor.y - 0.5f) * p.size.y};
+        Vector2 ps = p.size;
+        if (r->safeArea) {
+            const Screen::Insets in = Screen::SafeInsets();
+            ps = {std::max(0.0f, ps.x - (in.left + in.right) * p.scale.x),
+                  std::max(0.0f, ps.y - (in.top + in.bottom) * p.scale.y)};
+            base = {(in.left - in.right) * 0.5f * p.scale.x, (in.bottom - in.top) * 0.5f * p.scale.y};
+        }
         if (r->stretch)
-            f.size = {p.size.x * ls.x + r->size.x * f.scale.x, p.size.y * ls.y + r->size.y * f.scale.y};
+            f.size = {ps.x * ls.x + r->size.x * f.scale.x, ps.y * ls.y + r->size.y * f.scale.y};
         else
             f.size = {r->size.x * f.scale.x, r->size.y * f.scale.y};
+        offset = offset + base +
+                 Vector2{(r->anchor.x - 0.5f) * ps.x + (0.5f - r->pivot.x) * f.size.x,
+                         (r->anchor.y - 0.5f) * ps.y + (0.5f - r->pivot.y) * f.size.y};
     } else {
         f.size = {p.size.x * ls.x, p.size.y * ls.y};
+    }
+    // A held button shrinks a little, with all it holds, about its centre.
+    if (const Button* b = go->GetComponent<Button>()) {
+        const float k = b->ShownScale();
+        f.size = {f.size.x * k, f.size.y * k};
+        f.scale = {f.scale.x * k, f.scale.y * k};
     }
     f.centre = p.centre + Rotate(offset, p.rotation);
     return f;
@@ -153,9 +169,8 @@ std::vector<Layer> SortedLayers() {
         if (!LayerOrder(c, order)) continue;
         layers.push_back({c, order, TreeKey(c->gameObject())});
     }
-    std::sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
-        return a.order != b.order ? a.order < b.order : a.key < b.key;
-    });
+    std::sort(layers.begin(), layers.end(),
+              [](const Layer& a, const Layer& b) { return a.order != b.order ? a.order < b.order : a.key < b.key; });
     return layers;
 }
 
@@ -179,7 +194,9 @@ void Collect(GameObject* go, const Frame& f, const Layer& layer, bool layerRoot,
             item.color = {item.color.r * t.r, item.color.g * t.g, item.color.b * t.b, item.color.a * t.a};
         }
         item.color.a *= f.alpha;
-        if (item.text) item.fontPixels = static_cast<float>(item.text->fontSize) * std::abs(f.scale.y) * Screen::CanvasScale();
+        if (item.text)
+            item.fontPixels = static_cast<float>(item.text->fontSize) * std::abs(f.scale.y) * Screen::CanvasScale();
+        item.unitPixels = std::abs(f.scale.y) * Screen::CanvasScale();
         item.sortingOrder = layer.order;
         out.push_back(item);
         first = false;

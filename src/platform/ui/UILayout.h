@@ -29,6 +29,7 @@ struct UIDrawItem {
     float rotation = 0;            ///< degrees clockwise on screen about the rectangle's centre
     Color color;                   ///< the graphic's colour times its button's tint, alpha times every group alpha
     float fontPixels = 0;          ///< texts: line height in pixels
+    float unitPixels = 1;          ///< pixels per canvas unit of this element (corner radii, shadows)
     int sortingOrder = 0;          ///< the canvas layer's order
 };
 

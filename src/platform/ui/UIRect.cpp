@@ -7,7 +7,9 @@ namespace bm {
 void UIRect::Bind(TypeBuilder<UIRect>& t) {
     FIELD(t, size);
     FIELD(t, anchor);
+    FIELD(t, pivot);
     FIELD(t, stretch);
+    FIELD(t, safeArea);
     // Only a stretched rect may shrink below its parent with a negative size.
     t.Check("size", "must not be negative unless the rect stretches",
             [](const UIRect& r) { return r.stretch || (r.size.x >= 0 && r.size.y >= 0); });

@@ -9,6 +9,7 @@
 
 #include "../../support/HeadlessTest.h"
 #include "platform/core/SceneManager.h"
+#include "platform/device/Settings.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -409,6 +410,146 @@ TEST_F(RenderTest, TextPixelsAppearInsideTheTextRect) {
         }
     EXPECT_GT(inside, 150);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, RoundedButtonsHaveSoftCornersShadowsAndGradients) {
+    // A red rounded button with a shadow over a light grey background, and a white icon on a
+    // black square; canvas units are a quarter of the picture's pixels.
+    LoadScene(UiScene(R"(
+        { "name": "Back", "components": [ { "type": "UIRect", "stretch": true, "size": [0, 0] },
+            { "type": "Image", "color": [0.8, 0.8, 0.8, 1] } ] },
+        { "name": "IconBack", "position": [0, 300, 0], "components": [ { "type": "UIRect", "size": [120, 120] },
+            { "type": "Image", "color": [0, 0, 0, 1] } ] },
+        { "name": "Btn", "components": [ { "type": "UIRect", "size": [800, 400] },
+            { "type": "Image", "color": [1, 0, 0, 1], "cornerRadius": 120, "shadow": 60, "gradient": 0.2 },
+            { "type": "Button" } ] },
+        { "name": "Icon", "position": [0, 300, 0], "components": [ { "type": "UIRect", "size": [120, 120] },
+            { "type": "Text", "icon": "pause", "fontSize": 100, "color": [1, 1, 1, 1] } ] })"));
+    Picture p = Shoot("rounded_button");
+    auto r = *UILayout::ScreenRectOf(Find("Canvas/Btn"));
+    const Rgb sky = p.At(5, 5);
+    // The corner pixel of the rectangle lies outside the rounded outline: the background (a
+    // little shaded) shows there, grey, not red; the centre is the button's red.
+    Rgb corner = p.At(int(r.x + 1), int(r.y + 1));
+    EXPECT_NEAR(corner.r, corner.g, 0.05f);
+    EXPECT_GT(corner.g, 0.5f);
+    Rgb centre = p.At(int(r.Center().x), int(r.Center().y));
+    EXPECT_GT(centre.r, 0.85f);
+    EXPECT_LT(centre.g + centre.b, 0.1f);
+    // The gradient: lighter near the top than near the bottom.
+    Rgb top = p.At(int(r.Center().x), int(r.y + 4)), bottom = p.At(int(r.Center().x), int(r.y + r.height - 4));
+    EXPECT_GT(top.r, bottom.r);
+    // Below the button the shadow darkens the sky and fades out step by step, not at once.
+    const int x = int(r.Center().x);
+    std::vector<float> lumas;
+    for (int y = int(r.y + r.height) + 1; y < int(r.y + r.height) + 20 && y < kH; ++y)
+        lumas.push_back(p.At(x, y).Luma());
+    ASSERT_GE(lumas.size(), 8u);
+    EXPECT_LT(lumas.front(), sky.Luma() - 0.04f) << "shadow right under the edge";
+    int between = 0;
+    for (size_t i = 0; i < lumas.size(); ++i) {
+        if (i) EXPECT_GE(lumas[i] + 0.01f, lumas[i - 1]) << "lighter further away";
+        if (lumas[i] > lumas.front() + 0.01f && lumas[i] < sky.Luma() - 0.01f) ++between;
+    }
+    EXPECT_GE(between, 3) << "intermediate shades between shadow and sky";
+    {
+        // Switched off in the settings (for slow renderers), the shadows go and the rest stays.
+        const nlohmann::json saved = Settings::All();
+        nlohmann::json off = saved;
+        off["ui"] = {{"shadows", false}};
+        Settings::Set(off);
+        Picture flat = Shoot("rounded_button_no_shadow");
+        Settings::Set(saved);
+        EXPECT_NEAR(flat.At(x, int(r.y + r.height) + 2).Luma(), sky.Luma(), 0.01f);
+        EXPECT_GT(flat.At(int(r.Center().x), int(r.Center().y)).r, 0.85f);
+    }
+    // The icon font's glyph shows inside its rect.
+    auto ir = *UILayout::ScreenRectOf(Find("Canvas/Icon"));
+    int white = 0;
+    for (int y = int(ir.y); y < int(ir.y + ir.height); ++y)
+        for (int xx = int(ir.x); xx < int(ir.x + ir.width); ++xx) white += p.At(xx, y).Luma() > 0.9f;
+    EXPECT_GT(white, 40);
+}
+
+TEST_F(RenderTest, APressedButtonIsDrawnSmallerForAMoment) {
+    LoadScene(UiScene(R"(
+        { "name": "Btn", "components": [ { "type": "UIRect", "size": [600, 300] },
+            { "type": "Image", "color": [1, 1, 0, 1] }, { "type": "Button" } ] })"));
+    auto r = *UILayout::ScreenRectOf(Find("Canvas/Btn"));
+    // Yellow pixels along the middle row: the button's drawn width.
+    auto width = [&](const Picture& p) {
+        int n = 0;
+        for (int x = 0; x < kW; ++x) {
+            Rgb c = p.At(x, int(r.Center().y));
+            n += c.r > 0.9f && c.g > 0.9f && c.b < 0.2f;
+        }
+        return n;
+    };
+    const int rest = width(Shoot("button_rest"));
+    EXPECT_NEAR(rest, r.width, 2);
+    Input::PointerDown(r.Center());
+    Step(8);
+    const int held = width(Shoot("button_pressed"));
+    EXPECT_LT(held, rest - 4);
+    Input::PointerUp(r.Center());
+    RunFor(0.3);
+    EXPECT_NEAR(width(Shoot("button_released")), rest, 1);
+}
+
+// The game's HUD on four window shapes: pause in the upper left corner, the timer in the upper
+// right, the steering wheel in the lower left and the throttle in the lower right, each within a
+// small margin of its corner and drawn there (its dark or coloured body over the 3D view).
+TEST_F(RenderTest, TheHudHugsTheCornersOnEveryWindowShape) {
+    ASSERT_TRUE(SceneManager::Get().LoadBuildOrder());
+    std::string loadError;
+    ASSERT_TRUE(SceneManager::Get().LoadSceneNow("Game", &loadError)) << loadError;
+    Find("Canvas/HUD/TimerBG")->SetActive(true);
+    Find("Canvas/Fade")->SetActive(false);
+    struct Shape {
+        int w, h;
+    } shapes[] = {{320, 240}, {320, 180}, {390, 180}, {180, 390}};
+    for (const Shape& s : shapes) {
+        const std::string name = std::to_string(s.w) + "x" + std::to_string(s.h);
+        SCOPED_TRACE(name);
+        Screen::SetSize(s.w, s.h);
+        Step();
+        // The view with the HUD and without it, to tell the HUD's pixels from what lies behind.
+        std::vector<uint8_t> px, behindPx;
+        ASSERT_TRUE(RenderSystem::Get().RenderToImage(s.w, s.h, px));
+        Find("Canvas/HUD")->SetActive(false);
+        ASSERT_TRUE(RenderSystem::Get().RenderToImage(s.w, s.h, behindPx));
+        Find("Canvas/HUD")->SetActive(true);
+        Picture p{s.w, s.h, px}, behind{s.w, s.h, behindPx};
+        std::string err;
+        namespace fs = std::filesystem;
+        fs::path dir = fs::path(BM_BINARY).parent_path() / "screenshots";
+        fs::create_directories(dir);
+        EXPECT_TRUE(Screenshot::SavePng((dir / ("hud_" + name + ".png")).string(), s.w, s.h, px, &err)) << err;
+        const float margin = 0.12f * std::min(s.w, s.h);  // what the safe area and a gap may take
+        struct Corner {
+            const char* path;
+            bool right, bottom;
+        } corners[] = {{"Canvas/HUD/PauseButton", false, false},
+                       {"Canvas/HUD/TimerBG", true, false},
+                       {"Canvas/HUD/Steering/Wheel", false, true},
+                       {"Canvas/HUD/Steering/Accelerate", true, true}};
+        for (const Corner& c : corners) {
+            SCOPED_TRACE(c.path);
+            auto r = *UILayout::ScreenRectOf(Find(c.path));
+            const float dx = c.right ? s.w - (r.x + r.width) : r.x;
+            const float dy = c.bottom ? s.h - (r.y + r.height) : r.y;
+            EXPECT_GE(dx, 0);
+            EXPECT_GE(dy, 0);
+            EXPECT_LT(dx, margin);
+            EXPECT_LT(dy, margin);
+            // Inside its rounded edge its body shows instead of the world behind it.
+            const int x0 = int(r.x + r.width * 0.25f), y0 = int(r.y + r.height * 0.35f);
+            const int x1 = std::max(x0 + 1, int(r.x + r.width * 0.35f)),
+                      y1 = std::max(y0 + 1, int(r.y + r.height * 0.45f));
+            Rgb body = p.Mean(x0, y0, x1, y1), world = behind.Mean(x0, y0, x1, y1);
+            EXPECT_GT(std::fabs(body.r - world.r) + std::fabs(body.g - world.g) + std::fabs(body.b - world.b), 0.15f);
+        }
+    }
 }
 
 TEST_F(RenderTest, AModelDrawsItsPartsInTheirColoursOnTheRightSides) {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "../../support/Probe.h"
-#include "platform/core/Transform.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UILayout.h"
@@ -45,6 +47,45 @@ protected:
     }
     Button* btn = nullptr;
 };
+
+TEST_F(ButtonTest, AHeldButtonShrinksWithItsLabelAndEveryClickPlaysItsClip) {
+    const ScreenRect rest = *UILayout::ScreenRectOf(Find("Canvas/Btn"));
+    const ScreenRect label = *UILayout::ScreenRectOf(Find("Canvas/Btn/Label"));
+    Input::PointerDown(rest.Center());
+    Step(10);  // held for a sixth of a second
+    ScreenRect held = *UILayout::ScreenRectOf(Find("Canvas/Btn"));
+    EXPECT_NEAR(held.width, rest.width * btn->pressScale, 0.01f);
+    EXPECT_NEAR(held.Center().x, rest.Center().x, 0.01f) << "it shrinks about its centre";
+    EXPECT_NEAR(UILayout::ScreenRectOf(Find("Canvas/Btn/Label"))->width, label.width * btn->pressScale, 0.01f);
+    EXPECT_TRUE(AudioSystem::Get().Record().empty()) << "no sound before the click";
+    Input::PointerUp(rest.Center());
+    Step();
+    ASSERT_EQ(Clicks(), 1);
+    ASSERT_EQ(AudioSystem::Get().Record().size(), 1u);
+    EXPECT_EQ(AudioSystem::Get().Record()[0].clip, "click");
+    EXPECT_EQ(AudioSystem::Get().Record()[0].source, "Canvas/Btn");
+    RunFor(0.3);
+    EXPECT_NEAR(UILayout::ScreenRectOf(Find("Canvas/Btn"))->width, rest.width, 0.01f) << "back to full size";
+
+    // A click whose press and release come together still dips the button for a moment, while
+    // the game is paused too.
+    Time::timeScale = 0;
+    ASSERT_TRUE(Input::Click(Find("Canvas/Btn")));
+    Step(3);
+    EXPECT_EQ(Clicks(), 2);
+    EXPECT_LT(btn->ShownScale(), 1.0f);
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(btn->ShownScale(), 1.0f);
+    EXPECT_EQ(AudioSystem::Get().Record().size(), 2u);
+    Time::timeScale = 1;
+
+    // A button with no click clip stays silent.
+    btn->clickClip = AssetRef{};
+    ASSERT_TRUE(Input::Click(Find("Canvas/Btn")));
+    Step(3);
+    EXPECT_EQ(Clicks(), 3);
+    EXPECT_EQ(AudioSystem::Get().Record().size(), 2u);
+}
 
 TEST_F(ButtonTest, ClickPressesInOneFrameAndClicksOnReleaseInTheNext) {
     ASSERT_TRUE(Input::Click(Find("Canvas/Btn")));

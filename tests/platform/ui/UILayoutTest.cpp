@@ -77,6 +77,49 @@ TEST_F(UILayoutTest, RectsFollowAnchorsPositionsAndTheScreenScale) {
     }
 }
 
+// Four corner elements pinned by anchor and pivot inside a safe-area rect, on the window shapes
+// of tablets, laptops, long phones and a phone held upright.
+constexpr const char* kCornersScene = R"({ "scene": "UI", "objects": [
+  { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "Safe", "components": [ { "type": "UIRect", "stretch": true, "size": [0, 0], "safeArea": true } ],
+      "children": [
+        { "name": "TL", "position": [10, -10, 0], "components": [
+            { "type": "UIRect", "size": [80, 60], "anchor": [0, 1], "pivot": [0, 1] } ] },
+        { "name": "TR", "components": [ { "type": "UIRect", "size": [80, 60], "anchor": [1, 1], "pivot": [1, 1] } ] },
+        { "name": "BL", "components": [ { "type": "UIRect", "size": [80, 60], "anchor": [0, 0], "pivot": [0, 0] } ] },
+        { "name": "BR", "components": [ { "type": "UIRect", "size": [80, 60], "anchor": [1, 0], "pivot": [1, 0] } ] },
+        { "name": "Top", "components": [ { "type": "UIRect", "size": [200, 40], "anchor": [0.5, 1], "pivot": [0.5, 1] } ] }
+      ] } ] } ] })";
+
+TEST_F(UILayoutTest, PivotsAndTheSafeAreaPinElementsToTheScreensCorners) {
+    struct Shape {
+        int w, h;
+        bool notchOnSides, notchOnTop;
+    } shapes[] = {
+        {1024, 768, false, false},  // 4:3
+        {1280, 720, false, false},  // 16:9
+        {2532, 1170, true, false},  // 19.5:9
+        {1170, 2532, false, true},  // portrait
+    };
+    LoadScene(kCornersScene);
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen::SetSize(s.w, s.h);
+        const float k = Screen::CanvasScale();
+        const Screen::Insets in = Screen::SafeInsets();
+        EXPECT_EQ(in.left > in.top, s.notchOnSides);
+        EXPECT_EQ(in.top > in.left, s.notchOnTop);
+        EXPECT_GT(in.left, 0);
+        const float l = in.left * k, r = s.w - in.right * k, t = in.top * k, b = s.h - in.bottom * k;
+        ExpectRect(UILayout::ScreenRectOf(Find("Canvas/Safe")), l, t, r - l, b - t);
+        ExpectRect(UILayout::ScreenRectOf(Find("Canvas/Safe/TL")), l + 10 * k, t + 10 * k, 80 * k, 60 * k);
+        ExpectRect(UILayout::ScreenRectOf(Find("Canvas/Safe/TR")), r - 80 * k, t, 80 * k, 60 * k);
+        ExpectRect(UILayout::ScreenRectOf(Find("Canvas/Safe/BL")), l, b - 60 * k, 80 * k, 60 * k);
+        ExpectRect(UILayout::ScreenRectOf(Find("Canvas/Safe/BR")), r - 80 * k, b - 60 * k, 80 * k, 60 * k);
+        ExpectRect(UILayout::ScreenRectOf(Find("Canvas/Safe/Top")), (l + r) / 2 - 100 * k, t, 200 * k, 40 * k);
+    }
+}
+
 TEST_F(UILayoutTest, LocalScaleScalesTheRectAndItsChildren) {
     LoadScene(kPanelScene);
     Find("Canvas/Panel")->transform()->SetLocalScale({2, 0.5f, 1});
@@ -203,6 +246,25 @@ TEST_F(UILayoutTest, BadUIFieldsAreRefusedWithTheirPlace) {
     EXPECT_NE(err.find("Canvas/Bar"), std::string::npos) << err;
     EXPECT_NE(err.find("fillMethod"), std::string::npos) << err;
     EXPECT_NE(err.find("Radial"), std::string::npos) << err;
+
+    struct Case {
+        const char* component;
+        const char* key;
+    } cases[] = {
+        {R"({ "type": "Text", "icon": "teapot" })", "icon"},
+        {R"({ "type": "Text", "font": "Gothic" })", "font"},
+        {R"({ "type": "Image", "cornerRadius": -4 })", "cornerRadius"},
+        {R"({ "type": "Image", "shadow": -1 })", "shadow"},
+        {R"({ "type": "Image", "gradient": 2 })", "gradient"},
+        {R"({ "type": "Button", "pressScale": 0 })", "pressScale"},
+    };
+    for (const Case& c : cases) {
+        std::string e = LoadError(std::string(R"({ "scene": "UI", "objects": [ { "name": "Canvas", "components": [
+          { "type": "Canvas" } ], "children": [ { "name": "Bit", "components": [ )") +
+                                  c.component + " ] } ] } ] }");
+        EXPECT_NE(e.find("Canvas/Bit"), std::string::npos) << e;
+        EXPECT_NE(e.find(c.key), std::string::npos) << e;
+    }
 }
 
 }  // namespace

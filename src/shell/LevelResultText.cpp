@@ -1,0 +1,41 @@
+#include "shell/LevelResultText.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Text.h"
+#include "shell/Preferences.h"
+
+namespace bm {
+
+void LevelResultText::Bind(TypeBuilder<LevelResultText>& t) {
+    FIELD(t, text);
+    FIELD(t, lastLevel);
+    t.Check("lastLevel", "must be at least 1", [](const LevelResultText& r) { return r.lastLevel >= 1; });
+}
+
+std::string LevelResultText::Line(int level, int lastLevel, double seconds) {
+    const long whole = std::lround(std::max(0.0, seconds));
+    const std::string time = fmt::format("{}:{:02}", whole / 60, whole % 60);
+    if (level >= lastLevel) return "The zoo is finished! Opening day in " + time;
+    return "Finished in " + time;
+}
+
+void LevelResultText::Started() {
+    startedAt_ = Time::time;
+    if (!text) Log::Warning("LevelResultText on \"" + gameObject()->Path() + "\": no text to fill");
+}
+
+void LevelResultText::Frame() {
+    Text* t = text.Get();
+    if (!t || shown_ || !t->gameObject()->activeInHierarchy()) return;
+    shown_ = true;
+    t->text = Line(Preferences::Instance().Level(), lastLevel, Time::time - startedAt_);
+}
+
+}  // namespace bm

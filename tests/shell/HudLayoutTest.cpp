@@ -1,0 +1,56 @@
+// The game scene's HUD on the window shapes of tablets, laptops, long phones and upright phones:
+// no two of its controls and boxes overlap, and the open control choice stays clear of them.
+#include <gtest/gtest.h>
+
+#include "../support/HeadlessTest.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UILayout.h"
+
+namespace bm::test {
+namespace {
+
+class HudLayoutTest : public HeadlessTest {
+protected:
+    void TearDown() override {
+        Screen::SetSize(1280, 720);
+        HeadlessTest::TearDown();
+    }
+};
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(HudLayoutTest, NoTwoHudElementsOverlapOnAnyWindowShape) {
+    ASSERT_TRUE(SceneManager::Get().LoadBuildOrder());
+    std::string error;
+    ASSERT_TRUE(SceneManager::Get().LoadSceneNow("Game", &error)) << error;
+    Step();
+    // Everything that can show at once, shown; the control choice open where it slides to.
+    for (const char* path : {"Canvas/HUD/Briefing", "Canvas/HUD/TimerBG", "Canvas/HUD/SettingButton"})
+        Find(path)->SetActive(true);
+    Find("Canvas/ControlPanel")->transform()->SetLocalPosition({0, 200, 0});
+    const std::vector<std::string> paths = {"Canvas/HUD/PauseButton",    "Canvas/HUD/HelpButton",
+                                            "Canvas/HUD/SettingButton",  "Canvas/HUD/Progress",
+                                            "Canvas/HUD/Briefing",       "Canvas/HUD/TimerBG",
+                                            "Canvas/HUD/Steering/Wheel", "Canvas/HUD/Steering/Accelerate",
+                                            "Canvas/HUD/Steering/Brake", "Canvas/ControlPanel"};
+    struct Shape {
+        int w, h;
+    } shapes[] = {{1024, 768}, {1280, 720}, {2532, 1170}, {1170, 2532}};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen::SetSize(s.w, s.h);
+        for (size_t i = 0; i < paths.size(); ++i)
+            for (size_t j = i + 1; j < paths.size(); ++j) {
+                auto a = UILayout::ScreenRectOf(Find(paths[i])), b = UILayout::ScreenRectOf(Find(paths[j]));
+                ASSERT_TRUE(a && b);
+                EXPECT_FALSE(Overlap(*a, *b)) << paths[i] << " and " << paths[j];
+            }
+    }
+}
+
+}  // namespace
+}  // namespace bm::test
