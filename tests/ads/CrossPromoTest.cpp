@@ -1,3 +1,4 @@
+#include <filesystem>
 // Cross-promotion against a real local server serving the maker's documents: the rotation, the
 // own-app skip and its bound, the layering, and pictures that do not arrive.
 #include "ads/CrossPromo.h"
@@ -123,7 +124,11 @@ TEST_F(CrossPromoTest, NothingToShowBeforeADocumentOrWhileThePictureIsComing) {
     EXPECT_FALSE(CanvasOn());
 
     server.SetFault(kInterstitial, LocalWebServer::Fault::None);
-    server.SetFault("/korvoworksads/promo/citybuilder_512.png", LocalWebServer::Fault::Stall);
+    // Every picture stalls: which game's comes next depends on how many documents were processed,
+    // and the stalled first request may still finish late.
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(BM_SOURCE_DIR) + "/content/server/korvoworksads/promo"))
+        server.SetFault("/korvoworksads/promo/" + e.path().filename().string(), LocalWebServer::Fault::Stall);
     Promo().requestKorvoAds();
     ASSERT_TRUE(StepUntil([&] { return !Title().empty(); })) << "the picture download has started";
     Promo().showKorvoAds();
