@@ -6,7 +6,10 @@
 #include "ads/KorvoSdk.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
+#include "machines/ExcavatorBeltMoving.h"
 #include "machines/ExcavatorControl.h"
+#include "machines/ExcavatorHand.h"
+#include "machines/ExcavatorHandDigging.h"
 #include "missions/Mission1AI.h"
 #include "missions/Mission3AI.h"
 #include "missions/Mission4AI.h"
@@ -52,6 +55,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PlacingPalet>("PlacingPalet");
     // Machines.
     TypeRegistry::Register<ExcavatorControl>("ExcavatorControl");
+    TypeRegistry::Register<ExcavatorHandDigging>("ExcavatorHandDigging");
+    TypeRegistry::Register<ExcavatorHand>("ExcavatorHand");
+    TypeRegistry::Register<ExcavatorBeltMoving>("ExcavatorBeltMoving");
     // Ad mediator and analytics reporter.
     TypeRegistry::Register<KorvoSdk>("KorvoSdk");
     TypeRegistry::Register<CrossPromo>("CrossPromo");

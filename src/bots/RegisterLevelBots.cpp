@@ -1,6 +1,7 @@
 #include <string>
 
 #include "bots/Autoplay.h"
+#include "bots/ExcavatorLevelBot.h"
 #include "bots/FenceLevelBot.h"
 #include "bots/TruckLevelBot.h"
 
@@ -14,6 +15,7 @@ void RegisterLevelBots() {
     }
     // Levels with their own machines and work.
     Autoplay::Register(1, [] { return std::make_unique<FenceLevelBot>("Level1/Sites"); });
+    Autoplay::Register(3, [] { return std::make_unique<ExcavatorLevelBot>("Level3"); });
 }
 
 }  // namespace bm
