@@ -14,6 +14,8 @@
 #include "missions/Mission3AI.h"
 #include "missions/Mission4AI.h"
 #include "missions/Mission6AI.h"
+#include "missions/Mission8AI.h"
+#include "missions/Mission9AI.h"
 #include "missions/MissionAI.h"
 #include "missions/OnCollisionAction.h"
 #include "missions/OnTriggerAction.h"
@@ -31,7 +33,9 @@
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
+#include "tasks/AsphaltSpreader.h"
 #include "tasks/PlacingPalet.h"
+#include "tasks/RoadPainter.h"
 #include "platform/core/Reflect.h"
 
 namespace bm {
@@ -53,6 +57,10 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Mission4AI>("Mission4AI");
     TypeRegistry::Register<Mission6AI>("Mission6AI");
     TypeRegistry::Register<PlacingPalet>("PlacingPalet");
+    TypeRegistry::Register<Mission8AI>("Mission8AI");
+    TypeRegistry::Register<Mission9AI>("Mission9AI");
+    TypeRegistry::Register<AsphaltSpreader>("AsphaltSpreader");
+    TypeRegistry::Register<RoadPainter>("RoadPainter");
     // Machines.
     TypeRegistry::Register<ExcavatorControl>("ExcavatorControl");
     TypeRegistry::Register<ExcavatorHandDigging>("ExcavatorHandDigging");

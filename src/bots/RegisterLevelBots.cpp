@@ -3,6 +3,7 @@
 #include "bots/Autoplay.h"
 #include "bots/ExcavatorLevelBot.h"
 #include "bots/FenceLevelBot.h"
+#include "bots/RoadWorksBot.h"
 #include "bots/TruckLevelBot.h"
 
 namespace bm {
@@ -16,6 +17,10 @@ void RegisterLevelBots() {
     // Levels with their own machines and work.
     Autoplay::Register(1, [] { return std::make_unique<FenceLevelBot>("Level1/Sites"); });
     Autoplay::Register(3, [] { return std::make_unique<ExcavatorLevelBot>("Level3"); });
+    Autoplay::Register(8, [] {
+        return std::make_unique<RoadWorksBot>("Level8/Spreader", std::vector<std::string>{"Level8/Pass1", "Level8/Pass2"},
+                                              "ARoad");
+    });
 }
 
 }  // namespace bm
