@@ -18,8 +18,12 @@ void RegisterLevelBots() {
     Autoplay::Register(1, [] { return std::make_unique<FenceLevelBot>("Level1/Sites"); });
     Autoplay::Register(3, [] { return std::make_unique<ExcavatorLevelBot>("Level3"); });
     Autoplay::Register(8, [] {
-        return std::make_unique<RoadWorksBot>("Level8/Spreader", std::vector<std::string>{"Level8/Pass1", "Level8/Pass2"},
-                                              "ARoad");
+        return std::make_unique<RoadWorksBot>(
+            std::vector<RoadWorksBot::Stage>{{"Level8/Spreader", {"Level8/Pass1", "Level8/Pass2"}, "ARoad"}});
+    });
+    Autoplay::Register(9, [] {
+        return std::make_unique<RoadWorksBot>(std::vector<RoadWorksBot::Stage>{
+            {"Level9/Painter", {"Level9/Pieces"}, "ARoad"}, {"Level9/Crane", {"Level9/LampSpots"}, "LampSpot"}});
     });
 }
 

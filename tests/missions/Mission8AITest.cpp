@@ -12,8 +12,9 @@ protected:
         std::vector<Json> objs = Tagged("F", "Fence", fences, false);
         objs.push_back({{"name", "Q0"}, {"components", Json::array()}});
         objs.push_back({{"name", "Q1"}, {"components", Json::array()}});
-        objs.push_back({{"name", "Scripts"},
-                        {"components", {{{"type", "Mission8AI"}, {"smallQuads", {{{"ref", "Q0"}}, {{"ref", "Q1"}}}}}}}});
+        objs.push_back(
+            {{"name", "Scripts"},
+             {"components", {{{"type", "Mission8AI"}, {"smallQuads", {{{"ref", "Q0"}}, {{"ref", "Q1"}}}}}}}});
         Load(objs);
     }
     int Current() { return State(Mission8AI::instance.Get(), "current").get<int>(); }
