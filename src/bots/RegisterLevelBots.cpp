@@ -17,6 +17,7 @@ void RegisterLevelBots() {
     // Levels with their own machines and work.
     Autoplay::Register(1, [] { return std::make_unique<FenceLevelBot>("Level1/Sites"); });
     Autoplay::Register(3, [] { return std::make_unique<ExcavatorLevelBot>("Level3"); });
+    Autoplay::Register(6, [] { return std::make_unique<FenceLevelBot>("Level6/Sites"); });
     Autoplay::Register(8, [] {
         return std::make_unique<RoadWorksBot>(
             std::vector<RoadWorksBot::Stage>{{"Level8/Spreader", {"Level8/Pass1", "Level8/Pass2"}, "ARoad"}});
