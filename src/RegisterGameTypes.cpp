@@ -34,6 +34,7 @@
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
 #include "tasks/AsphaltSpreader.h"
+#include "tasks/BreakingSideBarriers.h"
 #include "tasks/PlacingPalet.h"
 #include "tasks/RoadPainter.h"
 #include "platform/core/Reflect.h"
@@ -61,6 +62,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Mission9AI>("Mission9AI");
     TypeRegistry::Register<AsphaltSpreader>("AsphaltSpreader");
     TypeRegistry::Register<RoadPainter>("RoadPainter");
+    TypeRegistry::Register<BreakingSideBarriers>("BreakingSideBarriers");
     // Machines.
     TypeRegistry::Register<ExcavatorControl>("ExcavatorControl");
     TypeRegistry::Register<ExcavatorHandDigging>("ExcavatorHandDigging");

@@ -22,6 +22,10 @@ void RegisterLevelBots() {
         return std::make_unique<RoadWorksBot>(
             std::vector<RoadWorksBot::Stage>{{"Level8/Spreader", {"Level8/Pass1", "Level8/Pass2"}, "ARoad"}});
     });
+    Autoplay::Register(14, [] {
+        return std::make_unique<RoadWorksBot>(
+            std::vector<RoadWorksBot::Stage>{{"Level14/Breaker", {"Level14/Barriers"}, "Barrier"}});
+    });
     Autoplay::Register(9, [] {
         return std::make_unique<RoadWorksBot>(std::vector<RoadWorksBot::Stage>{
             {"Level9/Painter", {"Level9/Pieces"}, "ARoad"}, {"Level9/Crane", {"Level9/LampSpots"}, "LampSpot"}});
