@@ -76,7 +76,16 @@ def excavator():
         {"type": "ExcavatorControl", "body": CAB, "lBow": CAB + "/Boom", "arm": CAB + "/Boom/Arm",
          "hand": BUCKET, "minBody": -170, "maxBody": 170, "minLBow": -15, "maxLBow": 60,
          "minArm": -130, "maxArm": -15, "minHand": -100, "maxHand": 40},
-    ], [m] + wheels, position=[0, 0.05, 10], tag="Player")
+    ], [m] + wheels + [belt("BeltL", -1.2), belt("BeltR", 1.2)], position=[0, 0.05, 10], tag="Player")
+
+
+def belt(name, x):
+    """The tread over a track: its texture scrolls with the excavator's speed along the road."""
+    return obj(name, [
+        {"type": "MeshRenderer", "shape": "box", "size": [0.74, 0.94, 4.04],
+         "materials": [{"color": [1, 1, 1, 1], "texture": "Track", "textureScale": [3, 1]}]},
+        {"type": "ExcavatorBeltMoving", "rccRB": {"ref": EXC, "component": "RigidBody"}},
+    ], position=[x, 0.45, 0])
 
 
 def controls():
