@@ -89,20 +89,19 @@ def belt(name, x):
 
 
 def controls():
-    """The digging gear's paired hold buttons, beside the driving pedals."""
-    rows = [("Turn", "ExcvatorBody", "<", ">"), ("Boom", "ExcvatorArm", "Down", "Up"),
-            ("Arm", "ExcvatorForeArm", "In", "Out"), ("Bucket", "ExcvatorHand", "Curl", "Open")]
+    """The digging gear's paired hold buttons, beside the driving pedals; each names its joint."""
+    rows = [("Turn", "ExcvatorBody", "Turn <", "Turn >"), ("Boom", "ExcvatorArm", "Boom dn", "Boom up"),
+            ("Arm", "ExcvatorForeArm", "Arm in", "Arm out"), ("Bucket", "ExcvatorHand", "Curl", "Open")]
     out = []
     grey = [0.2, 0.2, 0.22, 0.85]
     for i, (name, axis, minus, plus) in enumerate(rows):
         y = 170 - 80 * i
-        out.append(obj(name, [rect(420, 70)], [
-            obj("Caption", [rect(130, 64), text(name, 26)], position=[-145, 0, 0]),
-            obj("Minus", [rect(110, 64), image(grey), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": -1}],
-                [label(minus, 110, 64, 26)], position=[-10, 0, 0]),
-            obj("Plus", [rect(110, 64), image(grey), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": 1}],
-                [label(plus, 110, 64, 26)], position=[115, 0, 0]),
-        ], position=[420, y, 0]))
+        out.append(obj(name, [rect(270, 70)], [
+            obj("Minus", [rect(130, 64), image(grey), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": -1}],
+                [label(minus, 130, 64, 24)], position=[-70, 0, 0]),
+            obj("Plus", [rect(130, 64), image(grey), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": 1}],
+                [label(plus, 130, 64, 24)], position=[70, 0, 0]),
+        ], position=[490, y, 0]))
     return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], out)
 
 
