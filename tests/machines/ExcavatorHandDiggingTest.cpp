@@ -14,11 +14,11 @@ class ExcavatorHandDiggingTest : public LevelSceneFixture {
 protected:
     // Layers L0..L4 at x = 10, 20, ... (L4 past the diggable four), the trolley at x = -10, and
     // `heaps` heaps; the level-1 mission of the fixture takes the reports.
-    void Load(int heaps) {
+    void Load(int heaps, int layerCount = 5) {
         Preferences::Instance().SetLevel(1);
         Json scene = Json::parse(ReadText("tests/shell/fixtures/hud.scene.json"));
         Json layers = Json::array(), layerRefs = Json::array(), heapObjs = Json::array(), heapRefs = Json::array();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < layerCount; ++i) {
             std::string n = "L" + std::to_string(i);
             layers.push_back({{"name", n},
                               {"position", {10.0 * (i + 1), 0, 0}},
@@ -68,7 +68,7 @@ protected:
     // The layers that are still there, and those that can be dug, as "01234"-style strings.
     std::string Layers(bool diggable) {
         std::string s;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < static_cast<int>(Get<ExcavatorHandDigging>("Bucket")->pondObjects.size()); ++i) {
             GameObject* l = Find("Pond/L" + std::to_string(i));
             if (diggable ? l->GetComponent<MeshCollider>() != nullptr : l->activeSelf()) s += std::to_string(i);
         }
@@ -135,6 +135,18 @@ TEST_F(ExcavatorHandDiggingTest, WithOneHeapTheFirstDumpFinishesAndShowsNoHeap) 
     EXPECT_EQ(Heaps(1), "0");
     EXPECT_TRUE(Dig("picked").get<bool>());
     EXPECT_TRUE(Active("Hand"));
+}
+
+TEST_F(ExcavatorHandDiggingTest, APondOfTwoLayersSaysSoAndTheDiggingGoesOn) {
+    Load(4, 2);
+    TouchAt(10);
+    TouchAt(-10);
+    TouchAt(20);  // the last layer: there is no third to make diggable
+    EXPECT_NE(LogIndex("the pond has no layer 2 to make diggable"), -1);
+    EXPECT_EQ(Layers(false), "");
+    TouchAt(-10);
+    EXPECT_EQ(Dig("dropCount").get<int>(), 2);
+    EXPECT_EQ(Heaps(4), "1100");
 }
 
 }  // namespace
