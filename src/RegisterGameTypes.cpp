@@ -11,7 +11,10 @@
 #include "analytics/My_Game_Analytics.h"
 #include "machines/AnimalsAnimator_SWS.h"
 #include "machines/CranController.h"
+#include "machines/ExcavatorBeltMoving.h"
 #include "machines/ExcavatorControl.h"
+#include "machines/ExcavatorHand.h"
+#include "machines/ExcavatorHandDigging.h"
 #include "machines/Fix_Angle.h"
 #include "machines/HookPick.h"
 #include "machines/LookAt.h"
@@ -28,6 +31,8 @@
 #include "missions/Mission3AI.h"
 #include "missions/Mission4AI.h"
 #include "missions/Mission6AI.h"
+#include "missions/Mission8AI.h"
+#include "missions/Mission9AI.h"
 #include "missions/MissionAI.h"
 #include "missions/OnCollisionAction.h"
 #include "missions/OnTriggerAction.h"
@@ -40,17 +45,20 @@
 #include "shell/GameManager.h"
 #include "shell/KorvoAutoType.h"
 #include "shell/LevelManager.h"
+#include "shell/LevelResultText.h"
 #include "shell/LevelSelection.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
-#include "shell/LevelResultText.h"
 #include "shell/StayAwake.h"
+#include "tasks/AsphaltSpreader.h"
+#include "tasks/BreakingSideBarriers.h"
 #include "tasks/CageConstruction.h"
 #include "tasks/DragAndPlace.h"
 #include "tasks/PaintingBrush.h"
 #include "tasks/PlacingPalet.h"
 #include "tasks/Planet.h"
+#include "tasks/RoadPainter.h"
 #include "tasks/Vortex.h"
 #include "tasks/WellConstruction.h"
 
@@ -73,8 +81,16 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Mission4AI>("Mission4AI");
     TypeRegistry::Register<Mission6AI>("Mission6AI");
     TypeRegistry::Register<PlacingPalet>("PlacingPalet");
+    TypeRegistry::Register<Mission8AI>("Mission8AI");
+    TypeRegistry::Register<Mission9AI>("Mission9AI");
+    TypeRegistry::Register<AsphaltSpreader>("AsphaltSpreader");
+    TypeRegistry::Register<RoadPainter>("RoadPainter");
+    TypeRegistry::Register<BreakingSideBarriers>("BreakingSideBarriers");
     // Machines.
     TypeRegistry::Register<ExcavatorControl>("ExcavatorControl");
+    TypeRegistry::Register<ExcavatorHandDigging>("ExcavatorHandDigging");
+    TypeRegistry::Register<ExcavatorHand>("ExcavatorHand");
+    TypeRegistry::Register<ExcavatorBeltMoving>("ExcavatorBeltMoving");
     // Ad mediator and analytics reporter.
     TypeRegistry::Register<KorvoSdk>("KorvoSdk");
     TypeRegistry::Register<CrossPromo>("CrossPromo");

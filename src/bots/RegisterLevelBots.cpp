@@ -2,10 +2,12 @@
 
 #include "bots/Autoplay.h"
 #include "bots/CraneLevelBot.h"
+#include "bots/ExcavatorLevelBot.h"
 #include "bots/FenceLevelBot.h"
 #include "bots/LionLevelBot.h"
 #include "bots/PaintingLevelBot.h"
 #include "bots/PlaygroundLevelBot.h"
+#include "bots/RoadWorksBot.h"
 #include "bots/TowerCraneLevelBot.h"
 #include "bots/TruckLevelBot.h"
 #include "bots/WellLevelBot.h"
@@ -31,6 +33,20 @@ void RegisterLevelBots() {
     Autoplay::Register(10, [] { return std::make_unique<WellLevelBot>("Level10"); });
     // Tower-crane levels.
     Autoplay::Register(11, [] { return std::make_unique<TowerCraneLevelBot>("Level11"); });
+    Autoplay::Register(3, [] { return std::make_unique<ExcavatorLevelBot>("Level3"); });
+    Autoplay::Register(6, [] { return std::make_unique<FenceLevelBot>("Level6/Sites"); });
+    Autoplay::Register(8, [] {
+        return std::make_unique<RoadWorksBot>(
+            std::vector<RoadWorksBot::Stage>{{"Level8/Spreader", {"Level8/Pass1", "Level8/Pass2"}, "ARoad"}});
+    });
+    Autoplay::Register(14, [] {
+        return std::make_unique<RoadWorksBot>(
+            std::vector<RoadWorksBot::Stage>{{"Level14/Breaker", {"Level14/Barriers"}, "Barrier"}});
+    });
+    Autoplay::Register(9, [] {
+        return std::make_unique<RoadWorksBot>(std::vector<RoadWorksBot::Stage>{
+            {"Level9/Painter", {"Level9/Pieces"}, "ARoad"}, {"Level9/Crane", {"Level9/LampSpots"}, "LampSpot"}});
+    });
 }
 
 }  // namespace bm

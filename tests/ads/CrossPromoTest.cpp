@@ -1,7 +1,9 @@
-#include <filesystem>
 // Cross-promotion against a real local server serving the maker's documents: the rotation, the
 // own-app skip and its bound, the layering, and pictures that do not arrive.
 #include "ads/CrossPromo.h"
+
+#include <filesystem>
+
 #include "ads/PromoIcon2.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/WebDownload.h"

@@ -1,0 +1,143 @@
+"""Level 3, Dig the pond: the excavator scoops the pond's four soil layers into the trolley beside
+it; when the pond is dug, the hippos walk in and swim."""
+from gamescene.common import *
+
+SPAWN = [0, 0.05, 0]
+
+L = "Level3"
+EXC = L + "/Excavator"
+CAB = EXC + "/Model/Tracks/Cab"
+BUCKET = CAB + "/Boom/Arm/Bucket"
+POND = [0, 0, 16]      # six metres ahead of the excavator's slewing centre
+TROLEY = [-6, 0, 10]   # six metres to its left
+SOIL = [[0.45, 0.3, 0.18, 1], [0.4, 0.27, 0.16, 1], [0.36, 0.24, 0.14, 1], [0.32, 0.21, 0.12, 1]]
+
+
+def pond():
+    """Four layers of soil heaped over the water, dug from the top; none can be dug until the
+    bucket makes it diggable."""
+    layers = [obj("Layer%d" % i, [{"type": "MeshRenderer", "shape": "box", "materials": [mat(SOIL[i])]}],
+                  position=[0, 0.875 - 0.25 * i, 0], scale=[3.2 + 0.2 * i, 0.25, 3.2 + 0.2 * i])
+              for i in range(4)]
+    water = obj("Water", [{"type": "MeshRenderer", "shape": "box", "castShadows": False,
+                           "materials": [mat([0.2, 0.5, 0.85, 1])]}], position=[0, 0.02, 0], scale=[4.4, 0.04, 4.4])
+    return obj("Pond", [], layers + [water], position=POND)
+
+
+def troley():
+    """The trolley the soil goes into: its box collider is what the bucket dumps into."""
+    c = [0.2, 0.45, 0.75, 1]
+    heaps = [box("Heap%d" % i, [2.1, 0.25, 2.9], SOIL[i], [0, 0.55 + 0.25 * i, 0], collider=False) for i in range(4)]
+    for h in heaps:
+        h["active"] = False
+    return obj("Troley", [{"type": "BoxCollider", "size": [2.6, 1.3, 3.4], "center": [0, 0.65, 0]}], [
+        box("Floor", [2.6, 0.2, 3.4], c, [0, 0.4, 0], collider=False),
+        box("WallL", [0.1, 0.9, 3.4], c, [-1.25, 0.85, 0], collider=False),
+        box("WallR", [0.1, 0.9, 3.4], c, [1.25, 0.85, 0], collider=False),
+        box("WallF", [2.6, 0.9, 0.1], c, [0, 0.85, 1.65], collider=False),
+        box("WallB", [2.6, 0.9, 0.1], c, [0, 0.85, -1.65], collider=False),
+    ] + [box("Wheel%d" % i, [0.3, 0.5, 0.5], [0.08, 0.08, 0.09, 1], [x, 0.25, z], collider=False)
+         for i, (x, z) in enumerate([(-1.2, 1.1), (1.2, 1.1), (-1.2, -1.1), (1.2, -1.1)])] + heaps,
+        position=TROLEY, tag="Troley")
+
+
+def arrow(name, position, active):
+    """A yellow marker hanging over where the bucket should go next."""
+    parts = [box("Stem", [0.18, 0.8, 0.18], YELLOW, [0, 0.75, 0], collider=False),
+             box("Head", [0.6, 0.25, 0.6], YELLOW, [0, 0.3, 0], collider=False),
+             box("Tip", [0.3, 0.2, 0.3], YELLOW, [0, 0.1, 0], collider=False)]
+    for p in parts:
+        p["components"][0]["castShadows"] = False
+    return obj(name, [], parts, position=position, active=active)
+
+
+def excavator():
+    m = model("Model", "Excavator", euler=[0, -90, 0])
+    bucket = {"name": "Bucket", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.0, 1.3], "center": [0.3, -0.5, 0]},
+        {"type": "Particles", "burstCount": 30, "speed": 3.5},
+        {"type": "ExcavatorHandDigging",
+         "pondObjects": [{"ref": L + "/Pond/Layer%d" % i} for i in range(4)],
+         "sandInTroley": [{"ref": L + "/Troley/Heap%d" % i} for i in range(4)],
+         "sandInHand": {"ref": BUCKET + "/Soil"},
+         "arrowInTroley": {"ref": L + "/ArrowTroley"}, "arrowInPond": {"ref": L + "/ArrowPond"},
+         "sandParticle": {"ref": BUCKET, "component": "Particles"}}],
+        "children": [dict(box("Soil", [0.7, 0.35, 1.0], SOIL[0], [0.35, -0.35, 0], collider=False), active=False)]}
+    m["children"] = [{"name": "Tracks", "children": [{"name": "Cab", "children": [
+        {"name": "Boom", "children": [{"name": "Arm", "children": [bucket]}]}]}]}]
+    # The tracks ride on four wheels under their ends, so that they sit on the ground.
+    wheels = [obj("Wheel%d" % i, [{"type": "WheelCollider", "radius": 0.45, "suspensionDistance": 0.1,
+                                    "center": [0, 0, 0]}], position=[x, 0.5, z])
+              for i, (x, z) in enumerate([(-1.2, 1.5), (1.2, 1.5), (-1.2, -1.5), (1.2, -1.5)])]
+    return obj("Excavator", [
+        {"type": "RigidBody", "mass": 3000, "drag": 0.2, "angularDrag": 1},
+        {"type": "BoxCollider", "size": [3.0, 1.6, 4.0], "center": [0, 0.8, 0]},
+        {"type": "VehicleController", "maxEngineForce": 12000, "maxSpeed": 8, "maxSteerAngle": 30},
+        {"type": "ExcavatorControl", "body": CAB, "lBow": CAB + "/Boom", "arm": CAB + "/Boom/Arm",
+         "hand": BUCKET, "minBody": -170, "maxBody": 170, "minLBow": -15, "maxLBow": 60,
+         "minArm": -130, "maxArm": -15, "minHand": -100, "maxHand": 40},
+    ], [m] + wheels + [belt("BeltL", -1.2), belt("BeltR", 1.2)], position=[0, 0.05, 10], tag="Player")
+
+
+def belt(name, x):
+    """The tread over a track: its texture scrolls with the excavator's speed along the road."""
+    return obj(name, [
+        {"type": "MeshRenderer", "shape": "box", "size": [0.74, 0.94, 4.04],
+         "materials": [{"color": [1, 1, 1, 1], "texture": "Track", "textureScale": [3, 1]}]},
+        {"type": "ExcavatorBeltMoving", "rccRB": {"ref": EXC, "component": "RigidBody"}},
+    ], position=[x, 0.45, 0])
+
+
+def controls():
+    """The digging gear's paired hold buttons, beside the driving pedals; each names its joint."""
+    rows = [("Turn", "ExcvatorBody", "Turn <", "Turn >"), ("Boom", "ExcvatorArm", "Boom dn", "Boom up"),
+            ("Arm", "ExcvatorForeArm", "Arm in", "Arm out"), ("Bucket", "ExcvatorHand", "Curl", "Open")]
+    out = []
+    grey = [0.2, 0.2, 0.22, 0.85]
+    for i, (name, axis, minus, plus) in enumerate(rows):
+        y = 170 - 80 * i
+        out.append(obj(name, [rect(270, 70)], [
+            obj("Minus", [rect(130, 64), image(grey), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": -1}],
+                [label(minus, 130, 64, 24)], position=[-70, 0, 0]),
+            obj("Plus", [rect(130, 64), image(grey), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": 1}],
+                [label(plus, 130, 64, 24)], position=[70, 0, 0]),
+        ], position=[490, y, 0]))
+    return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], out)
+
+
+def hippo(name, position, yaw, target, on_swim):
+    h = model(name, "Hippo", position, euler=[0, yaw, 0])
+    h["components"] = [
+        {"type": "Animator", "parameters": [{"name": "Idle", "value": True}, {"name": "Walk"}, {"name": "Swim"}],
+         "states": [{"name": s, "clip": "models/Hippo.glb#" + s} for s in ("Idle", "Walk", "Swim")]},
+        {"type": "TweenAnimation", "steps": [
+            {"kind": "Move", "to": target, "duration": 4, "ease": "Linear"},
+            {"kind": "Move", "to": [target[0], -0.35, target[2]], "duration": 0.8}],
+         "onComplete": [call(L, "Mission3AI", "CDSwim", {"ref": L + "/" + name, "component": "Animator"})] + on_swim},
+    ]
+    return h
+
+
+def build():
+    walk = lambda n: [call(L, "Mission3AI", "CDWalk", {"ref": L + "/" + n, "component": "Animator"}),
+                      call(L + "/" + n, "TweenAnimation", "Play")]
+    return obj(L, [{
+        "type": "MissionAI", "activePercent": True, "isCarControlActive": True,
+        "onStartStatement": "Dig the pond: scoop the soil into the trolley",
+        "onStart": [call("Truck", "GameObject", "SetActive", False),
+                    call("Main Camera", "GameObject", "SetActive", False)],
+        "missionObjectives": [
+            {"objectiveBriefing": "The pond is dug! Here come the hippos",
+             "onObjectiveComplete": [call(L + "/Controls", "GameObject", "SetActive", False)]
+             + walk("Hippo1") + walk("Hippo2")},
+            {"objectiveBriefing": "The hippos are swimming!", "onObjectiveComplete": []},
+        ],
+    }, {"type": "Mission3AI"}], [
+        pond(), troley(), excavator(), controls(),
+        arrow("ArrowPond", [POND[0], 3.0, POND[2]], True),
+        arrow("ArrowTroley", [TROLEY[0], 3.2, TROLEY[2]], False),
+        hippo("Hippo1", [6, 0, 21], -129, [0.8, 0, 16.6], [call(L, "MissionAI", "MissionDone")]),
+        hippo("Hippo2", [-3, 0, 23], 157, [-0.8, 0, 15.4], []),
+        obj("Cam", [{"type": "Camera", "main": True, "follow": EXC, "followOffset": [-3, 9, -8],
+                     "followLookOffset": [-2, 0.5, 4], "followSmoothing": 0}], position=[5, 9, 3]),
+    ], active=False)

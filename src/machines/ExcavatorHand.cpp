@@ -1,0 +1,30 @@
+#include "machines/ExcavatorHand.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+
+namespace bm {
+
+void ExcavatorHand::Bind(TypeBuilder<ExcavatorHand>& t) {
+    STATE(t, objectInHand);
+    STATE(t, n);
+}
+
+void ExcavatorHand::Started() {
+    Transform* t = transform();
+    if (t->childCount() > 0)
+        objectInHand = t->GetChild(0)->gameObject();
+    else
+        Log::Warning("ExcavatorHand on " + gameObject()->Path() + ": the bucket has no child to show");
+}
+
+void ExcavatorHand::TriggerEntered(Collider& other) {
+    if (!other.gameObject()->CompareTag("Well")) return;
+    ++n;
+    if (objectInHand) objectInHand->SetActive(true);
+}
+
+}  // namespace bm
