@@ -7,6 +7,7 @@
 #include "ads/KorvoSdk.h"
 #include "ads/KorvoServerAds.h"
 #include "ads/PromoIcon2.h"
+#include "ads/RewardButton.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/ExcavatorControl.h"
@@ -61,6 +62,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PromoIcon2>("PromoIcon2");
     TypeRegistry::Register<FBInterstitialAd>("FBInterstitialAd");
     TypeRegistry::Register<FBRewardedVideoAd>("FBRewardedVideoAd");
+    TypeRegistry::Register<RewardButton>("RewardButton");
     TypeRegistry::Register<My_Game_Analytics>("My_Game_Analytics");
     TypeRegistry::Register<MyGameAnalytis>("MyGameAnalytis");
     // Scene flow, menus and dialogues.
