@@ -23,7 +23,8 @@ struct Slot {
     SlotState state = SlotState::Loading;
     double due = -1;  // when loading: the answer's time; when showing: the close time; -1 none
     double openedAt = 0;
-    long order = 0;  // when it opened, for drawing order
+    long order = 0;        // when it opened, for drawing order
+    bool opening = false;  // shown; the SDK has yet to say so
     AdListener listener;
     std::function<void(AdService::ShowResult)> done;
 };
@@ -190,10 +191,8 @@ bool AdService::Show(const std::string& network, const std::string& format, std:
     s.order = ++State().opened;
     s.done = std::move(done);
     s.due = FullScreen(format) ? s.openedAt + Settings::Number(base + "/showSeconds", 3) : -1;
+    s.opening = true;  // like the SDKs, it tells of the opening at the next frame
     Record(network, format, "show", {{"shown", true}});
-    AdListener listener = s.listener;
-    Tell(listener.opened, "open");
-    if (Rewarding(format)) Tell(listener.started, "start");
     return true;
 }
 
@@ -224,21 +223,31 @@ void AdService::Update() {
         auto it = rt.slots.find(key);
         if (it == rt.slots.end()) continue;  // an earlier answer disposed of it
         Slot& s = it->second;
-        if (s.due < 0 || s.due > now) continue;
-        if (s.state == SlotState::Showing) {
-            Finish(key);
-        } else if (s.state == SlotState::Loading) {
-            const std::string base = SettingsPath(s.network, s.format);
+        if (s.opening) {
+            s.opening = false;
             AdListener listener = s.listener;
-            s.due = -1;
+            const bool video = Rewarding(s.format);
+            Tell(listener.opened, "open");
+            if (video) Tell(listener.started, "start");
+            it = rt.slots.find(key);
+            if (it == rt.slots.end()) continue;
+        }
+        Slot& s2 = it->second;
+        if (s2.due < 0 || s2.due > now) continue;
+        if (s2.state == SlotState::Showing) {
+            Finish(key);
+        } else if (s2.state == SlotState::Loading) {
+            const std::string base = SettingsPath(s2.network, s2.format);
+            AdListener listener = s2.listener;
+            s2.due = -1;
             if (Settings::String(base + "/fill", "load") == "fail") {
                 const std::string error = Settings::String(base + "/error", "No fill");
-                s.state = SlotState::Failed;
-                Record(s.network, s.format, "load", {{"loaded", false}, {"error", error}});
+                s2.state = SlotState::Failed;
+                Record(s2.network, s2.format, "load", {{"loaded", false}, {"error", error}});
                 Tell(listener.failed, "failure", error);
             } else {
-                s.state = SlotState::Loaded;
-                Record(s.network, s.format, "load", {{"loaded", true}});
+                s2.state = SlotState::Loaded;
+                Record(s2.network, s2.format, "load", {{"loaded", true}});
                 Tell(listener.loaded, "load");
             }
         }
