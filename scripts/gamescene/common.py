@@ -64,6 +64,17 @@ def panel(name, children, active=False, color=DARK):
     return obj(name, [rect(0, 0, stretch=True), image(color)], children, active=active)
 
 
+def reward_button(path, caption, kind, position):
+    """A button offering a rewarded video; the ad mediator shows its Child while one is ready."""
+    name = path.rsplit("/", 1)[1]
+    return obj(name, [rect(320, 64), {"type": "RewardButton", "myRewardType": kind,
+                                      "child": {"ref": path + "/Child"}}], [
+        obj("Child", [rect(320, 64), image(YELLOW), {"type": "Button", "onClick": [
+            call(path, "RewardButton", "btnOnClick")]}],
+            [label(caption, 320, 64, 26, DARK)], active=False),
+    ], position=position)
+
+
 GM = "Managers"
 
 
@@ -133,11 +144,13 @@ def canvas():
             button("Next", "Next", [0, 40, 0], [gm("btn_Next")], color=GREEN),
             button("Replay", "Replay", [0, -50, 0], [gm("btn_Replay")]),
             button("MainMenu", "Main menu", [0, -140, 0], [gm("btn_MainMenu")]),
+            reward_button("Canvas/LevelComplete/DoubleCoins", "Double coins (video)", "DOUBLECOINS", [0, -240, 0]),
         ]),
         panel("GameOver", [
             obj("Title", [rect(800, 100), text("Time is up!", 64, RED)], position=[0, 170, 0]),
             button("Replay", "Replay", [0, 20, 0], [gm("btn_Replay")]),
             button("MainMenu", "Main menu", [0, -70, 0], [gm("btn_MainMenu")]),
+            reward_button("Canvas/GameOver/Continue", "Continue (video)", "CONTINUE", [0, -170, 0]),
         ]),
         # Drawn last, over everything; it never takes presses, even while it is dark.
         obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]),
