@@ -8,6 +8,7 @@
 #include "ads/KorvoServerAds.h"
 #include "ads/PromoIcon2.h"
 #include "ads/RewardButton.h"
+#include "ads/AdScreen.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/ExcavatorControl.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<FBInterstitialAd>("FBInterstitialAd");
     TypeRegistry::Register<FBRewardedVideoAd>("FBRewardedVideoAd");
     TypeRegistry::Register<RewardButton>("RewardButton");
+    TypeRegistry::Register<AdScreen>("AdScreen");
     TypeRegistry::Register<My_Game_Analytics>("My_Game_Analytics");
     TypeRegistry::Register<MyGameAnalytis>("MyGameAnalytis");
     // Scene flow, menus and dialogues.

@@ -47,6 +47,7 @@ void Engine::Init(const EngineOptions& options) {
     PhysicsWorld::Install();
     // The ad SDKs answer at the start of a frame, before the game code that asked hears of it.
     World::Get().AddSystem(&AdService::System());
+    AdService::SetWindowed(!options.headless);
     // Drawing runs only with a window; it waits until the window attaches a GL context.
     if (!options.headless) World::Get().AddSystem(&RenderSystem::Get());
 }

@@ -34,7 +34,7 @@ struct Runtime {
     std::map<long, Slot> slots;           // every ad held, by id
     std::map<std::string, long> current;  // network + "/" + format: the ad a new call reaches
     long nextId = 0;
-    bool realTime = false;
+    bool windowed = false;
     long opened = 0;
 };
 
@@ -44,7 +44,7 @@ Runtime& State() {
 }
 
 double Now() {
-    if (!State().realTime) return Time::unscaledTime;
+    if (!State().windowed) return Time::unscaledTime;
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -94,7 +94,7 @@ void StartLoad(Slot& s) {
 }
 
 // The shown ad ends: the outcome decides whether a reward comes before the close.
-void Finish(long key) {
+void Finish(long key, const std::string& outcomeOverride = "") {
     Runtime& rt = State();
     auto it = rt.slots.find(key);
     if (it == rt.slots.end()) return;
@@ -111,7 +111,8 @@ void Finish(long key) {
     const bool isCurrent = c != rt.current.end() && c->second == key;
     if (!isCurrent) rt.slots.erase(it);
     if (network == "ostrel") {
-        const std::string outcome = Settings::String(base + "/outcome", "finished");
+        const std::string outcome =
+            outcomeOverride.empty() ? Settings::String(base + "/outcome", "finished") : outcomeOverride;
         AdService::ShowResult result = outcome == "failed"    ? AdService::ShowResult::Failed
                                        : outcome == "skipped" ? AdService::ShowResult::Skipped
                                                               : AdService::ShowResult::Finished;
@@ -121,7 +122,9 @@ void Finish(long key) {
         Tell(done, "result", result);
         return;
     }
-    const std::string outcome = Rewarding(format) ? Settings::String(base + "/outcome", "reward") : "close";
+    const std::string outcome = !Rewarding(format)         ? "close"
+                                : !outcomeOverride.empty() ? outcomeOverride
+                                                           : Settings::String(base + "/outcome", "reward");
     if (Rewarding(format) && outcome == "reward") {
         Record(network, format, "reward", {{"amount", 1}, {"type", "coins"}});
         Tell(listener.rewarded, "reward", 1.0, std::string("coins"));
@@ -274,17 +277,21 @@ bool AdService::FullScreenUp() {
     return false;
 }
 
-void AdService::CloseFullScreen() {
+void AdService::CloseFullScreen(const std::string& outcome) {
     long top = -1, order = -1;
     for (auto& [key, s] : State().slots)
         if (s.state == SlotState::Showing && FullScreen(s.format) && s.order > order) {
             order = s.order;
             top = key;
         }
-    if (top >= 0) Finish(top);
+    if (top < 0) return;
+    const Slot& s = State().slots[top];
+    const bool ranItsTime = s.due >= 0 && Now() >= s.due;
+    const std::string vendorSkip = s.network == "ostrel" ? "skipped" : "skip";
+    Finish(top, !outcome.empty() ? outcome : ranItsTime ? "" : vendorSkip);
 }
 
-void AdService::UseRealTime(bool on) { State().realTime = on; }
+void AdService::SetWindowed(bool on) { State().windowed = on; }
 
 EngineSystem& AdService::System() {
     static FrameHook hook;

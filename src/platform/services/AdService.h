@@ -27,9 +27,10 @@ struct AdListener {
 /// How each format answers comes from the settings under testAds/<network>/<format> (the vendor
 /// under testAds/vendorVideo): `fill` load / fail / never after `loadSeconds`, a shown ad stays up
 /// `showSeconds`, then ends by `outcome`; `throwOnShow` makes the SDK throw from Show. Missing
-/// formats load after 1 s. The clock is the frame loop's unscaled time, or real time once
-/// UseRealTime is on (a window). Every request, load, show, close and reward is recorded in the
-/// "ads" section of the service record; the SDK's answers arrive at the start of a frame.
+/// formats load after 1 s. The clock is the frame loop's unscaled time, or real time in a window
+/// (SetWindowed). A full-screen ad closes by itself at its end, or earlier by CloseFullScreen. Every request, load,
+/// show, close and reward is recorded in the "ads" section of the service record; the SDK's answers arrive at the start
+/// of a frame.
 class AdService {
 public:
     /// Result of a vendor video shown with a result callback.
@@ -70,10 +71,11 @@ public:
     static std::vector<Shown> OnScreen();
     /// True while a full-screen ad is up.
     static bool FullScreenUp();
-    /// Ends the full-screen ad on top now as its outcome says (the player's close or skip button).
-    static void CloseFullScreen();
-    /// Counts the SDKs' time in real seconds rather than the frame loop's unscaled time.
-    static void UseRealTime(bool on);
+    /// Ends the full-screen ad on top now (the player's close or skip button): by `outcome` when
+    /// given, else as its settings say once it has run its time, else as skipped.
+    static void CloseFullScreen(const std::string& outcome = "");
+    /// A window: the SDKs count real seconds rather than the frame loop's unscaled time.
+    static void SetWindowed(bool on);
     /// The frame hook that calls Update at the start of every frame.
     static class EngineSystem& System();
     /// Forgets every network, ad and pending answer (tests).
