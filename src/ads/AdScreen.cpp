@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/World.h"
 #include "platform/services/AdService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -30,9 +31,25 @@ namespace {
 void SetActive(const Ref<GameObject>& go, bool active) {
     if (go && go->activeSelf() != active) go->SetActive(active);
 }
+std::string NetworkName(const std::string& network) {
+    if (network == "admob") return "AdMob";
+    if (network == "audienceNetwork") return "Audience Network";
+    if (network == "ostrel") return "Ostrel";
+    return network;
+}
 }  // namespace
 
+void AdScreen::Created() {
+    if (instance && instance.Get() != this) {
+        Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    if (!gameObject()->parent()) World::Get().DontDestroyOnLoad(gameObject());
+}
+
 void AdScreen::LateFrame() {
+    if (instance.Get() != this) return;
     const bool shows = showHeadless || !Engine::Options().headless;
     const AdService::Shown* top = nullptr;
     bool bannerUp = false;
@@ -47,7 +64,7 @@ void AdScreen::LateFrame() {
     const bool full = shows && top;
     SetActive(panel, full);
     if (full) {
-        if (title) title->text = top->network + " " + top->format;
+        if (title) title->text = NetworkName(top->network) + " " + top->format;
         const double ratio = top->duration > 0 ? top->elapsed / top->duration : 1;
         if (progress) progress->fillAmount = static_cast<float>(std::min(1.0, std::max(0.0, ratio)));
         SetActive(skipButton, top->rewarded);

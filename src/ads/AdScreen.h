@@ -11,7 +11,8 @@ class Image;
 /// an interstitial or video is up (its close button after a few seconds; a rewarded video with a
 /// progress bar and a skip button) and a strip at the top while the banner shows. While the
 /// panel is up it takes every press and the game's sound is paused. Headless runs show nothing:
-/// the ads close by themselves on their schedule.
+/// the ads close by themselves on their schedule. The first screen survives scene changes; a later
+/// copy destroys its own object.
 class AdScreen : public Component {
 public:
     static void Bind(TypeBuilder<AdScreen>& t);
@@ -25,6 +26,7 @@ public:
     float closeAfterSeconds = 1.5f;  ///< how long an interstitial stays before it can be closed
     bool showHeadless = false;       ///< shows the panels in a headless run too (tests)
 
+    void Created() override;
     void LateFrame() override;
     void Removed() override;
     /// The close button: the ad ends as it would have at its end.
@@ -33,7 +35,8 @@ public:
     void btnSkip();
 
 private:
-    bool soundHeld = false;  ///< this screen paused the game's sound
+    static inline Ref<AdScreen> instance;  ///< the screen kept across scene changes
+    bool soundHeld = false;                ///< this screen paused the game's sound
 };
 
 }  // namespace bm
