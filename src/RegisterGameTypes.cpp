@@ -9,6 +9,7 @@
 #include "ads/PromoIcon2.h"
 #include "ads/RewardButton.h"
 #include "ads/AdScreen.h"
+#include "ads/FBNativeAd.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/ExcavatorControl.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<FBRewardedVideoAd>("FBRewardedVideoAd");
     TypeRegistry::Register<RewardButton>("RewardButton");
     TypeRegistry::Register<AdScreen>("AdScreen");
+    TypeRegistry::Register<FBNativeAd>("FBNativeAd");
     TypeRegistry::Register<My_Game_Analytics>("My_Game_Analytics");
     TypeRegistry::Register<MyGameAnalytis>("MyGameAnalytis");
     // Scene flow, menus and dialogues.

@@ -257,6 +257,11 @@ void AdService::Update() {
     }
 }
 
+AdService::NativeContent AdService::Native(const std::string&) {
+    return {"Brindlemoor Test Ads", "Played by 12,000 people", "A sample ad from the test service.", "Sponsored",
+            "Install"};
+}
+
 std::vector<AdService::Shown> AdService::OnScreen() {
     std::vector<std::pair<long, Shown>> up;
     const double now = Now();

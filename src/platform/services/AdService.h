@@ -67,6 +67,12 @@ public:
     static void Dispose(const std::string& network, const std::string& format);
     /// Delivers every answer that is due: loads, failures, the ends of shown ads.
     static void Update();
+    /// The texts of a loaded native ad.
+    struct NativeContent {
+        std::string advertiserName, socialContext, body, sponsored, callToAction;
+    };
+    /// The texts of the network's native ad (the test service's are fixed).
+    static NativeContent Native(const std::string& network);
     /// Ads on screen now, in the order they opened.
     static std::vector<Shown> OnScreen();
     /// True while a full-screen ad is up.
