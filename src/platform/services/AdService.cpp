@@ -251,6 +251,13 @@ void AdService::Update() {
             } else {
                 s2.state = SlotState::Loaded;
                 Record(s2.network, s2.format, "load", {{"loaded", true}});
+                // A banner shows itself as soon as it has loaded, as the SDK's banner view does.
+                if (s2.format == "banner") {
+                    s2.state = SlotState::Showing;
+                    s2.order = ++rt.opened;
+                    s2.openedAt = now;
+                    Record(s2.network, s2.format, "show", {{"shown", true}});
+                }
                 Tell(listener.loaded, "load");
             }
         }

@@ -28,7 +28,8 @@ struct AdListener {
 /// under testAds/vendorVideo): `fill` load / fail / never after `loadSeconds`, a shown ad stays up
 /// `showSeconds`, then ends by `outcome`; `throwOnShow` makes the SDK throw from Show. Missing
 /// formats load after 1 s. The clock is the frame loop's unscaled time, or real time in a window
-/// (SetWindowed). A full-screen ad closes by itself at its end, or earlier by CloseFullScreen. Every request, load,
+/// (SetWindowed). A full-screen ad closes by itself at its end, or earlier by CloseFullScreen; a
+/// banner shows itself once loaded and stays until hidden. Every request, load,
 /// show, close and reward is recorded in the "ads" section of the service record; the SDK's answers arrive at the start
 /// of a frame.
 class AdService {
