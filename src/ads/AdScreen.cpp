@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/services/AdService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -62,6 +63,8 @@ void AdScreen::LateFrame() {
     }
     SetActive(banner, shows && bannerUp);
     const bool full = shows && top;
+    // The panel takes the presses from here on; whatever the player held goes up with it.
+    if (full && panel && !panel->activeSelf()) Input::ReleaseAll();
     SetActive(panel, full);
     if (full) {
         if (title) title->text = NetworkName(top->network) + " " + top->format;

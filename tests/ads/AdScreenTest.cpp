@@ -4,6 +4,7 @@
 #include "ads/AdScreen.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Settings.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 
 namespace bm::test {
@@ -48,9 +49,12 @@ protected:
 TEST_F(AdScreenTest, AnInterstitialCoversTheScreenHoldsTheSoundAndOffersCloseAfterAWhile) {
     LoadScene(kScene);
     Ready("interstitial");
+    Input::KeyDown("w");
     ASSERT_TRUE(AdService::Show("admob", "interstitial"));
     Step(1);
     EXPECT_TRUE(Active("Screen/Panel"));
+    Step(1);
+    EXPECT_FALSE(Input::GetKey("w")) << "what the player held goes up under the panel";
     EXPECT_FALSE(Active("Screen/Panel/Close"));
     EXPECT_FALSE(Active("Screen/Panel/Skip"));
     EXPECT_TRUE(AudioSystem::IsPaused());
