@@ -88,7 +88,12 @@ void Tell(const F& f, const char* what, A&&... args) {
 
 void StartLoad(Slot& s) {
     const std::string base = SettingsPath(s.network, s.format);
-    const std::string fill = Settings::String(base + "/fill", "load");
+    std::string fill = Settings::String(base + "/fill", "load");
+    if (fill != "load" && fill != "fail" && fill != "never") {
+        Log::Error("settings: key \"" + base.substr(1) + "/fill\" is \"" + fill +
+                   "\", not load, fail or never; this ad never answers");
+        fill = "never";
+    }
     s.state = SlotState::Loading;
     s.due = fill == "never" ? -1 : Now() + Settings::Number(base + "/loadSeconds", 1);
 }

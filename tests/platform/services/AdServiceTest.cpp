@@ -59,6 +59,13 @@ TEST_F(AdServiceTest, EachFillAnswersAfterItsLoadTimeInUnscaledTime) {
     EXPECT_FALSE(AdService::IsLoaded("admob", "banner")) << "never answers";
     EXPECT_EQ(heard.size(), 2u);
 
+    // A fill the service does not know is named in the log and never answers.
+    Use({{"admob", {{"interstitial", {{"fill", "sometimes"}}}}}});
+    AdService::Request("admob", "interstitial", "unit");
+    RunFor(2);
+    EXPECT_FALSE(AdService::IsLoaded("admob", "interstitial"));
+    EXPECT_TRUE(Log::Contains("testAds/admob/interstitial/fill"));
+
     // A format the settings leave out loads after one second.
     AdService::Request("audienceNetwork", "native", "n");
     RunFor(1.1);
