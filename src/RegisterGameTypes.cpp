@@ -7,6 +7,9 @@
 #include "ads/KorvoSdk.h"
 #include "ads/KorvoServerAds.h"
 #include "ads/PromoIcon2.h"
+#include "ads/RewardButton.h"
+#include "ads/AdScreen.h"
+#include "ads/FBNativeAd.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/AnimalsAnimator_SWS.h"
@@ -98,6 +101,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PromoIcon2>("PromoIcon2");
     TypeRegistry::Register<FBInterstitialAd>("FBInterstitialAd");
     TypeRegistry::Register<FBRewardedVideoAd>("FBRewardedVideoAd");
+    TypeRegistry::Register<RewardButton>("RewardButton");
+    TypeRegistry::Register<AdScreen>("AdScreen");
+    TypeRegistry::Register<FBNativeAd>("FBNativeAd");
     TypeRegistry::Register<My_Game_Analytics>("My_Game_Analytics");
     TypeRegistry::Register<MyGameAnalytis>("MyGameAnalytis");
     // Scene flow, menus and dialogues.

@@ -64,6 +64,17 @@ def panel(name, children, active=False, color=DARK):
     return obj(name, [rect(0, 0, stretch=True), image(color)], children, active=active)
 
 
+def reward_button(path, caption, kind, position):
+    """A button offering a rewarded video; the ad mediator shows its Child while one is ready."""
+    name = path.rsplit("/", 1)[1]
+    return obj(name, [rect(320, 64), {"type": "RewardButton", "myRewardType": kind,
+                                      "child": {"ref": path + "/Child"}}], [
+        obj("Child", [rect(320, 64), image(YELLOW), {"type": "Button", "onClick": [
+            call(path, "RewardButton", "btnOnClick")]}],
+            [label(caption, 320, 64, 26, DARK)], active=False),
+    ], position=position)
+
+
 GM = "Managers"
 
 
@@ -180,12 +191,14 @@ def canvas():
                       glyph="replay"),
             ui.button("MainMenu", "Main menu", [0, -154, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
-        ]),
+            reward_button("Canvas/LevelComplete/DoubleCoins", "Double coins (video)", "DOUBLECOINS", [0, -250, 0]),
+        ], height=550),
         screen("GameOver", "Time is up!", ui.RED, "clock", [
             ui.button("Replay", "Replay", [0, 20, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE, glyph="replay"),
             ui.button("MainMenu", "Main menu", [0, -75, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
-        ], height=420),
+            reward_button("Canvas/GameOver/Continue", "Continue (video)", "CONTINUE", [0, -170, 0]),
+        ], height=500),
         # Drawn last, over everything; it never takes presses, even while it is dark.
         obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]),
     ])

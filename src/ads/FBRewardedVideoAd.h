@@ -5,7 +5,8 @@
 
 namespace bm {
 
-/// Audience Network rewarded video, requested and shown by the ad mediator.
+/// Audience Network rewarded video, requested and shown by the ad mediator. One load allows one
+/// show; every close hands the reward to the mediator, watched to the end or not.
 class FBRewardedVideoAd : public Component {
 public:
     static void Bind(TypeBuilder<FBRewardedVideoAd>& t);
@@ -15,10 +16,23 @@ public:
     /// Shows the loaded ad; false (with a log line) when none has loaded.
     bool ShowRewardedVideo();
 
+    // The SDK's callbacks.
+    void RewardedVideoAdDidLoad();
+    void RewardedVideoAdDidFailWithError(const std::string& error);
+    void RewardedVideoAdWillLogImpression();
+    void RewardedVideoAdDidClick();
+    void RewardedVideoAdDidSucceed();
+    void RewardedVideoAdDidFail();
+    void RewardedVideoAdDidClose();
+    void RewardedVideoAdActivityDestroyed();
+
+    void Removed() override;
+
     bool isLoaded = false;  ///< an ad has loaded and has not been shown yet
 
 private:
-    bool didClose = false;  ///< the current ad was closed by the player
+    bool rewardedVideoAd = false;  ///< an ad handle is held
+    bool didClose = false;         ///< the current ad was closed by the player
 };
 
 }  // namespace bm

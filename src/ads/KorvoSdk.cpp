@@ -5,6 +5,7 @@
 #include "ads/CrossPromo.h"
 #include "ads/FBInterstitialAd.h"
 #include "ads/FBRewardedVideoAd.h"
+#include "ads/RewardButton.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
@@ -69,7 +70,9 @@ void KorvoSdk::Bind(TypeBuilder<KorvoSdk>& t) {
     FIELD(t, fbRewardedVideoAd);
     STATE(t, currNetwork);
     FIELD(t, RewPriority);
+    STATE(t, rewardButtons);
     STATE(t, checkAgain);
+    STATE(t, rewardCallerReference);
     CALL(t, ShowSequence);
     CALL(t, ShowAdmobInterstitial);
     CALL(t, ShowAdmobRewardedVideo);
@@ -81,6 +84,13 @@ void KorvoSdk::Bind(TypeBuilder<KorvoSdk>& t) {
     CALL(t, HandleShowResult);
     CALL(t, rewardedCompletedSuccessfulyGiveReward);
     CALL(t, FindRewardedButtons);
+    CALL(t, showRewPriority);
+    CALL(t, isRewAvailable);
+    CALL(t, ShowBanner);
+    CALL(t, HideBanner);
+    CALL(t, LogScreen);
+    CALL(t, LogLevelUp);
+    CALL(t, LogLevelFail);
     CALL(t, initialize);
     CALL(t, initRewPriority);
     CALL(t, initializeAdmobBanner);
@@ -176,20 +186,40 @@ void KorvoSdk::Started() {
 
 void KorvoSdk::FindRewardedButtons() {
     Log::Info("Finding rewarded buttons");
-    // The reward buttons join the game with the rewarded-video flow; until then there are none
-    // to gather.
+    rewardButtons.clear();
+    for (RewardButton* b : World::Get().FindObjectsOfType<RewardButton>(true)) rewardButtons.emplace_back(b);
     checkAgain = false;
+}
+
+void KorvoSdk::Frame() {
+    if (_instance.Get() != this) return;
+    if (!checkAgain && isRewAvailable()) {
+        checkAgain = true;
+        for (const Ref<RewardButton>& b : rewardButtons)
+            if (b) b->enableMe();
+    }
 }
 
 void KorvoSdk::initAdNetwork(AdNetwork adNetwork) {
     switch (adNetwork) {
-        case AdNetwork::ADMOBINTERSTITIAL: initializeAdmobInterstitial(); break;
-        case AdNetwork::ADMOBREWARDEDVIDEO: initializeAdmobRewardedVideo(); break;
+        case AdNetwork::ADMOBINTERSTITIAL:
+            initializeAdmobInterstitial();
+            break;
+        case AdNetwork::ADMOBREWARDEDVIDEO:
+            initializeAdmobRewardedVideo();
+            break;
         case AdNetwork::OstrelVideo:
-        case AdNetwork::OstrelRewardedVideo: initializeOstrelAds(); break;
-        case AdNetwork::FBInterstitial: initializeFbInterstitial(); break;
-        case AdNetwork::FBRewardedVideo: initializeFbRewarded(); break;
-        default: break;  // EMPTY needs nothing; the cross-promotion prepares itself
+        case AdNetwork::OstrelRewardedVideo:
+            initializeOstrelAds();
+            break;
+        case AdNetwork::FBInterstitial:
+            initializeFbInterstitial();
+            break;
+        case AdNetwork::FBRewardedVideo:
+            initializeFbRewarded();
+            break;
+        default:
+            break;  // EMPTY needs nothing; the cross-promotion prepares itself
     }
 }
 
@@ -350,20 +380,91 @@ bool KorvoSdk::ShowFbRewardedVideo() {
 
 void KorvoSdk::HandleShowResult(int result) {
     switch (result) {
-        case 0: Log::Error("Ostrel ad failed to be shown."); break;
-        case 1: Log::Info("Ostrel ad was skipped before reaching the end."); break;
+        case 0:
+            Log::Error("Ostrel ad failed to be shown.");
+            break;
+        case 1:
+            Log::Info("Ostrel ad was skipped before reaching the end.");
+            break;
         case 2:
             Log::Info("Ostrel rewarded ad was successfully shown.");
             rewardedCompletedSuccessfulyGiveReward();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void KorvoSdk::rewardedCompletedSuccessfulyGiveReward() {
     Log::Info("any network Completed! give me reward: ");
-    // Handing the reward to the asking button comes with the reward buttons.
+    // A rewarded entry of an ad break can finish before any button asked: nobody is rewarded then.
+    if (rewardCallerReference) rewardCallerReference->Rewarded();
+    for (const Ref<RewardButton>& b : rewardButtons)
+        if (b) b->disableMe();
     checkAgain = false;
+}
+
+// ---- rewarded videos for buttons ----
+
+bool KorvoSdk::isRewAvailable() {
+    if (adMob->RewardedVideoLoaded()) {
+        Log::Info("Checking isAdmobRew available");
+        return true;
+    }
+    if (AdService::IsLoaded("ostrel", "rewardedVideo")) {
+        Log::Info("Checking isOstrelRew available");
+        return true;
+    }
+    return false;
+}
+
+bool KorvoSdk::showRewPriority(RewardButton* rewardCaller) {
+    rewardCallerReference = rewardCaller;
+    if (adMob->RewardedVideoLoaded()) {
+        Log::Info("showing isAdmobRew available");
+        return ShowAdmobRewardedVideo();
+    }
+    if (AdService::IsLoaded("ostrel", "rewardedVideo")) {
+        Log::Info("showing isOstrelRew available");
+        return ShowOstrelRewardedAd();
+    }
+    return false;
+}
+
+// ---- banner ----
+
+void KorvoSdk::ShowBanner() {
+    if (!adMob || !adMob->bannerView) return;
+    initializeAdmobBanner();
+    adMob->ShowAdmobBanner();
+}
+
+void KorvoSdk::HideBanner() {
+    if (adMob && adMob->bannerView) adMob->HideAdmobBanner();
+}
+
+// ---- analytics ----
+
+void KorvoSdk::LogScreen(const std::string& title) {
+    AnalyticsService::GameAnalyticsDesign(title);
+    if (initFB) AnalyticsService::FacebookLogAppEvent(title);
+    AnalyticsService::FabricCustomEvent(title);
+}
+
+void KorvoSdk::LogLevelUp(int levelNo) {
+    using P = AnalyticsService::Progression;
+    AnalyticsService::GameAnalyticsProgression(P::Complete, "Level Completed " + std::to_string(levelNo));
+    AnalyticsService::GameAnalyticsProgression(P::Start, "Level Start " + std::to_string(levelNo + 1));
+    if (initFB) AnalyticsService::FacebookLogAppEvent("Level Up " + std::to_string(levelNo));
+    AnalyticsService::FabricLevelEnd(std::to_string(levelNo), 0, true);
+    AnalyticsService::FabricLevelStart(std::to_string(levelNo + 1));
+}
+
+void KorvoSdk::LogLevelFail(int levelNo) {
+    AnalyticsService::GameAnalyticsProgression(AnalyticsService::Progression::Fail,
+                                               "Level Fail" + std::to_string(levelNo));
+    if (initFB) AnalyticsService::FacebookLogAppEvent("Level Fail " + std::to_string(levelNo));
+    AnalyticsService::FabricLevelEnd(std::to_string(levelNo), 0, false);
 }
 
 // ---- reloads ----

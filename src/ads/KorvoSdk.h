@@ -15,6 +15,7 @@ namespace bm {
 class CrossPromo;
 class FBInterstitialAd;
 class FBRewardedVideoAd;
+class RewardButton;
 
 /// The ad mediator: prepares every configured ad network at start-up and runs ad breaks that walk
 /// a configured sequence of networks and show the first one with an ad ready. It lives on an
@@ -31,8 +32,8 @@ public:
     /// one says so once, at info level.
     static KorvoSdk* Available();
 
-    std::vector<AdSequence> adSequences;               ///< index = sequence id of ShowSequence
-    bool admobBanner = false;                          ///< request the banner at start-up
+    std::vector<AdSequence> adSequences;  ///< index = sequence id of ShowSequence
+    bool admobBanner = false;             ///< request the banner at start-up
     BannerSize admobBannerSize = BannerSize::SmartBanner;
     AdPosition admobBannerPosition = AdPosition::Top;
 
@@ -45,13 +46,15 @@ public:
     std::string aSMoreFunURL, aSRateUsURL, aSAdmobAppID, aSAdmobBannerID, aSAdmobInterstitialID, aSAdmobRewardedID;
     std::string aSOstrelAdsID, aSFbInterstitialID, aSFbRewardedID;
 
-    Ref<GameObject> KorvoCrossPromo;            ///< cross-promotion template copied at start-up
-    Ref<FBInterstitialAd> fbInterstitialAd;     ///< Audience Network interstitial adapter
-    Ref<FBRewardedVideoAd> fbRewardedVideoAd;   ///< Audience Network rewarded-video adapter
-    AdSequence RewPriority;                     ///< rewarded networks prepared at start-up
+    Ref<GameObject> KorvoCrossPromo;           ///< cross-promotion template copied at start-up
+    Ref<FBInterstitialAd> fbInterstitialAd;    ///< Audience Network interstitial adapter
+    Ref<FBRewardedVideoAd> fbRewardedVideoAd;  ///< Audience Network rewarded-video adapter
+    AdSequence RewPriority;                    ///< rewarded networks prepared at start-up
 
     void Created() override;
     void Started() override;
+    /// Offers the rewarded video to the reward buttons as soon as one is ready.
+    void Frame() override;
 
     /// Runs one ad break on adSequences[sequenceId].
     void ShowSequence(int sequenceId);
@@ -64,6 +67,10 @@ public:
     bool ShowOstrelRewardedAd();
     bool ShowFbInterstitial();
     bool ShowFbRewardedVideo();
+    /// Shows a rewarded video for the button that asked: AdMob first, then the vendor's video.
+    bool showRewPriority(RewardButton* rewardCaller);
+    /// Whether a rewarded video can be offered now.
+    bool isRewAvailable();
     /// Result of the vendor's rewarded video (Failed 0, Skipped 1, Finished 2).
     void HandleShowResult(int result);
     /// The reward hand-off of every rewarded network.
@@ -84,6 +91,14 @@ public:
     void DelayedFbInterstitialReload();
     void DelayedFbRewardedReload();
 
+    /// Shows the banner requested at start-up; never creates one.
+    void ShowBanner();
+    void HideBanner();
+    /// Analytics events of a screen, a completed level and a failed level.
+    void LogScreen(const std::string& title);
+    void LogLevelUp(int levelNo);
+    void LogLevelFail(int levelNo);
+
     /// The more-games address.
     std::string MoreFunURL();
     /// This app's page in the store.
@@ -103,7 +118,9 @@ private:
     Ref<CrossPromo> crossPromo;
     std::unique_ptr<AdMob> adMob = std::make_unique<AdMob>();
     AdNetwork currNetwork = AdNetwork::EMPTY;
-    bool checkAgain = false;
+    std::vector<Ref<RewardButton>> rewardButtons;  ///< the reward buttons gathered
+    bool checkAgain = false;                       ///< the buttons are shown as available
+    Ref<RewardButton> rewardCallerReference;       ///< the button that asked last
 };
 
 }  // namespace bm

@@ -15,6 +15,7 @@
 #include "platform/render/GameWindow.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/AdService.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
 #include "platform/time/Time.h"
@@ -44,6 +45,9 @@ void Engine::Init(const EngineOptions& options) {
     World::Get().AddSystem(&AudioSystem::Get());
     if (!options.headless) AudioSystem::Get().OpenOutput();
     PhysicsWorld::Install();
+    // The ad SDKs answer at the start of a frame, before the game code that asked hears of it.
+    World::Get().AddSystem(&AdService::System());
+    AdService::SetWindowed(!options.headless);
     // Drawing runs only with a window; it waits until the window attaches a GL context.
     if (!options.headless) World::Get().AddSystem(&RenderSystem::Get());
 }
@@ -70,6 +74,7 @@ void Engine::ResetWorld() {
     FrameLoop::Get().Reset();
     Input::Reset();
     AudioSystem::Get().Reset();
+    AdService::Reset();
 }
 
 }  // namespace bm

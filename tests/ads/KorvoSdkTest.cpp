@@ -2,6 +2,7 @@
 #include "../shell/LevelSceneFixture.h"
 #include "ads/CrossPromo.h"
 #include "ads/KorvoSdk.h"
+#include "ads/RewardButton.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/device/Settings.h"
 #include "platform/time/Time.h"
@@ -44,6 +45,24 @@ protected:
         LevelSceneFixture::TearDown();
     }
     Json saved_;
+    /// Lays test-ad settings over the fixture's.
+    static void Ads(const Json& testAds) {
+        Json all = Settings::All();
+        all["testAds"].update(testAds, true);
+        Settings::Set(all);
+    }
+    /// The fixture scene with two reward buttons, each with a visible child.
+    static std::string WithButtons() {
+        Json scene = Json::parse(kScene);
+        for (auto [name, kind] : {std::pair{"RewA", "CONTINUE"}, std::pair{"RewB", "DOUBLECOINS"}})
+            scene["objects"].push_back({{"name", name},
+                                        {"components",
+                                         {{{"type", "RewardButton"},
+                                           {"myRewardType", kind},
+                                           {"child", {{"ref", std::string(name) + "/Child"}}}}}},
+                                        {"children", {{{"name", "Child"}}}}});
+        return scene.dump();
+    }
     KorvoSdk* Load(const std::string& text = kScene) {
         LoadScene(text);
         return Get<KorvoSdk>("Sdk");
@@ -128,7 +147,10 @@ TEST_F(KorvoSdkTest, BreakWithNoNetworkReadyTriesEachEntryOnceInOrderAndReloadsA
 TEST_F(KorvoSdkTest, EmptyAndCrossPromotionEntriesEndTheBreakAsShown) {
     KorvoSdk* sdk = Load();
     Step(1);
-    struct Case { int sequence; std::vector<std::string> lines; };
+    struct Case {
+        int sequence;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
         {1, {"Network Successful : Break"}},
         {3, {"Looking for Korvo Interstitial", "Network Successful : Break"}},
@@ -148,7 +170,8 @@ TEST_F(KorvoSdkTest, SkipFirstSpendsTheFirstBreakOnlyAndEveryBreakStartsAtTheFir
     sdk->ShowSequence(2);
     EXPECT_TRUE(LinesSince(from).empty());
     sdk->ShowSequence(2);
-    EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"Looking for Admob Interstitial", "NO Network : trying next"}));
+    EXPECT_EQ(LinesSince(from),
+              (std::vector<std::string>{"Looking for Admob Interstitial", "NO Network : trying next"}));
 
     from = Log::Lines().size();
     sdk->ShowSequence(0);
@@ -169,7 +192,8 @@ TEST_F(KorvoSdkTest, SequenceIdsOutsideTheConfigurationAndEmptySequencesShowNoth
 TEST_F(KorvoSdkTest, ErrorOfANetworkIsLoggedReportedAndTheSameNetworkTriedAgain) {
     std::string text = kScene;
     text.replace(text.find(R"("fbInterstitialAd": { "ref": "Sdk/FB", "component": "FBInterstitialAd" },)"),
-                 std::string(R"("fbInterstitialAd": { "ref": "Sdk/FB", "component": "FBInterstitialAd" },)").size(), "");
+                 std::string(R"("fbInterstitialAd": { "ref": "Sdk/FB", "component": "FBInterstitialAd" },)").size(),
+                 "");
     KorvoSdk* sdk = Load(text);
     Step(1);
     size_t from = Log::Lines().size();
@@ -197,6 +221,180 @@ TEST_F(KorvoSdkTest, ASecondMediatorDestroysItsOwnObject) {
     EXPECT_EQ(World::Get().FindPath("Sdk2"), nullptr);
     EXPECT_EQ(KorvoSdk::Instance().Get(), first);
     EXPECT_EQ(AdEvents("admob", "", "initialize"), 1u) << "the copy never initialises";
+}
+
+TEST_F(KorvoSdkTest, FailOverFromTheAudienceNetworkToALoadedAdMobInterstitialThenBothReload) {
+    Ads({{"admob", {{"interstitial", {{"loadSeconds", 0.5}, {"showSeconds", 2}}}}},
+         {"audienceNetwork", {{"interstitial", {{"fill", "fail"}, {"loadSeconds", 0.5}, {"error", "No fill"}}}}}});
+    KorvoSdk* sdk = Load();
+    RunFor(1);
+    EXPECT_NE(LogIndex("FB Interstitial ad failed to load with error: No fill"), -1);
+    EXPECT_NE(LogIndex("Interstitial is Loaded Now, Ready To be Displayed"), -1);
+    size_t from = Log::Lines().size();
+    sdk->ShowSequence(0);
+    EXPECT_EQ(LinesSince(from),
+              (std::vector<std::string>{"Looking for FB interstitial", "FB Ad not loaded. Click load to request an ad.",
+                                        "NO Network : trying next", "Looking for Admob Interstitial",
+                                        "Network Successful : Break"}));
+    Step(1);
+    EXPECT_NE(LogIndex("Interstitial is Opened", from), -1);
+    RunFor(2.1);
+    EXPECT_NE(LogIndex("Interstitial is Closed", from), -1) << "the ad closes by itself";
+    EXPECT_EQ(AdEvents("admob", "interstitial", "request"), 1u);
+    RunFor(3);
+    EXPECT_EQ(AdEvents("admob", "interstitial", "request"), 2u);
+    EXPECT_EQ(AdEvents("audienceNetwork", "interstitial", "request"), 3u);
+}
+
+TEST_F(KorvoSdkTest, AnAdapterThatThrowsDuringShowIsReportedAndTheBreakReturns) {
+    Ads({{"admob", {{"interstitial", {{"loadSeconds", 0.5}, {"throwOnShow", true}}}}}});
+    KorvoSdk* sdk = Load();
+    RunFor(1);
+    size_t from = Log::Lines().size();
+    sdk->ShowSequence(0);
+    auto lines = LinesSince(from);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Looking for Admob Interstitial"), 1);
+    const Json reports = ServiceLog::All()["crashReports"];
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]["name"], "showAdnetwork");
+    EXPECT_EQ(reports[0]["reason"], "at KorvoSDK");
+    EXPECT_NE(reports[0]["text"].get<std::string>().find("threw during show"), std::string::npos);
+    RunFor(6);
+    EXPECT_FALSE(AdService::FullScreenUp());
+}
+
+TEST_F(KorvoSdkTest, RewardButtonsShowOnTheFirstReadyFrameAndTheRewardGoesToTheOneThatAsked) {
+    Ads({{"admob", {{"rewarded", {{"loadSeconds", 1}, {"showSeconds", 2}, {"outcome", "reward"}}}}},
+         {"vendorVideo", {{"rewardedVideo", {{"fill", "never"}}}}}});
+    KorvoSdk* sdk = Load(WithButtons());
+    Step(1);
+    EXPECT_FALSE(Active("RewA/Child"));
+    EXPECT_EQ(State(sdk, "rewardButtons").size(), 2u);
+    while (!AdService::IsLoaded("admob", "rewarded")) Step(1);
+    EXPECT_TRUE(Active("RewA/Child"));
+    EXPECT_TRUE(Active("RewB/Child"));
+
+    size_t from = Log::Lines().size();
+    Get<RewardButton>("RewA")->btnOnClick();
+    EXPECT_EQ(State(sdk, "rewardCallerReference"), "RewA");
+    EXPECT_NE(LogIndex("showing isAdmobRew available", from), -1);
+    RunFor(1);
+    EXPECT_TRUE(Active("RewB/Child")) << "kept while the video plays, though it is no longer ready";
+    RunFor(1.1);
+    const std::vector<std::string> order = {"HandleRewardBasedVideoStarted event received",
+                                            "Admob: HandleRewardBasedVideoRewarded event received for 1 coins",
+                                            "any network Completed! give me reward: ",
+                                            "Rewarding and disabling my child RewA",
+                                            "continue game CONTINUE",
+                                            "HandleRewardBasedVideoClosed event received",
+                                            "Requesting new reward based video"};
+    long at = from;
+    for (const std::string& line : order) {
+        at = LogIndex(line, at);
+        ASSERT_NE(at, -1) << line;
+    }
+    EXPECT_EQ(LogIndex("Doubling coins", from), -1) << "only the button that asked is rewarded";
+    EXPECT_FALSE(Active("RewA/Child"));
+    EXPECT_FALSE(Active("RewB/Child"));
+    RunFor(1.1);
+    EXPECT_TRUE(Active("RewB/Child")) << "offered again once the next video has loaded";
+}
+
+TEST_F(KorvoSdkTest, APressWithNoVideoReadyOnlyRemembersTheButton) {
+    Ads({{"admob", {{"rewarded", {{"fill", "never"}}}}}, {"vendorVideo", {{"rewardedVideo", {{"fill", "never"}}}}}});
+    KorvoSdk* sdk = Load(WithButtons());
+    RunFor(2);
+    const size_t events = ServiceLog::All()["ads"].size();
+    EXPECT_FALSE(sdk->showRewPriority(Get<RewardButton>("RewB")));
+    EXPECT_EQ(State(sdk, "rewardCallerReference"), "RewB");
+    EXPECT_EQ(ServiceLog::All()["ads"].size(), events);
+    EXPECT_FALSE(Active("RewB/Child"));
+}
+
+TEST_F(KorvoSdkTest, TheVendorsRewardedVideoRewardsOnlyWhenFinished) {
+    struct Case {
+        const char* outcome;
+        const char* line;
+        bool rewarded;
+    };
+    const Case cases[] = {{"finished", "Ostrel rewarded ad was successfully shown.", true},
+                          {"skipped", "Ostrel ad was skipped before reaching the end.", false},
+                          {"failed", "Ostrel ad failed to be shown.", false}};
+    for (const Case& c : cases) {
+        Engine::ResetWorld();
+        Log::Clear();
+        Ads({{"admob", {{"rewarded", {{"fill", "never"}}}}},
+             {"vendorVideo", {{"rewardedVideo", {{"loadSeconds", 0.5}, {"showSeconds", 1}, {"outcome", c.outcome}}}}}});
+        KorvoSdk* sdk = Load(WithButtons());
+        RunFor(1);
+        EXPECT_TRUE(Active("RewA/Child")) << c.outcome;
+        EXPECT_NE(LogIndex("Checking isOstrelRew available"), -1);
+        EXPECT_TRUE(sdk->showRewPriority(Get<RewardButton>("RewB")));
+        RunFor(1.1);
+        EXPECT_NE(LogIndex(c.line), -1) << c.outcome;
+        EXPECT_EQ(LogIndex("Doubling coins DOUBLECOINS") != -1, c.rewarded) << c.outcome;
+        EXPECT_EQ(Active("RewA/Child"), !c.rewarded) << c.outcome;
+    }
+}
+
+TEST_F(KorvoSdkTest, DevelopmentBuildsRequestTheSampleBannerAndInterstitialButTheConfiguredRewardedUnit) {
+    for (bool development : {false, true}) {
+        Engine::ResetWorld();
+        ServiceLog::Clear();
+        Json all = Settings::All();
+        all["developmentBuild"] = development;
+        Settings::Set(all);
+        Json scene = Json::parse(kScene);
+        scene["objects"][0]["components"][0]["admobBanner"] = true;
+        scene["objects"][0]["components"][0]["gpAdmobBannerID"] = "ban-1";
+        Load(scene.dump());
+        auto id = [](const char* format) {
+            const Json all = ServiceLog::All();
+            for (auto& e : all["ads"])
+                if (e["network"] == "admob" && e["format"] == format && e["event"] == "request") return e["id"];
+            return Json();
+        };
+        EXPECT_EQ(id("banner"), development ? AdMob::kSampleBannerID : "ban-1");
+        EXPECT_EQ(id("interstitial"), development ? AdMob::kSampleInterstitialID : "int-1");
+        EXPECT_EQ(id("rewarded"), "rew-1") << development;
+    }
+}
+
+TEST_F(KorvoSdkTest, TheBannerShowsAndHidesOnlyOnceRequested) {
+    for (bool requested : {false, true}) {
+        Engine::ResetWorld();
+        ServiceLog::Clear();
+        Json scene = Json::parse(kScene);
+        scene["objects"][0]["components"][0]["admobBanner"] = requested;
+        KorvoSdk* sdk = Load(scene.dump());
+        RunFor(1.1);
+        sdk->ShowBanner();
+        EXPECT_EQ(AdService::OnScreen().size(), requested ? 1u : 0u);
+        sdk->HideBanner();
+        EXPECT_TRUE(AdService::OnScreen().empty());
+        EXPECT_EQ(AdEvents("admob", "banner", "request"), requested ? 1u : 0u);
+        EXPECT_EQ(AdEvents("admob", "banner", "hide"), requested ? 1u : 0u);
+    }
+}
+
+TEST_F(KorvoSdkTest, LevelAndScreenEventsCarryTheirExactNames) {
+    KorvoSdk* sdk = Load();
+    Step(1);
+    ServiceLog::Clear();
+    sdk->LogLevelUp(3);
+    sdk->LogLevelFail(7);
+    sdk->LogScreen("Shop");
+    std::vector<std::string> seen;
+    const Json all = ServiceLog::All();
+    for (auto& e : all["analytics"])
+        seen.push_back(e["service"].get<std::string>() + ":" + e["kind"].get<std::string>() + ":" +
+                       e["name"].get<std::string>());
+    const std::vector<std::string> names = {"Level Completed 3", "Level Start 4", "Level Up 3",
+                                            "Level Fail7",       "Level Fail 7",  "Shop"};
+    for (const std::string& n : names)
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](auto& s) { return s.ends_with(":" + n); })) << n;
+    ASSERT_GE(seen.size(), 11u);
+    EXPECT_EQ(seen.size(), 11u) << "five events for a level up, three for a fail, three for a screen";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "platform/device/Settings.h"
 
-#include "platform/core/TextFile.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "platform/core/TextFile.h"
 
 namespace bm {
 namespace {
@@ -23,9 +23,10 @@ bool ReadFile(const std::string& file, nlohmann::json& out, std::string& error) 
 
 // Keys a test-ad network or format may carry even where the base file leaves them out.
 bool AllowedNewKey(const std::string& path, const std::string& key) {
-    static const std::vector<std::string> formats = {"banner", "interstitial", "rewarded", "native", "video",
-                                                     "rewardedVideo", "supported"};
-    static const std::vector<std::string> formatKeys = {"fill", "loadSeconds", "showSeconds", "outcome", "error"};
+    static const std::vector<std::string> formats = {"banner", "interstitial",  "rewarded", "native",
+                                                     "video",  "rewardedVideo", "supported"};
+    static const std::vector<std::string> formatKeys = {"fill",    "loadSeconds", "showSeconds",
+                                                        "outcome", "error",       "throwOnShow"};
     int depth = 0;
     if (path.rfind("testAds.", 0) != 0) return false;
     for (char c : path) depth += c == '.';
