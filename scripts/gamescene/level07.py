@@ -44,9 +44,9 @@ def build():
     lion = L + "/Lion"
     anim = {"ref": lion, "component": "Animator"}
     m7 = lambda op: call(L, "Mission7AI", op, anim)
-    # The lion's round on the meadow to the left of the road, beyond the trees: it walks, breaks
+    # The lion's round on the verge to the left of the road, among the trees: it walks, breaks
     # into a run, leaps, runs on and slows to a walk again.
-    round_ = [[-20, 0, 18], [-28, 0, 28], [-30, 0, 44], [-24, 0, 58], [-18, 0, 46], [-17, 0, 30]]
+    round_ = [[-8, 0, 20], [-13, 0, 28], [-15, 0, 42], [-11, 0, 56], [-7.5, 0, 46], [-7.5, 0, 32]]
     return obj(L, [
         {"type": "MissionAI", "activePercent": True, "isCarControlActive": True,
          "onStartStatement": "Drop asphalt on the six road pieces. Mind the lion on the meadow!",
