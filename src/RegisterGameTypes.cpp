@@ -54,6 +54,7 @@
 #include "shell/MainMenuUI.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
+#include "tasks/AsphaltDropper.h"
 #include "tasks/AsphaltSpreader.h"
 #include "tasks/BreakingSideBarriers.h"
 #include "tasks/CageConstruction.h"
@@ -86,6 +87,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PlacingPalet>("PlacingPalet");
     TypeRegistry::Register<Mission8AI>("Mission8AI");
     TypeRegistry::Register<Mission9AI>("Mission9AI");
+    TypeRegistry::Register<AsphaltDropper>("AsphaltDropper");
     TypeRegistry::Register<AsphaltSpreader>("AsphaltSpreader");
     TypeRegistry::Register<RoadPainter>("RoadPainter");
     TypeRegistry::Register<BreakingSideBarriers>("BreakingSideBarriers");

@@ -39,6 +39,10 @@ void RegisterLevelBots() {
         return std::make_unique<RoadWorksBot>(
             std::vector<RoadWorksBot::Stage>{{"Level8/Spreader", {"Level8/Pass1", "Level8/Pass2"}, "ARoad"}});
     });
+    Autoplay::Register(7, [] {
+        return std::make_unique<RoadWorksBot>(
+            std::vector<RoadWorksBot::Stage>{{"Level7/Dropper", {"Level7/Pieces"}, "ARoad"}});
+    });
     Autoplay::Register(14, [] {
         return std::make_unique<RoadWorksBot>(
             std::vector<RoadWorksBot::Stage>{{"Level14/Breaker", {"Level14/Barriers"}, "Barrier"}});
