@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include <stb_image.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,68 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     ++version_;
 }
 
+namespace {
+
+// Reads a big-endian 32-bit number.
+uint32_t Be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A PNG's pixel data must inflate, cleanly, to no more than its header's size implies. The image
+// decoder trusts the stream and grows its buffer without bound, so a kilobyte of crafted data could
+// make it ask for gigabytes; the stream is inflated here first into a small scratch buffer, only
+// counting. Returns an empty string when the data is sound, else what is wrong.
+std::string CheckPngData(const unsigned char* b, size_t size) {
+    size_t pos = 8;
+    uint32_t w = 0, h = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return "picture data cannot be checked";
+    unsigned char scratch[1 << 15];
+    unsigned long long produced = 0, limit = 0;
+    bool header = false, ended = false;
+    std::string fault;
+    while (fault.empty() && pos + 12 <= size) {
+        const uint32_t length = Be32(b + pos);
+        const unsigned char* type = b + pos + 4;
+        if (length > size - pos - 12) {
+            fault = "a PNG chunk runs past the end of the file";
+            break;
+        }
+        const unsigned char* data = b + pos + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            w = Be32(data), h = Be32(data + 4), bitDepth = data[8], colourType = data[9], interlace = data[12];
+            const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+            const unsigned long long rowBytes = (static_cast<unsigned long long>(w) * channels * bitDepth + 7) / 8;
+            // Interlaced pictures carry a filter byte per row of each of their seven passes.
+            limit = static_cast<unsigned long long>(h) * (1 + rowBytes) + (interlace ? 8ull * h + 64 : 0);
+            header = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0 && header && !ended) {
+            z.next_in = const_cast<unsigned char*>(data);
+            z.avail_in = length;
+            while (z.avail_in > 0 && fault.empty() && !ended) {
+                z.next_out = scratch;
+                z.avail_out = sizeof scratch;
+                const int rc = inflate(&z, Z_NO_FLUSH);
+                produced += sizeof scratch - z.avail_out;
+                if (produced > limit)
+                    fault = "the picture's data is larger than its size";
+                else if (rc == Z_STREAM_END)
+                    ended = true;
+                else if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_in == 0))
+                    fault = "the picture's data is damaged";
+            }
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        pos += 12 + static_cast<size_t>(length);
+    }
+    inflateEnd(&z);
+    return fault;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::FromEncoded(const void* bytes, size_t size, std::string* error) {
     // Only PNG and JPEG reach the decoder: they are what pictures from the web and from models are,
     // and the decoder's other formats (its PNM reader among them) read past the end of short files.
@@ -60,6 +123,13 @@ std::shared_ptr<Texture> Texture::FromEncoded(const void* bytes, size_t size, st
         static_cast<long long>(w) * h > kMaxEncodedPixels) {
         if (error) *error = "picture too large (" + std::to_string(w) + "x" + std::to_string(h) + " pixels)";
         return nullptr;
+    }
+    if (png) {
+        const std::string fault = CheckPngData(b, size);
+        if (!fault.empty()) {
+            if (error) *error = "not a readable image (" + fault + ")";
+            return nullptr;
+        }
     }
     stbi_uc* data = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h, &n, 4);
     if (!data) {
