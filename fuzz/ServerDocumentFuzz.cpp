@@ -11,7 +11,7 @@ namespace {
 
 void Read(const bm::XmlNode& node) {
     if (auto id = node.Attribute("id")) bm::ParseInt16(*id);
-    for (const char* child : {"bundleId", "title", "thumbURL", "link", "show"}) node.Child(child).InnerText();
+    for (const char* child : {"bundleId", "adsEnabled", "promoText", "thumbURL", "Link"}) node.Child(child).InnerText();
     for (const bm::XmlNode& n : node.SelectNodes("*")) n.Name();
 }
 

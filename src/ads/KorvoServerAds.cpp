@@ -15,19 +15,6 @@ namespace bm {
 namespace {
 constexpr const char* kSettingsDocument = "/korvoworksads/kw_ios_ads_settings.xml";
 
-short ReadId(const XmlNode& node) {
-    const std::optional<std::string> id = node.Attribute("id");
-    if (!id) throw std::runtime_error("<" + node.Name() + "> has no attribute \"id\"");
-    const std::optional<short> v = ParseInt16(*id);
-    if (!v) throw std::runtime_error("<" + node.Name() + " id=\"" + *id + "\">: id is not a 16-bit integer");
-    return *v;
-}
-
-std::string ChildText(const XmlNode& node, const char* name) {
-    XmlNode child = node.Child(name);
-    if (!child.valid()) throw std::runtime_error("<" + node.Name() + "> has no <" + name + ">");
-    return child.InnerText();
-}
 }  // namespace
 
 void KorvoServerAds::Bind(TypeBuilder<KorvoServerAds>& t) {
@@ -91,7 +78,7 @@ Routine KorvoServerAds::Fetch() {
 void KorvoServerAds::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
     for (const XmlNode& node : nodes) {
         try {
-            countAds = ReadId(node);
+            countAds = KorvoWeb::ReadId(node);
         } catch (const std::exception& e) {
             KorvoWeb::LogError(*this, e.what());
             Log::Info("There is some error in ID so enabling by default");
@@ -107,9 +94,9 @@ void KorvoServerAds::ProcessGames(const std::vector<XmlNode>& nodes) {
             pickGame += 1;
         else
             Log::Info("Korvo Server ads search completed");
-        if (ReadId(node) != pickGame) continue;
+        if (KorvoWeb::ReadId(node) != pickGame) continue;
         try {
-            promoText = ChildText(node, "bundleId");
+            promoText = KorvoWeb::ChildText(node, "bundleId");
         } catch (const std::exception& e) {
             KorvoWeb::LogError(*this, e.what());
             Log::Info("There is some error in BundleID so enabling by default");
@@ -121,7 +108,7 @@ void KorvoServerAds::ProcessGames(const std::vector<XmlNode>& nodes) {
         }
         Log::Info("Bundle Identifier matched");
         try {
-            adsValue = ChildText(node, "adsEnabled");
+            adsValue = KorvoWeb::ChildText(node, "adsEnabled");
         } catch (const std::exception& e) {
             KorvoWeb::LogError(*this, e.what());
             Log::Info("There is some error in ADSEnabled tag so enabling by default");

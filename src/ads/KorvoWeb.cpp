@@ -1,10 +1,14 @@
 #include "ads/KorvoWeb.h"
 
+#include <optional>
+#include <stdexcept>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
+#include "platform/net/XmlDocument.h"
 
 namespace bm {
 
@@ -22,6 +26,20 @@ std::string KorvoWeb::PackageId() { return Settings::String("/packageId"); }
 void KorvoWeb::LogError(const Component& component, const std::string& what) {
     const GameObject* go = component.gameObject();
     Log::Error(component.TypeName() + " (" + (go ? go->Path() : std::string("?")) + "): " + what);
+}
+
+short KorvoWeb::ReadId(const XmlNode& node) {
+    const std::optional<std::string> id = node.Attribute("id");
+    if (!id) throw std::runtime_error("<" + node.Name() + "> has no attribute \"id\"");
+    const std::optional<short> v = ParseInt16(*id);
+    if (!v) throw std::runtime_error("<" + node.Name() + " id=\"" + *id + "\">: id is not a 16-bit integer");
+    return *v;
+}
+
+std::string KorvoWeb::ChildText(const XmlNode& node, const char* name) {
+    XmlNode child = node.Child(name);
+    if (!child.valid()) throw std::runtime_error("<" + node.Name() + "> has no <" + name + ">");
+    return child.InnerText();
 }
 
 }  // namespace bm

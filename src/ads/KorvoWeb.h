@@ -4,6 +4,7 @@
 namespace bm {
 
 class Component;
+class XmlNode;
 
 /// What the server switch and the cross-promotion share: where the maker's web host is, which of
 /// a component's three document addresses the running platform uses, and error lines that name
@@ -18,6 +19,11 @@ public:
     static std::string PackageId();
     /// Writes `what` to the log as an error of `component` (its type and object path).
     static void LogError(const Component& component, const std::string& what);
+    /// The element's "id" attribute as a 16-bit integer; throws std::runtime_error naming the element
+    /// when it is missing or out of range (the readers catch it and log the document as bad).
+    static short ReadId(const XmlNode& node);
+    /// The text of the element's child `name`; throws std::runtime_error when there is no such child.
+    static std::string ChildText(const XmlNode& node, const char* name);
 };
 
 }  // namespace bm

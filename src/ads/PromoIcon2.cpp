@@ -20,19 +20,6 @@ namespace {
 constexpr const char* kAndroidDocument = "/korvoworksads/kw_android_icon2.xml";
 constexpr const char* kIosDocument = "/korvoworksads/kw_ios_icon2.xml";
 
-short ReadId(const XmlNode& node) {
-    const std::optional<std::string> id = node.Attribute("id");
-    if (!id) throw std::runtime_error("<" + node.Name() + "> has no attribute \"id\"");
-    const std::optional<short> v = ParseInt16(*id);
-    if (!v) throw std::runtime_error("<" + node.Name() + " id=\"" + *id + "\">: id is not a 16-bit integer");
-    return *v;
-}
-
-std::string ChildText(const XmlNode& node, const char* name) {
-    XmlNode child = node.Child(name);
-    if (!child.valid()) throw std::runtime_error("<" + node.Name() + "> has no <" + name + ">");
-    return child.InnerText();
-}
 
 void SetAlpha(GameObject* go, float alpha) {
     if (auto* g = go ? go->GetComponent<GroupAlpha>() : nullptr) g->alpha = alpha;
@@ -95,15 +82,15 @@ Routine PromoIcon2::Fetch() {
 }
 
 void PromoIcon2::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
-    for (const XmlNode& node : nodes) countAds = ReadId(node);
+    for (const XmlNode& node : nodes) countAds = KorvoWeb::ReadId(node);
 }
 
 void PromoIcon2::ProcessGames(const std::vector<XmlNode>& nodes) {
     pickGame = pickGame < countAds ? pickGame + 1 : 1;
     for (const XmlNode& node : nodes) {
-        if (ReadId(node) != pickGame) continue;
+        if (KorvoWeb::ReadId(node) != pickGame) continue;
         try {
-            link = ChildText(node, "Link");
+            link = KorvoWeb::ChildText(node, "Link");
         } catch (const std::exception& e) {
             KorvoWeb::LogError(*this, e.what());
         }
@@ -118,12 +105,12 @@ void PromoIcon2::ProcessGames(const std::vector<XmlNode>& nodes) {
             return;
         }
         try {
-            promoText = ChildText(node, "promoText");
+            promoText = KorvoWeb::ChildText(node, "promoText");
         } catch (const std::exception& e) {
             KorvoWeb::LogError(*this, e.what());
         }
         try {
-            thumbURL = ChildText(node, "thumbURL");
+            thumbURL = KorvoWeb::ChildText(node, "thumbURL");
         } catch (const std::exception& e) {
             KorvoWeb::LogError(*this, e.what());
             Log::Info("Thumb URL not found, may cause crash we break code");
