@@ -125,11 +125,7 @@ void CrossPromo::ProcessGames(const std::vector<XmlNode>& nodes) {
     pickGame = pickGame < countAds ? pickGame + 1 : 1;
     for (const XmlNode& node : nodes) {
         if (KorvoWeb::ReadId(node) != pickGame) continue;
-        try {
-            link = KorvoWeb::ChildText(node, "Link");
-        } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
-        }
+        KorvoWeb::ReadChild(*this, node, "Link", link);
         if (link.find(KorvoWeb::PackageId()) != std::string::npos) {
             Log::Info("name matched intersitial");
             // A document whose every game is this app would restart for ever: one round is enough.
@@ -140,15 +136,8 @@ void CrossPromo::ProcessGames(const std::vector<XmlNode>& nodes) {
             StartRoutine(Fetch());
             return;
         }
-        try {
-            promoText = KorvoWeb::ChildText(node, "promoText");
-        } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
-        }
-        try {
-            thumbURL = KorvoWeb::ChildText(node, "thumbURL");
-        } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
+        KorvoWeb::ReadChild(*this, node, "promoText", promoText);
+        if (!KorvoWeb::ReadChild(*this, node, "thumbURL", thumbURL)) {
             Log::Info("Thumb URL not found, may cause crash we break code");
             return;
         }

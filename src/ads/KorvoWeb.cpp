@@ -42,4 +42,14 @@ std::string KorvoWeb::ChildText(const XmlNode& node, const char* name) {
     return child.InnerText();
 }
 
+bool KorvoWeb::ReadChild(const Component& component, const XmlNode& node, const char* name, std::string& out) {
+    try {
+        out = ChildText(node, name);
+        return true;
+    } catch (const std::exception& e) {
+        LogError(component, e.what());
+        return false;
+    }
+}
+
 }  // namespace bm

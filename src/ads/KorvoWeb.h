@@ -24,6 +24,9 @@ public:
     static short ReadId(const XmlNode& node);
     /// The text of the element's child `name`; throws std::runtime_error when there is no such child.
     static std::string ChildText(const XmlNode& node, const char* name);
+    /// Sets `out` to the text of the element's child `name`; without one, logs the error as
+    /// `component`'s, leaves `out` as it was and returns false.
+    static bool ReadChild(const Component& component, const XmlNode& node, const char* name, std::string& out);
 };
 
 }  // namespace bm

@@ -89,11 +89,7 @@ void PromoIcon2::ProcessGames(const std::vector<XmlNode>& nodes) {
     pickGame = pickGame < countAds ? pickGame + 1 : 1;
     for (const XmlNode& node : nodes) {
         if (KorvoWeb::ReadId(node) != pickGame) continue;
-        try {
-            link = KorvoWeb::ChildText(node, "Link");
-        } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
-        }
+        KorvoWeb::ReadChild(*this, node, "Link", link);
         if (link.find(KorvoWeb::PackageId()) != std::string::npos) {
             Log::Info("korvo icon name matched");
             // A document whose every game is this app would restart for ever: one round is enough.
@@ -104,15 +100,8 @@ void PromoIcon2::ProcessGames(const std::vector<XmlNode>& nodes) {
             StartRoutine(Fetch());
             return;
         }
-        try {
-            promoText = KorvoWeb::ChildText(node, "promoText");
-        } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
-        }
-        try {
-            thumbURL = KorvoWeb::ChildText(node, "thumbURL");
-        } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
+        KorvoWeb::ReadChild(*this, node, "promoText", promoText);
+        if (!KorvoWeb::ReadChild(*this, node, "thumbURL", thumbURL)) {
             Log::Info("Thumb URL not found, may cause crash we break code");
             return;
         }
