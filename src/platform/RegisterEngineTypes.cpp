@@ -9,11 +9,12 @@
 #include "platform/device/BusySpinner.h"
 #include "platform/input/DragControl.h"
 #include "platform/input/ScreenAxisButton.h"
+#include "platform/input/ScrollRect.h"
 #include "platform/input/SteeringModePanel.h"
 #include "platform/input/SteeringWheel.h"
 #include "platform/input/TiltSource.h"
-#include "platform/packages/PathFollower.h"
 #include "platform/packages/EngineSound.h"
+#include "platform/packages/PathFollower.h"
 #include "platform/packages/VehicleController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 
@@ -58,6 +60,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Text, Graphic>("Text");
     TypeRegistry::Register<Button>("Button");
     TypeRegistry::Register<GroupAlpha>("GroupAlpha");
+    TypeRegistry::Register<RectMask>("RectMask");
+    TypeRegistry::Register<ScrollRect>("ScrollRect");
     TypeRegistry::Register<FadeIn>("FadeIn");
     TypeRegistry::Register<PointerEvents>("PointerEvents");
     TypeRegistry::Register<ScreenAxisButton>("ScreenAxisButton");

@@ -18,7 +18,7 @@ namespace bm {
 namespace {
 
 struct QueuedEvent {
-    enum Kind { Down, Up, Move, KeyDown, KeyUp } kind;
+    enum Kind { Down, Up, Move, KeyDown, KeyUp, Wheel } kind;
     int finger = 0;
     Vector2 pos;
     std::string key;
@@ -44,6 +44,8 @@ struct State {
     std::map<std::string, float, std::less<>> padAxes;
     std::set<std::string, std::less<>> padButtons;
     Vector3 tilt;
+    Vector2 wheel;  // notches turned this frame
+    bool axesMuted = false;
     SteeringMode mode = SteeringMode::Wheel;
     std::vector<AxisSource*> sources;
     unsigned long stamp = 0;
@@ -201,6 +203,7 @@ void Apply(const QueuedEvent& e) {
         case QueuedEvent::KeyUp:
             if (s.keys.erase(e.key)) s.keysUp.insert(e.key);
             break;
+        case QueuedEvent::Wheel: s.wheel = s.wheel + e.pos; break;
     }
 }
 
@@ -229,6 +232,7 @@ void Input::Poll() {
     for (auto& [id, f] : s.fingers) f.downThisFrame = f.upThisFrame = false;
     s.keysDown.clear();
     s.keysUp.clear();
+    s.wheel = {};
 
     std::deque<QueuedEvent> pending;
     pending.swap(s.queue);
@@ -270,6 +274,7 @@ void Input::Poll() {
 
 float Input::GetAxis(std::string_view name) {
     auto& s = S();
+    if (s.axesMuted) return 0;
     bool found = false;
     unsigned long best = 0;
     float value = 0;
@@ -320,6 +325,30 @@ GameObject* Input::PressedObject(int finger) {
     return it == S().fingers.end() || !it->second.down ? nullptr : it->second.target.Get();
 }
 
+Vector2 Input::PressPosition(int finger) {
+    auto it = S().fingers.find(finger);
+    return it == S().fingers.end() ? Vector2{} : it->second.pressPos;
+}
+
+Vector2 Input::WheelDelta() { return S().wheel; }
+
+void Input::TakePress(int finger, GameObject* owner) {
+    auto it = S().fingers.find(finger);
+    if (it == S().fingers.end() || !it->second.down || !owner || it->second.target.Get() == owner) return;
+    FingerState& f = it->second;
+    PointerEventData d = DataOf(finger, f, false);
+    FingerState before = f;
+    f.target = owner;
+    f.handlers.clear();
+    for (auto& c : owner->components())
+        if (c->IsActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) f.handlers.emplace_back(c.get());
+    // Let go away from the object, as if the finger had slid off it: a button clicks nothing.
+    EachHandler(before, [&](PointerHandler* h) { h->PointerReleased(d); });
+}
+
+void Input::SetAxesMuted(bool muted) { S().axesMuted = muted; }
+bool Input::AxesMuted() { return S().axesMuted; }
+
 void Input::HoldAxis(std::string_view name, float value) {
     float v = std::clamp(value, -1.0f, 1.0f);
     if (v == 0) S().heldAxes.erase(std::string(name));
@@ -331,6 +360,7 @@ void Input::PointerUp(Vector2 p, int finger) { S().queue.push_back({QueuedEvent:
 void Input::PointerMove(Vector2 p, int finger) { S().queue.push_back({QueuedEvent::Move, finger, p, {}}); }
 void Input::KeyDown(std::string_view key) { S().queue.push_back({QueuedEvent::KeyDown, 0, {}, Lower(key)}); }
 void Input::KeyUp(std::string_view key) { S().queue.push_back({QueuedEvent::KeyUp, 0, {}, Lower(key)}); }
+void Input::Wheel(Vector2 notches) { S().queue.push_back({QueuedEvent::Wheel, 0, notches, {}}); }
 
 void Input::GamepadAxis(std::string_view axis, float value) {
     S().padAxes[Lower(axis)] = std::clamp(value, -1.0f, 1.0f);

@@ -63,6 +63,18 @@ public:
     static Vector2 FingerPosition(int finger);
     /// The object whose handlers the press of `finger` went to, or nullptr.
     static GameObject* PressedObject(int finger = 0);
+    /// Where the press of a held `finger` began (screen pixels).
+    static Vector2 PressPosition(int finger = 0);
+    /// Mouse wheel turned this frame, in notches: x to the right, y away from the user.
+    static Vector2 WheelDelta();
+    /// Hands the press of a held `finger` to `owner`'s pointer handlers (a scroll view taking a
+    /// drag that began on a button): the handlers that had it are told the finger went up away
+    /// from their object, so a button clicks nothing, and `owner`'s handlers get the drags and
+    /// the release from then on. Nothing happens when the finger is not held.
+    static void TakePress(int finger, GameObject* owner);
+    /// While muted every named axis reads 0, whoever holds it (a full-screen ad is up).
+    static void SetAxesMuted(bool muted);
+    static bool AxesMuted();
 
     // Feeding input (the window's event pump and the scenario runner).
     /// Holds a named axis at `value` until set again (0 releases it).
@@ -72,6 +84,8 @@ public:
     static void PointerMove(Vector2 screenPixels, int finger = 0);
     static void KeyDown(std::string_view key);
     static void KeyUp(std::string_view key);
+    /// The mouse wheel turned by `notches` (x right, y away from the user).
+    static void Wheel(Vector2 notches);
     /// A gamepad axis by its SDL name ("leftx", "lefty", "rightx", "righty", "lefttrigger",
     /// "righttrigger"), -1..1 (triggers 0..1; y positive down as SDL reports it).
     static void GamepadAxis(std::string_view axis, float value);

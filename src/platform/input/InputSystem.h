@@ -16,6 +16,7 @@ public:
     void PointerDown(Vector2 screenPixels, int finger) override;
     void PointerUp(Vector2 screenPixels, int finger) override;
     void PointerMove(Vector2 screenPixels, int finger) override;
+    void Wheel(Vector2 notches) override;
     void Tilt(Vector3 acceleration) override;
     void GamepadAxis(std::string_view axis, float value) override;
     void GamepadButton(std::string_view button, bool down) override;

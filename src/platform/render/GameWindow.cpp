@@ -181,6 +181,9 @@ bool GameWindow::PumpEvents() {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 in.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, 0);
                 break;
+            case SDL_MOUSEWHEEL:
+                in.Wheel({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {

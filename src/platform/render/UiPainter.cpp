@@ -391,24 +391,33 @@ int UiPainter::Draw(int width, int height) {
     // A run is drawn in one call: one texture (0: plain colour), blended or, for plain opaque
     // colour, written straight.
     // Shapes (rounded corners, shadows, gradients) use the shape shader, always blended.
+    // Items cut by a mask carry its rectangle; a run holds one rectangle (or none).
     struct Run {
         GLuint texture;
         bool opaque;
         bool shaped;
         size_t first, count;
+        const UIDrawItem* cut;  // the item whose clip rectangle applies, or nullptr
+    };
+    auto sameCut = [](const UIDrawItem* a, const UIDrawItem* b) {
+        if (!a || !b) return a == b;
+        return a->clip.x == b->clip.x && a->clip.y == b->clip.y && a->clip.width == b->clip.width &&
+               a->clip.height == b->clip.height;
     };
     std::vector<Run> runs;
-    auto note = [&](GLuint tex, bool opaque, size_t before) {
+    auto note = [&](GLuint tex, bool opaque, size_t before, const UIDrawItem& item) {
+        const UIDrawItem* cut = item.clipped ? &item : nullptr;
         for (size_t i = before; i < verts.size();) {
             // An image's shadow and its body may differ; split where the kind of vertex changes.
             const bool shaped = verts[i].soft > 0;
             size_t j = i;
             while (j < verts.size() && (verts[j].soft > 0) == shaped) ++j;
             const bool op = opaque && !shaped;
-            if (!runs.empty() && runs.back().texture == tex && runs.back().opaque == op && runs.back().shaped == shaped)
+            if (!runs.empty() && runs.back().texture == tex && runs.back().opaque == op &&
+                runs.back().shaped == shaped && sameCut(runs.back().cut, cut))
                 runs.back().count += j - i;
             else
-                runs.push_back({tex, op, shaped, i, j - i});
+                runs.push_back({tex, op, shaped, i, j - i, cut});
             i = j;
         }
     };
@@ -418,10 +427,10 @@ int UiPainter::Draw(int width, int height) {
         if (item.image) {
             GLuint tex = m.ImageTexture(item.image->texture.name);
             ImageTriangles(item, verts);
-            note(tex, tex == 0 && item.color.a >= 1.0f, before);
+            note(tex, tex == 0 && item.color.a >= 1.0f, before, item);
         } else if (item.text) {
             GLuint tex = m.TextTriangles(item, verts);
-            note(tex, false, before);
+            note(tex, false, before, item);
         }
     }
     if (runs.empty()) return 0;
@@ -457,11 +466,23 @@ int UiPainter::Draw(int width, int height) {
             else
                 glDisable(GL_BLEND);
         }
+        if (r.cut) {
+            // Layout pixels to framebuffer pixels, whose rows count from the bottom.
+            const float kx = width / sw, ky = height / sh;
+            const ScreenRect& c = r.cut->clip;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(c.x * kx)),
+                      static_cast<GLint>(std::floor(height - (c.y + c.height) * ky)),
+                      static_cast<GLsizei>(std::ceil(c.width * kx)), static_cast<GLsizei>(std::ceil(c.height * ky)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         if (r.texture) glBindTexture(GL_TEXTURE_2D, r.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     return static_cast<int>(runs.size());
 }
 

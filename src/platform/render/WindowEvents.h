@@ -19,6 +19,8 @@ public:
     virtual void PointerDown(Vector2 screenPixels, int finger) {}
     virtual void PointerUp(Vector2 screenPixels, int finger) {}
     virtual void PointerMove(Vector2 screenPixels, int finger) {}
+    /// The mouse wheel turned, in notches: x to the right, y away from the user.
+    virtual void Wheel(Vector2 notches) {}
     /// The device's tilt: the pull of gravity in g, tipped to the right is positive x.
     virtual void Tilt(Vector3 acceleration) {}
     /// A gamepad axis (-1..1) or button by SDL's name ("leftx", "a").

@@ -11,6 +11,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -174,19 +175,36 @@ std::vector<Layer> SortedLayers() {
     return layers;
 }
 
-void Collect(GameObject* go, const Frame& f, const Layer& layer, bool layerRoot, std::vector<UIDrawItem>& out) {
+bool Masks(const GameObject* go) {
+    const RectMask* m = go->GetComponent<RectMask>();
+    return m && m->enabled();
+}
+
+std::optional<ScreenRect> Narrow(const std::optional<ScreenRect>& clip, const ScreenRect& r) {
+    return clip ? clip->Intersect(r) : r;
+}
+
+void Collect(GameObject* go, const Frame& f, const Layer& layer, bool layerRoot, const std::optional<ScreenRect>& clip,
+             std::vector<UIDrawItem>& out) {
     if (!go->activeInHierarchy() || go->DestroyRequested()) return;
     // A canvas further down is a layer of its own (or, disabled, hides its subtree).
     if (!layerRoot && go->GetComponent<Canvas>()) return;
     Button* button = go->GetComponent<Button>();
+    const ScreenRect rect = ToScreen(f);
+    // Wholly outside its mask: nothing of it would show, so it is neither drawn nor hit.
+    const bool hidden = clip && !clip->Overlaps(rect);
     bool first = true;
     for (Graphic* g : go->GetComponents<Graphic>()) {
-        if (!g->enabled()) continue;
+        if (!g->enabled() || hidden) continue;
         UIDrawItem item;
         item.object = go;
         item.image = dynamic_cast<const Image*>(g);
         item.text = dynamic_cast<const Text*>(g);
-        item.rect = ToScreen(f);
+        item.rect = rect;
+        if (clip) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
         item.rotation = -f.rotation;
         item.color = g->color;
         if (button && first) {
@@ -201,10 +219,26 @@ void Collect(GameObject* go, const Frame& f, const Layer& layer, bool layerRoot,
         out.push_back(item);
         first = false;
     }
-    for (auto& ch : go->children()) Collect(ch.get(), ChildFrame(ch.get(), f), layer, false, out);
+    const std::optional<ScreenRect> inner = Masks(go) ? Narrow(clip, rect) : clip;
+    for (auto& ch : go->children()) Collect(ch.get(), ChildFrame(ch.get(), f), layer, false, inner, out);
 }
 
 }  // namespace
+
+ScreenRect ScreenRect::Intersect(const ScreenRect& o) const {
+    const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const float x1 = std::min(x + width, o.x + o.width), y1 = std::min(y + height, o.y + o.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+std::optional<ScreenRect> UILayout::ClipOf(const GameObject* go) {
+    std::optional<ScreenRect> clip;
+    if (!go) return clip;
+    for (const GameObject* g = go->parent(); g; g = g->parent())
+        if (Masks(g))
+            if (auto r = ScreenRectOf(g)) clip = Narrow(clip, *r);
+    return clip;
+}
 
 Vector2 UILayout::CanvasToScreen(Vector2 c) {
     float k = Screen::CanvasScale();
@@ -245,7 +279,7 @@ std::vector<UIDrawItem> UILayout::DrawList() {
         GameObject* root = layer.canvas->gameObject();
         Frame f;
         if (!FrameOf(root, f)) continue;
-        Collect(root, f, layer, true, out);
+        Collect(root, f, layer, true, ClipOf(root), out);
     }
     return out;
 }
@@ -255,7 +289,7 @@ GameObject* UILayout::HitTest(Vector2 p) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const Graphic* g = it->image ? static_cast<const Graphic*>(it->image) : it->text;
         if (!g || !g->raycastTarget || it->color.a <= 0) continue;
-        if (it->rect.Contains(p)) return it->object;
+        if (it->rect.Contains(p) && (!it->clipped || it->clip.Contains(p))) return it->object;
     }
     return nullptr;
 }

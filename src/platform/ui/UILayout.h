@@ -18,6 +18,12 @@ struct ScreenRect {
     Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     /// True when the point lies inside (left and top edges included, right and bottom excluded).
     bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    /// The part both rectangles cover (zero width or height when they do not meet).
+    ScreenRect Intersect(const ScreenRect& o) const;
+    /// True when the two rectangles share some area.
+    bool Overlaps(const ScreenRect& o) const {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
 };
 
 /// One graphic to draw, with everything the drawing needs already resolved.
@@ -31,6 +37,8 @@ struct UIDrawItem {
     float fontPixels = 0;          ///< texts: line height in pixels
     float unitPixels = 1;          ///< pixels per canvas unit of this element (corner radii, shadows)
     int sortingOrder = 0;          ///< the canvas layer's order
+    bool clipped = false;          ///< drawn and hit only inside `clip` (a RectMask above it)
+    ScreenRect clip;               ///< pixels, when `clipped`
 };
 
 /// Layout of the UI: where each element is on the screen, in what order graphics are drawn and
@@ -42,6 +50,8 @@ public:
     static std::optional<ScreenRect> ScreenRectOf(const GameObject* go);
     /// Active in the hierarchy and under a canvas whose canvases are all enabled.
     static bool IsShown(const GameObject* go);
+    /// The rectangle the RectMasks above the object cut it to; nullopt when none is above it.
+    static std::optional<ScreenRect> ClipOf(const GameObject* go);
     /// Product of the group alphas on the object and above it, 0..1.
     static float GroupAlphaOf(const GameObject* go);
     /// Every shown graphic of every canvas in drawing order (first drawn first): layers by
