@@ -73,6 +73,11 @@ void AdScreen::LateFrame() {
         SetActive(skipButton, top->rewarded);
         SetActive(closeButton, !top->rewarded && top->elapsed >= closeAfterSeconds);
     }
+    // Keys and gamepad sticks reach the game past the panel: while it is up they steer nothing.
+    if (full != axesHeld) {
+        Input::SetAxesMuted(full);
+        axesHeld = full;
+    }
     // A full-screen ad holds the game's sound, as a phone's does; the game's own pause is left as
     // it was when the ad ends.
     if (full && !soundHeld && !AudioSystem::IsPaused()) {
@@ -86,6 +91,8 @@ void AdScreen::LateFrame() {
 
 void AdScreen::Removed() {
     if (soundHeld) AudioSystem::SetPaused(false);
+    if (axesHeld) Input::SetAxesMuted(false);
+    axesHeld = false;
     soundHeld = false;
 }
 

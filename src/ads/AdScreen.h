@@ -10,7 +10,8 @@ class Image;
 /// What a phone shows of the outside ads, drawn above every game layer: a full-screen panel while
 /// an interstitial or video is up (its close button after a few seconds; a rewarded video with a
 /// progress bar and a skip button) and a strip at the top while the banner shows. While the
-/// panel is up it takes every press and the game's sound is paused. Headless runs show nothing:
+/// panel is up it takes every press, the named axes read 0 (keys and sticks steer nothing) and
+/// the game's sound is paused. Headless runs show nothing:
 /// the ads close by themselves on their schedule. The first screen survives scene changes; a later
 /// copy destroys its own object.
 class AdScreen : public Component {
@@ -37,6 +38,7 @@ public:
 private:
     static inline Ref<AdScreen> instance;  ///< the screen kept across scene changes
     bool soundHeld = false;                ///< this screen paused the game's sound
+    bool axesHeld = false;                 ///< this screen muted the named axes
 };
 
 }  // namespace bm

@@ -67,6 +67,27 @@ TEST_F(AdScreenTest, AnInterstitialCoversTheScreenHoldsTheSoundAndOffersCloseAft
     EXPECT_EQ(Recorded("ads", "event", "close").size(), 1u);
 }
 
+TEST_F(AdScreenTest, KeysAndAxesHeldWhileThePanelIsUpSteerNothingUntilItCloses) {
+    LoadScene(kScene);
+    Ready("interstitial");
+    ASSERT_TRUE(AdService::Show("admob", "interstitial"));
+    Step(2);
+    ASSERT_TRUE(Active("Screen/Panel"));
+    Input::KeyDown("w");
+    Input::HoldAxis("BigPart", 1);
+    Step(1);
+    EXPECT_TRUE(Input::GetKey("w"));
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0);
+    EXPECT_EQ(Input::GetAxis("BigPart"), 0);
+    RunFor(1);
+    Get<AdScreen>("Screen")->btnClose();
+    Step(1);
+    EXPECT_FALSE(Active("Screen/Panel"));
+    EXPECT_EQ(Input::GetAxis("Vertical"), 1) << "the key still held steers again";
+    EXPECT_EQ(Input::GetAxis("BigPart"), 1);
+    Input::HoldAxis("BigPart", 0);
+}
+
 TEST_F(AdScreenTest, ARewardedVideoShowsItsProgressAndASkipEndsItWithoutTheReward) {
     for (bool skip : {true, false}) {
         Engine::ResetWorld();

@@ -1,16 +1,18 @@
 // Cross-promotion against a real local server serving the maker's documents: the rotation, the
 // own-app skip and its bound, the layering, and pictures that do not arrive.
-#include "ads/CrossPromo.h"
-
 #include <filesystem>
 
+#include "ads/CrossPromo.h"
 #include "ads/PromoIcon2.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/net/WebDownload.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UILayout.h"
 #include "support/WebServerTest.h"
 
 namespace bm::test {
@@ -193,6 +195,27 @@ TEST_F(CrossPromoTest, IconShowsItselfWhenItsPictureIsCompleteAndSkipsThisApp) {
         EXPECT_EQ(IconAlpha(), 1);
     }
     EXPECT_TRUE(Log::Contains("korvo icon name matched"));
+}
+
+TEST_F(CrossPromoTest, TheMainMenusIconAppearsWithItsPictureAndATapOpensTheGame) {
+    ASSERT_TRUE(SceneManager::Get().LoadBuildOrder());
+    std::string error;
+    ASSERT_TRUE(SceneManager::Get().LoadSceneNow("MainMenu", &error)) << error;
+    const std::string icon = "Canvas/MainMenu/PromoIcon";
+    Step();
+    EXPECT_EQ(Find(icon)->GetComponent<GroupAlpha>()->alpha, 0) << "hidden until its picture has arrived";
+    EXPECT_EQ(UILayout::HitTest(UILayout::ScreenRectOf(Find(icon + "/Tile"))->Center()), nullptr)
+        << "and not pressable meanwhile";
+    ASSERT_TRUE(StepUntil([&] { return Find(icon)->GetComponent<GroupAlpha>()->alpha == 1; }));
+    EXPECT_FALSE(Find(icon + "/Tile/Picture")->GetComponent<Image>()->texture.empty());
+    EXPECT_NE(ServiceLog::All()["downloads"].dump().find("harbourcrane_icon.png"), std::string::npos)
+        << "the first game of the rotation";
+
+    ASSERT_TRUE(Input::Click(Find(icon + "/Tile")));
+    Step(3);
+    EXPECT_NE(LastOpened().find("com.korvoworks.harbourcrane"), std::string::npos) << LastOpened();
+    EXPECT_EQ(Find(icon)->GetComponent<GroupAlpha>()->alpha, 0) << "hidden while the next game comes";
+    ASSERT_TRUE(StepUntil([&] { return Find(icon)->GetComponent<GroupAlpha>()->alpha == 1; }));
 }
 
 }  // namespace

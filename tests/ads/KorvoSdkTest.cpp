@@ -337,6 +337,87 @@ TEST_F(KorvoSdkTest, TheVendorsRewardedVideoRewardsOnlyWhenFinished) {
     }
 }
 
+TEST_F(KorvoSdkTest, TheVendorsVideosInABreakLogTheGameIdAndOnlyTheRewardedOneReportsItsResult) {
+    struct Case {
+        const char* video;  // fill of each placement
+        const char* rewarded;
+        std::vector<std::string> lines;
+        bool rewardedResult;  // the rewarded video's result arrives and hands the reward over
+    };
+    const Case cases[] = {
+        {"load",
+         "never",
+         {"Looking for Looking for Ostrel Video", "Ostrel ID: 4242", "Network Successful : Break"},
+         false},
+        {"never",
+         "load",
+         {"Looking for Looking for Ostrel Video", "Ostrel ID: 4242", "NO Network : trying next",
+          "Looking for Looking for Ostrel Rewarded", "Ostrel ID: 4242", "Network Successful : Break"},
+         true},
+        {"never",
+         "never",
+         {"Looking for Looking for Ostrel Video", "Ostrel ID: 4242", "NO Network : trying next",
+          "Looking for Looking for Ostrel Rewarded", "Ostrel ID: 4242", "NO Network : trying next"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.video) + "/" + c.rewarded);
+        Engine::ResetWorld();
+        ServiceLog::Clear();
+        Ads({{"admob", {{"rewarded", {{"fill", "never"}}}}},
+             {"vendorVideo",
+              {{"video", {{"fill", c.video}, {"loadSeconds", 0.5}, {"showSeconds", 1}}},
+               {"rewardedVideo", {{"fill", c.rewarded}, {"loadSeconds", 0.5}, {"showSeconds", 1}}}}}});
+        Json scene = Json::parse(WithButtons());
+        scene["objects"][0]["components"][0]["adSequences"].push_back(
+            {{"adSequence", {"OstrelVideo", "OstrelRewardedVideo"}}, {"skipFirst", false}});
+        KorvoSdk* sdk = Load(scene.dump());
+        RunFor(1);
+        size_t from = Log::Lines().size();
+        sdk->ShowSequence(5);
+        EXPECT_EQ(LinesSince(from), c.lines);
+        RunFor(1.5);
+        const bool videoShown = std::string(c.video) == "load";
+        EXPECT_EQ(AdEvents("ostrel", "video", "close"), videoShown ? 1u : 0u) << "the video ran to its end";
+        for (const char* result : {"Ostrel ad failed to be shown.", "Ostrel ad was skipped before reaching the end."})
+            EXPECT_EQ(LogIndex(result, from), -1) << result;
+        EXPECT_EQ(LogIndex("Ostrel rewarded ad was successfully shown.", from) != -1, c.rewardedResult);
+        EXPECT_EQ(LogIndex("any network Completed! give me reward: ", from) != -1, c.rewardedResult);
+        if (c.rewardedResult) EXPECT_FALSE(Active("RewA/Child")) << "the hand-off disables every button";
+    }
+}
+
+TEST_F(KorvoSdkTest, TheVendorServiceIsInitialisedOnceWithTheGameIdWhereItIsSupported) {
+    for (bool supported : {true, false}) {
+        SCOPED_TRACE(supported);
+        Engine::ResetWorld();
+        ServiceLog::Clear();
+        Ads({{"vendorVideo", {{"supported", supported}}}, {"admob", {{"rewarded", {{"fill", "never"}}}}}});
+        // Listed in two sequences and in the rewarded priority: prepared once all the same.
+        Json scene = Json::parse(WithButtons());
+        auto& sequences = scene["objects"][0]["components"][0]["adSequences"];
+        sequences[0]["adSequence"].push_back("OstrelVideo");
+        sequences[1]["adSequence"].push_back("OstrelRewardedVideo");
+        KorvoSdk* sdk = Load(scene.dump());
+        EXPECT_EQ(AdEvents("ostrel", "", "initialize"), supported ? 1u : 0u);
+        for (auto& e : ServiceLog::All()["ads"])
+            if (e["network"] == "ostrel" && e["event"] == "initialize") EXPECT_EQ(e["id"], "4242");
+        RunFor(2);
+        EXPECT_EQ(AdService::IsLoaded("ostrel", "rewardedVideo"), supported);
+        EXPECT_EQ(sdk->isRewAvailable(), supported);
+        EXPECT_EQ(Active("RewA/Child"), supported) << "buttons are offered the vendor's video";
+        EXPECT_EQ(sdk->ShowOstrelAd(), supported);
+    }
+}
+
+TEST_F(KorvoSdkTest, AResultOutsideTheThreeKnownOnesDoesNothing) {
+    KorvoSdk* sdk = Load(WithButtons());
+    Step(1);
+    size_t from = Log::Lines().size();
+    for (int result : {-1, 3, 99}) sdk->HandleShowResult(result);
+    EXPECT_TRUE(LinesSince(from).empty());
+}
+
 TEST_F(KorvoSdkTest, DevelopmentBuildsRequestTheSampleBannerAndInterstitialButTheConfiguredRewardedUnit) {
     for (bool development : {false, true}) {
         Engine::ResetWorld();
