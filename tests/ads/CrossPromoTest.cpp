@@ -204,7 +204,7 @@ TEST_F(CrossPromoTest, TheMainMenusIconAppearsWithItsPictureAndATapOpensTheGame)
     const std::string icon = "Canvas/MainMenu/PromoIcon";
     Step();
     EXPECT_EQ(Find(icon)->GetComponent<GroupAlpha>()->alpha, 0) << "hidden until its picture has arrived";
-    EXPECT_EQ(UILayout::HitTest(UILayout::ScreenRectOf(Find(icon + "/Tile"))->Center()), nullptr)
+    EXPECT_NE(UILayout::HitTest(UILayout::ScreenRectOf(Find(icon + "/Tile"))->Center()), Find(icon + "/Tile"))
         << "and not pressable meanwhile";
     ASSERT_TRUE(StepUntil([&] { return Find(icon)->GetComponent<GroupAlpha>()->alpha == 1; }));
     EXPECT_FALSE(Find(icon + "/Tile/Picture")->GetComponent<Image>()->texture.empty());

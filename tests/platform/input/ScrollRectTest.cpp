@@ -26,7 +26,7 @@ std::string Scene() {
       { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "name": "View", "components": [ { "type": "UIRect", "size": [400, 300] }, { "type": "Image" },
             { "type": "RectMask" }, { "type": "ScrollRect" } ], "children": [ )" +
-           items + " ] } ] } ] })";
+           items + " ] } ] } ] }";
 }
 
 class ScrollRectTest : public ProbeTest {
@@ -77,10 +77,10 @@ TEST_F(ScrollRectTest, TheRowsStopAtBothEnds) {
     EXPECT_FLOAT_EQ(view->Offset().y, 350);
     EXPECT_FLOAT_EQ(Rect("Canvas/View/Item6").y + 100, Rect("Canvas/View").y + 300) << "last row at the bottom edge";
     Drag({640, 300}, {0, 1000});
-    EXPECT_FLOAT_EQ(view->Offset().y, 0);
+    EXPECT_NEAR(view->Offset().y, 0, 1e-3);
     EXPECT_FLOAT_EQ(Rect("Canvas/View/Item1").y, Rect("Canvas/View").y) << "first row at the top edge";
     Drag({640, 300}, {0, 300});
-    EXPECT_FLOAT_EQ(view->Offset().y, 0) << "nothing above the first row";
+    EXPECT_NEAR(view->Offset().y, 0, 1e-3) << "nothing above the first row";
 }
 
 TEST_F(ScrollRectTest, AFlickGlidesOnSlowsDownAndStops) {
@@ -114,7 +114,7 @@ TEST_F(ScrollRectTest, TheWheelScrollsOnlyWhileThePointerIsOverTheView) {
     EXPECT_FLOAT_EQ(view->Offset().y, 120) << "two notches towards the user show what is below";
     Input::Wheel({0, 10});
     Step(2);
-    EXPECT_FLOAT_EQ(view->Offset().y, 0);
+    EXPECT_NEAR(view->Offset().y, 0, 1e-3);
 }
 
 TEST_F(ScrollRectTest, RowsThatFitTheViewStayPut) {

@@ -36,12 +36,12 @@ protected:
     const UIDrawItem* Item(const std::string& name) {
         items = UILayout::DrawList();
         for (const UIDrawItem& i : items)
-            if (i.object->name() == name) return &i;
+            if (i.object->name == name) return &i;
         return nullptr;
     }
     std::string HitName(Vector2 p) {
         GameObject* g = UILayout::HitTest(p);
-        return g ? g->name() : "";
+        return g ? g->name : "";
     }
     std::vector<UIDrawItem> items;
 };
