@@ -224,7 +224,10 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery) {
         // WAL with synchronous NORMAL: a commit is one append to the log, and a killed process
         // loses nothing committed (only a power cut may take the last commits).
         std::string mode, check, schema;
-        rc = FirstText(db_, "PRAGMA journal_mode=WAL", mode);
+        // A new file gets small pages: a commit writes whole pages to the log, and an event row is
+        // a few hundred bytes. A file that has tables keeps the size it was made with.
+        rc = FirstText(db_, "PRAGMA page_size=1024", mode);
+        if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA journal_mode=WAL", mode);
         if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA synchronous=NORMAL", check);
         // Fewer, larger checkpoints: each one syncs the database and rewinds the log, and a log
         // page rewritten while the disk still writes it out makes the commit wait for the disk.
