@@ -102,8 +102,8 @@ TEST_F(AnalyticsOutboxTest, TheCapAndTheOrderHoldWhileAnotherConnectionRemoves) 
     box.Add("facebook", Body(4), 4, "s");
     box.Add("facebook", Body(5), 5, "s");
     EXPECT_EQ(box.Dropped("facebook"), 0);
-    EXPECT_EQ(Names(sender.Oldest("facebook", 10)), (std::vector<std::string>{"e0", "e1", "e4", "e5"}));
     auto after = sender.Oldest("facebook", 10);
+    ASSERT_EQ(Names(after), (std::vector<std::string>{"e0", "e1", "e4", "e5"}));
     EXPECT_GT(after[2].seq, taken[3].seq);
     box.Add("facebook", Body(6), 6, "s");
     EXPECT_EQ(box.Dropped("facebook"), 1);
