@@ -34,11 +34,8 @@ constexpr const char* kStoredEvents =
 constexpr const char* kEarlierEvents =
     "CREATE TABLE events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
     "service TEXT NOT NULL, time REAL NOT NULL, session TEXT NOT NULL, body TEXT NOT NULL)";
+constexpr const char* kSetEarlierEventsAside = "BEGIN IMMEDIATE; ALTER TABLE events RENAME TO events_earlier;";
 constexpr const char* kMoveEarlierEvents =
-    "BEGIN IMMEDIATE;"
-    "ALTER TABLE events RENAME TO events_earlier;"
-    "CREATE TABLE events (seq INTEGER PRIMARY KEY, id TEXT NOT NULL, service TEXT NOT NULL, "
-    "time REAL NOT NULL, session TEXT NOT NULL, body TEXT NOT NULL);"
     "INSERT INTO events SELECT seq, id, service, time, session, body FROM events_earlier;"
     "DROP TABLE events_earlier;"
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
@@ -245,7 +242,8 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery) {
         }
         // An outbox of the earlier shape keeps its events: they move in one transaction (closing
         // the connection after a failure rolls it back).
-        if (rc == SQLITE_OK && !damaged && schema == kEarlierEvents && !Exec(kMoveEarlierEvents))
+        if (rc == SQLITE_OK && !damaged && schema == kEarlierEvents &&
+            !(Exec(kSetEarlierEventsAside) && Exec(kCreateEvents) && Exec(kMoveEarlierEvents)))
             rc = sqlite3_extended_errcode(db_);
         if (rc == SQLITE_OK && !damaged) {
             if (Exec(kCreateEvents) && Exec(kCreateRest) && Prepare()) {
@@ -418,7 +416,7 @@ std::int64_t AnalyticsOutbox::Count(const std::string& service) {
     const char* sql =
         service.empty() ? "SELECT COUNT(*) FROM events" : "SELECT COUNT(*) FROM events WHERE service = ?1";
     if (sqlite3_prepare_v2(db_, sql, -1, &s.stmt, nullptr) != SQLITE_OK) return 0;
-    sqlite3_bind_text(s.stmt, 1, service.data(), static_cast<int>(service.size()), SQLITE_STATIC);
+    if (!service.empty()) sqlite3_bind_text(s.stmt, 1, service.data(), static_cast<int>(service.size()), SQLITE_STATIC);
     return sqlite3_step(s.stmt) == SQLITE_ROW ? sqlite3_column_int64(s.stmt, 0) : 0;
 }
 
