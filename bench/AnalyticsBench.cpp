@@ -1,6 +1,6 @@
 // Costs of analytics on the main thread and of delivery: recording one event with the outbox on
-// disk (one committed insert plus the service record), and 10,000 queued events draining to a
-// local collector on 127.0.0.1.
+// disk (one committed insert plus the service record), the insert while the sender drains the
+// outbox, and 10,000 queued events draining to a local collector on 127.0.0.1.
 //   cmake --preset release && cmake --build build/release --target AnalyticsBench
 //   taskset -c 2 build/release/bench/AnalyticsBench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -61,6 +61,38 @@ void BM_OutboxAdd(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_OutboxAdd)->Unit(benchmark::kMicrosecond);
+
+// The same insert while the sender takes batches out through its own connection and posts them
+// to a local collector, as in a run with delivery on. Give the process two cores, or the sender
+// takes turns with the recording thread on one.
+void BM_OutboxAddWhileSending(benchmark::State& state) {
+    Log::SetEcho(false);
+    test::LocalCollector::Options o;
+    test::LocalCollector collector(o);
+    if (!collector.Start()) {
+        state.SkipWithError("no local port");
+        return;
+    }
+    fs::path dir = TempDir("sending");
+    std::string path = (dir / "analytics.db").string();
+    auto box = std::make_shared<AnalyticsOutbox>();
+    box->Open(path, 100000);
+    auto senderBox = std::make_shared<AnalyticsOutbox>();
+    senderBox->Open(path, 100000);
+    AnalyticsDelivery d;
+    d.facebookEndpoint = collector.Url() + "/facebook";
+    d.batchSize = 50;
+    AnalyticsSender sender(senderBox, d, [] { return true; });
+    nlohmann::json body = {{"kind", "appEvent"}, {"name", "Level Completed  "}, {"value", 3.0}};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(box->Add("facebook", body, 1e9, "session"));
+        sender.Wake();
+    }
+    sender.Stop();
+    state.counters["batches"] = static_cast<double>(sender.AcceptedBatches());
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_OutboxAddWhileSending)->Unit(benchmark::kMicrosecond);
 
 void BM_NewId(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(AnalyticsOutbox::NewId());

@@ -18,17 +18,32 @@ namespace fs = std::filesystem;
 // How long a write waits for the other connection (the sender's) to finish its own short write.
 constexpr int kBusyTimeoutMs = 2000;
 
+// Every b-tree an insert touches is one more page written to the log at each commit, so an event
+// touches only its row and the per-service index the sender reads by. Ids are random 122-bit
+// values, unique without an index of their own; seq is given by Add (see there), not by an
+// AUTOINCREMENT counter row; how many events are queued is counted, not kept in a row.
 constexpr const char* kCreateEvents =
-    "CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
-    "service TEXT NOT NULL, time REAL NOT NULL, session TEXT NOT NULL, body TEXT NOT NULL)";
+    "CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY, id TEXT NOT NULL, service TEXT NOT NULL, "
+    "time REAL NOT NULL, session TEXT NOT NULL, body TEXT NOT NULL)";
 // sqlite keeps the creating statement without IF NOT EXISTS; comparing tells our table from another.
 constexpr const char* kStoredEvents =
+    "CREATE TABLE events (seq INTEGER PRIMARY KEY, id TEXT NOT NULL, service TEXT NOT NULL, "
+    "time REAL NOT NULL, session TEXT NOT NULL, body TEXT NOT NULL)";
+// The table of earlier outboxes, with an id index and a counter row per insert; its events are
+// moved into the current table when such a file is opened.
+constexpr const char* kEarlierEvents =
     "CREATE TABLE events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
     "service TEXT NOT NULL, time REAL NOT NULL, session TEXT NOT NULL, body TEXT NOT NULL)";
+constexpr const char* kSetEarlierEventsAside = "BEGIN IMMEDIATE; ALTER TABLE events RENAME TO events_earlier;";
+constexpr const char* kMoveEarlierEvents =
+    "INSERT INTO events SELECT seq, id, service, time, session, body FROM events_earlier;"
+    "DROP TABLE events_earlier;"
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+    "DELETE FROM meta WHERE key = 'count';"
+    "COMMIT;";
 constexpr const char* kCreateRest =
     "CREATE INDEX IF NOT EXISTS events_by_service ON events (service, seq);"
-    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
-    "INSERT OR IGNORE INTO meta (key, value) VALUES ('count', '0');";
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
 
 constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
 
@@ -117,25 +132,59 @@ std::string SetAside(const std::string& path, std::string& error) {
 AnalyticsOutbox::~AnalyticsOutbox() { Close(); }
 
 void AnalyticsOutbox::Close() {
-    for (sqlite3_stmt** s : {&insert_, &metaGet_, &metaAdd_}) {
+    for (sqlite3_stmt** s : {&insert_, &metaGet_, &metaAdd_, &begin_, &commit_, &dataVersion_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    queued_ = 0;
+    nextSeq_ = 1;
+    seenVersion_ = -1;
 }
 
 bool AnalyticsOutbox::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 bool AnalyticsOutbox::Prepare() {
-    return sqlite3_prepare_v2(db_, "INSERT INTO events (id, service, time, session, body) VALUES (?1, ?2, ?3, ?4, ?5)",
+    // The position is the larger of this connection's next one and one past the last stored: seqs
+    // keep growing while this object lives, even when the newest event was removed meanwhile, and
+    // never collide with another connection's inserts.
+    return sqlite3_prepare_v2(db_,
+                              "INSERT INTO events (seq, id, service, time, session, body) VALUES "
+                              "(MAX(?6, (SELECT IFNULL(MAX(seq), 0) + 1 FROM events)), ?1, ?2, ?3, ?4, ?5)",
                               -1, &insert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &dataVersion_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "SELECT value FROM meta WHERE key = ?1", -1, &metaGet_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_,
                               "INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET "
                               "value = CAST(value AS INTEGER) + CAST(excluded.value AS INTEGER)",
-                              -1, &metaAdd_, nullptr) == SQLITE_OK;
+                              -1, &metaAdd_, nullptr) == SQLITE_OK &&
+           Recount();
+}
+
+bool AnalyticsOutbox::Step(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE;
+}
+
+std::int64_t AnalyticsOutbox::DataVersion() {
+    std::int64_t v = sqlite3_step(dataVersion_) == SQLITE_ROW ? sqlite3_column_int64(dataVersion_, 0) : -1;
+    sqlite3_reset(dataVersion_);
+    return v;
+}
+
+bool AnalyticsOutbox::Recount() {
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM events", -1, &s.stmt, nullptr) != SQLITE_OK ||
+        sqlite3_step(s.stmt) != SQLITE_ROW)
+        return false;
+    queued_ = sqlite3_column_int64(s.stmt, 0);
+    seenVersion_ = DataVersion();
+    return true;
 }
 
 void AnalyticsOutbox::OpenInMemory(std::int64_t maxEvents) {
@@ -172,7 +221,10 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery) {
         // WAL with synchronous NORMAL: a commit is one append to the log, and a killed process
         // loses nothing committed (only a power cut may take the last commits).
         std::string mode, check, schema;
-        rc = FirstText(db_, "PRAGMA journal_mode=WAL", mode);
+        // A new file gets small pages: a commit writes whole pages to the log, and an event row is
+        // a few hundred bytes. A file that has tables keeps the size it was made with.
+        rc = FirstText(db_, "PRAGMA page_size=1024", mode);
+        if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA journal_mode=WAL", mode);
         if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA synchronous=NORMAL", check);
         // Fewer, larger checkpoints: each one syncs the database and rewinds the log, and a log
         // page rewritten while the disk still writes it out makes the commit wait for the disk.
@@ -184,13 +236,17 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery) {
         }
         if (rc == SQLITE_OK && !damaged)
             rc = FirstText(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'events'", schema);
-        if (rc == SQLITE_OK && !damaged && !schema.empty() && schema != kStoredEvents) {
+        if (rc == SQLITE_OK && !damaged && !schema.empty() && schema != kStoredEvents && schema != kEarlierEvents) {
             damaged = true;
             reason = "its table \"events\" has another shape";
         }
+        // An outbox of the earlier shape keeps its events: they move in one transaction (closing
+        // the connection after a failure rolls it back).
+        if (rc == SQLITE_OK && !damaged && schema == kEarlierEvents &&
+            !(Exec(kSetEarlierEventsAside) && Exec(kCreateEvents) && Exec(kMoveEarlierEvents)))
+            rc = sqlite3_extended_errcode(db_);
         if (rc == SQLITE_OK && !damaged) {
-            if (Exec(kCreateEvents) && Exec(kCreateRest) &&
-                Exec("UPDATE meta SET value = (SELECT COUNT(*) FROM events) WHERE key = 'count'") && Prepare()) {
+            if (Exec(kCreateEvents) && Exec(kCreateRest) && Prepare()) {
                 path_ = path;
                 return true;
             }
@@ -244,9 +300,14 @@ bool AnalyticsOutbox::AddMetaInt(const std::string& key, std::int64_t delta) {
     return ok;
 }
 
+// Runs inside Add's transaction, after the insert. queued_ is exact when this connection was the
+// only writer since it was last counted (the sender's removals only ever make it too high), so the
+// events are counted again only when it passes the cap and another connection has written since.
 bool AnalyticsOutbox::Trim() {
-    std::int64_t excess = MetaInt("count") - maxEvents_;
-    if (maxEvents_ <= 0 || excess <= 0) return true;
+    if (maxEvents_ <= 0 || queued_ <= maxEvents_) return true;
+    if (DataVersion() != seenVersion_ && !Recount()) return false;
+    std::int64_t excess = queued_ - maxEvents_;
+    if (excess <= 0) return true;
     Statement s;
     if (sqlite3_prepare_v2(db_, "SELECT seq, service FROM events ORDER BY seq LIMIT ?1", -1, &s.stmt, nullptr) !=
         SQLITE_OK)
@@ -263,9 +324,10 @@ bool AnalyticsOutbox::Trim() {
     if (sqlite3_prepare_v2(db_, "DELETE FROM events WHERE seq <= ?1", -1, &del.stmt, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_int64(del.stmt, 1, last);
-    if (sqlite3_step(del.stmt) != SQLITE_DONE || !AddMetaInt("count", -n)) return false;
+    if (sqlite3_step(del.stmt) != SQLITE_DONE) return false;
     for (auto& [service, count] : perService)
         if (!AddMetaInt("dropped." + service, count)) return false;
+    queued_ -= n;
     Log::Warning("Analytics outbox: full at " + std::to_string(maxEvents_) + " events; the oldest " +
                  std::to_string(n) + " were dropped");
     return true;
@@ -277,24 +339,27 @@ std::string AnalyticsOutbox::Add(const std::string& service, const nlohmann::jso
     if (!db_) return {};
     std::string id = NewId();
     std::string text = body.dump();
-    bool ok = Exec("BEGIN IMMEDIATE");
+    std::int64_t queued = queued_;
+    bool ok = Step(begin_);
     if (ok) {
-        sqlite3_reset(insert_);
         sqlite3_bind_text(insert_, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
         sqlite3_bind_text(insert_, 2, service.data(), static_cast<int>(service.size()), SQLITE_STATIC);
         sqlite3_bind_double(insert_, 3, time);
         sqlite3_bind_text(insert_, 4, session.data(), static_cast<int>(session.size()), SQLITE_STATIC);
         sqlite3_bind_text(insert_, 5, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        ok = sqlite3_step(insert_) == SQLITE_DONE;
-        sqlite3_reset(insert_);
-        ok = ok && AddMetaInt("count", 1) && Trim() && Exec("COMMIT");
+        sqlite3_bind_int64(insert_, 6, nextSeq_);
+        ok = Step(insert_);
+        ++queued_;
+        ok = ok && Trim() && Step(commit_);
     }
     if (!ok) {
         std::string reason = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+        queued_ = queued;
         Log::Error("Analytics outbox: cannot queue a " + service + " event in " + Quoted(path_) + ": " + reason);
         return {};
     }
+    nextSeq_ = sqlite3_last_insert_rowid(db_) + 1;
     return id;
 }
 
@@ -329,7 +394,7 @@ bool AnalyticsOutbox::Remove(const std::vector<std::int64_t>& seqs) {
     if (!db_) return false;
     if (seqs.empty()) return true;
     Statement del;
-    bool ok = Exec("BEGIN IMMEDIATE") &&
+    bool ok = Step(begin_) &&
               sqlite3_prepare_v2(db_, "DELETE FROM events WHERE seq = ?1", -1, &del.stmt, nullptr) == SQLITE_OK;
     std::int64_t removed = 0;
     for (size_t i = 0; ok && i < seqs.size(); ++i) {
@@ -338,19 +403,20 @@ bool AnalyticsOutbox::Remove(const std::vector<std::int64_t>& seqs) {
         ok = sqlite3_step(del.stmt) == SQLITE_DONE;
         removed += sqlite3_changes(db_);
     }
-    ok = ok && AddMetaInt("count", -removed) && Exec("COMMIT");
+    ok = ok && Step(commit_);
     if (!ok && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+    if (ok) queued_ -= removed;
     return ok;
 }
 
 std::int64_t AnalyticsOutbox::Count(const std::string& service) {
     std::lock_guard lock(mutex_);
     if (!db_) return 0;
-    if (service.empty()) return MetaInt("count");
     Statement s;
-    if (sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM events WHERE service = ?1", -1, &s.stmt, nullptr) != SQLITE_OK)
-        return 0;
-    sqlite3_bind_text(s.stmt, 1, service.data(), static_cast<int>(service.size()), SQLITE_STATIC);
+    const char* sql =
+        service.empty() ? "SELECT COUNT(*) FROM events" : "SELECT COUNT(*) FROM events WHERE service = ?1";
+    if (sqlite3_prepare_v2(db_, sql, -1, &s.stmt, nullptr) != SQLITE_OK) return 0;
+    if (!service.empty()) sqlite3_bind_text(s.stmt, 1, service.data(), static_cast<int>(service.size()), SQLITE_STATIC);
     return sqlite3_step(s.stmt) == SQLITE_ROW ? sqlite3_column_int64(s.stmt, 0) : 0;
 }
 

@@ -67,6 +67,9 @@ private:
     std::int64_t MetaInt(const std::string& key);
     bool AddMetaInt(const std::string& key, std::int64_t delta);
     bool Trim();
+    bool Step(sqlite3_stmt* s);
+    std::int64_t DataVersion();
+    bool Recount();
 
     mutable std::mutex mutex_;
     sqlite3* db_ = nullptr;
@@ -75,6 +78,12 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* metaGet_ = nullptr;
     sqlite3_stmt* metaAdd_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* dataVersion_ = nullptr;
+    std::int64_t queued_ = 0;        // events in the file at most (exact when counted, see Trim)
+    std::int64_t seenVersion_ = -1;  // the file's data version when queued_ was last exact
+    std::int64_t nextSeq_ = 1;       // the seq the next event gets at least
 };
 
 }  // namespace bm

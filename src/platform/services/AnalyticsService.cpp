@@ -59,12 +59,10 @@ void Queue(const char* service, const nlohmann::json& body) {
 
 void Event(const char* service, const char* kind, const std::string& name, nlohmann::json value = nullptr,
            nlohmann::json fields = nlohmann::json::object(), bool queued = true) {
-    nlohmann::json e = {{"service", service}, {"kind", kind}, {"name", name}, {"value", value}, {"fields", fields}};
-    if (queued) {
-        nlohmann::json body = e;
-        body.erase("service");
-        Queue(service, body);
-    }
+    // The queued body is the record without its service, which the outbox keeps in a column.
+    nlohmann::json e = {{"kind", kind}, {"name", name}, {"value", std::move(value)}, {"fields", std::move(fields)}};
+    if (queued) Queue(service, e);
+    e["service"] = service;
     ServiceLog::Record("analytics", std::move(e));
 }
 

@@ -2,6 +2,7 @@
 // file, and a process killed while it writes and sends.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,64 @@ TEST_F(AnalyticsOutboxTest, AFullOutboxDropsTheOldestAndCountsThemPerService) {
     ASSERT_TRUE(box.ForgetDropped("facebook", 2));
     EXPECT_EQ(box.Dropped("facebook"), 0);
     EXPECT_EQ(box.Dropped("fabric"), 1);
+}
+
+// The sender removes through its own connection; the cap must not count events it already took
+// out, and an event added after the newest was removed still comes after it.
+TEST_F(AnalyticsOutboxTest, TheCapAndTheOrderHoldWhileAnotherConnectionRemoves) {
+    AnalyticsOutbox box, sender;
+    ASSERT_TRUE(box.Open(path, 4));
+    ASSERT_TRUE(sender.Open(path, 4));
+    for (int i = 0; i < 4; ++i) box.Add("facebook", Body(i), i, "s");
+    auto taken = sender.Oldest("facebook", 10);
+    ASSERT_EQ(taken.size(), 4u);
+    ASSERT_TRUE(sender.Remove({taken[2].seq, taken[3].seq}));
+    box.Add("facebook", Body(4), 4, "s");
+    box.Add("facebook", Body(5), 5, "s");
+    EXPECT_EQ(box.Dropped("facebook"), 0);
+    auto after = sender.Oldest("facebook", 10);
+    ASSERT_EQ(Names(after), (std::vector<std::string>{"e0", "e1", "e4", "e5"}));
+    EXPECT_GT(after[2].seq, taken[3].seq);
+    box.Add("facebook", Body(6), 6, "s");
+    EXPECT_EQ(box.Dropped("facebook"), 1);
+    EXPECT_EQ(Names(sender.Oldest("facebook", 10)), (std::vector<std::string>{"e1", "e4", "e5", "e6"}));
+    EXPECT_EQ(sender.Count(), 4);
+}
+
+// A file written by the earlier outbox (AUTOINCREMENT seq, an id index, a counter row) is taken
+// over with its events, dropped counts and stored values, not set aside as damaged.
+TEST_F(AnalyticsOutboxTest, AnEarlierOutboxKeepsItsEventsAndValues) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const char* sql =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
+            "service TEXT NOT NULL, time REAL NOT NULL, session TEXT NOT NULL, body TEXT NOT NULL);"
+            "CREATE INDEX events_by_service ON events (service, seq);"
+            "CREATE TABLE meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+            "INSERT INTO meta VALUES ('count', '2'), ('dropped.facebook', '3'), ('userId', 'u-1');"
+            "INSERT INTO events VALUES (7, 'id-7', 'facebook', 7, 'old', '{\"name\":\"e7\"}');"
+            "INSERT INTO events VALUES (9, 'id-9', 'facebook', 9, 'old', '{\"name\":\"e9\"}');";
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    for (int run = 0; run < 2; ++run) {
+        AnalyticsOutbox box;
+        ASSERT_TRUE(box.Open(path, 100));
+        EXPECT_FALSE(Log::Contains("damaged"));
+        EXPECT_EQ(box.Meta("userId"), "u-1");
+        EXPECT_EQ(box.Dropped("facebook"), 3);
+        EXPECT_FALSE(box.Add("facebook", Body(run), run, "new").empty());
+        auto events = box.Oldest("facebook", 10);
+        ASSERT_EQ(events.size(), 3u + run);
+        EXPECT_EQ(events[0].id, "id-7");
+        EXPECT_EQ(events[1].body["name"], "e9");
+        EXPECT_GT(events[2].seq, 9);
+        EXPECT_EQ(box.Count(), 3 + run);
+    }
+    EXPECT_TRUE(Log::Lines().empty());
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
 }
 
 TEST_F(AnalyticsOutboxTest, ADamagedFileIsKeptAsideAndAFreshOutboxStarted) {
