@@ -17,6 +17,7 @@ void InputSystem::PointerDown(Vector2 p, int finger) { Input::PointerDown(p, fin
 void InputSystem::PointerUp(Vector2 p, int finger) { Input::PointerUp(p, finger); }
 void InputSystem::PointerMove(Vector2 p, int finger) { Input::PointerMove(p, finger); }
 void InputSystem::Tilt(Vector3 acceleration) { Input::SetTilt(acceleration); }
+void InputSystem::TiltSensor(bool present) { Input::SetTiltSensor(present); }
 void InputSystem::GamepadAxis(std::string_view axis, float value) { Input::GamepadAxis(axis, value); }
 void InputSystem::GamepadButton(std::string_view button, bool down) { Input::GamepadButton(button, down); }
 void InputSystem::FocusLost() { Input::ReleaseAll(); }

@@ -17,6 +17,7 @@ public:
     void PointerUp(Vector2 screenPixels, int finger) override;
     void PointerMove(Vector2 screenPixels, int finger) override;
     void Tilt(Vector3 acceleration) override;
+    void TiltSensor(bool present) override;
     void GamepadAxis(std::string_view axis, float value) override;
     void GamepadButton(std::string_view button, bool down) override;
     void FocusLost() override;
