@@ -70,7 +70,8 @@ TEST_F(MotorHumTest, PressingAControlStartsTheLoopAndReleasingFadesItOut) {
 TEST_F(MotorHumTest, BadSettingsAreRefused) {
     for (const char* field : {R"("volume": 1.5)", R"("fadeOut": -1)"}) {
         std::string e = LoadError(std::string(R"({"scene": "S", "objects": [{"name": "M", "components": [
-            {"type": "MotorHum", )") + field + "}]}]}");
+            {"type": "MotorHum", )") +
+                                  field + "}]}]}");
         EXPECT_NE(e.find("M"), std::string::npos) << e;
         EXPECT_NE(e.find(std::string(field).substr(1, 6)), std::string::npos) << e;
     }

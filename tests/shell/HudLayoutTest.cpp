@@ -57,9 +57,8 @@ TEST_F(HudLayoutTest, MachineControlsAndTheTiltNoticeClearTheHudOnAnyWindowShape
     std::string error;
     ASSERT_TRUE(SceneManager::Get().LoadSceneNow("Game", &error)) << error;
     Step();
-    const std::vector<std::string> top = {"Canvas/HUD/PauseButton", "Canvas/HUD/HelpButton",
-                                          "Canvas/HUD/SettingButton", "Canvas/HUD/Progress",
-                                          "Canvas/HUD/Briefing", "Canvas/HUD/TimerBG"};
+    const std::vector<std::string> top = {"Canvas/HUD/PauseButton", "Canvas/HUD/HelpButton", "Canvas/HUD/SettingButton",
+                                          "Canvas/HUD/Progress",    "Canvas/HUD/Briefing",   "Canvas/HUD/TimerBG"};
     const std::vector<std::string> wheel = {"Canvas/HUD/Steering/Wheel"};
     const std::vector<std::string> noTilt = {"Canvas/HUD/Steering/Arrows/Left", "Canvas/HUD/Steering/Arrows/Right",
                                              "Canvas/HUD/Steering/NoTiltSensor"};

@@ -33,8 +33,7 @@ void Camera::Bind(TypeBuilder<Camera>& t) {
     FIELD(t, followFrame);
     FIELD(t, followFrameMargin);
     t.Check("followSmoothing", "must not be negative", [](const Camera& c) { return c.followSmoothing >= 0; });
-    t.Check("followLookSmoothing", "must not be negative",
-            [](const Camera& c) { return c.followLookSmoothing >= 0; });
+    t.Check("followLookSmoothing", "must not be negative", [](const Camera& c) { return c.followLookSmoothing >= 0; });
     t.Check("followFrameMargin", "must not be negative", [](const Camera& c) { return c.followFrameMargin >= 0; });
 }
 
