@@ -178,8 +178,9 @@ TEST_F(CameraTest, FramingAHookAndItsLoadKeepsBothInViewOnEveryScreenShape) {
                 EXPECT_LE(s.y, h) << path;
             }
             // Never closer than the plain offset: a load under the hook leaves the usual view.
+            const float plain = Vector3{0, 6, -9}.Magnitude();
             EXPECT_GE((cam->transform()->position() - Find("Hook")->transform()->position()).Magnitude(),
-                      Vector3{0, 6, -9}.Magnitude() * 0.99f);
+                      plain * 0.99f);
         }
     }
     // A load that goes away (switched off) leaves the hook alone at the plain offset.
