@@ -100,9 +100,10 @@ def motor_hum(axes):
 
 def crane_camera(level, offset, look, position):
     """The level's camera: it follows the hook and keeps the load to lift, or the place the
-    carried one goes, in view with it."""
+    carried one goes, in view with it, with room to spare for the HUD over the top and the
+    bottom of the screen."""
     return obj("Camera", [{"type": "Camera", "main": True, "follow": level + "/Hook", "followOffset": offset,
-                           "followLookOffset": look, "followSmoothing": 2.5},
+                           "followLookOffset": look, "followSmoothing": 2.5, "followFrameMargin": 5},
                           {"type": "CraneCamera", "hook": level + "/Hook"}], position=position)
 
 
@@ -138,7 +139,7 @@ def build():
          "objectsAnim": ["%s/Sites/Cage%d" % (L, n) for n in range(1, 4)],
          "pickAbles": ["%s/Kits/Cage%d" % (L, n) for n in range(1, 4)]},
     ], [model("Block", "HookBlock")], position=polar(-10, 8, 3))
-    camera = crane_camera(L, [0, 9, -13], [0, -1.5, 0], [0, 12, 4])
+    camera = crane_camera(L, [0, 9, -13], [0, 0.5, 0], [0, 12, 4])
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
         "onStartStatement": "Lower the hook onto the kit with the green arrow",

@@ -62,7 +62,7 @@ def build():
          "pickAbles": ["%s/Kits/Cage%d" % (L, n) for n in range(1, 4)]},
     ], [model("Block", "HookBlock")], position=polar(0, 9, 8))
     slab = box("Slab", [9, 0.2, 16], [0.62, 0.62, 0.6, 1], polar(35, 6.5, 0.1), euler=[0, 35, 0], collider=False)
-    camera = crane_camera(L, [12, 8, -8], [0, -2, 0], [MAST_AT[0] + 12, 14, MAST_AT[2] + 4])
+    camera = crane_camera(L, [12, 8, -8], [0, 0.5, 0], [MAST_AT[0] + 12, 14, MAST_AT[2] + 4])
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
         "onStartStatement": "Tower crane: lower the hook onto the kit with the green arrow",
