@@ -125,9 +125,9 @@ def hud():
                 [ui.icon_obj("Icon", "mobile", 50, 56, 34, position=[-125, 0, 0]),
                  ui.label("Tilt to steer", 250, 56, 24, position=[24, 0, 0])])], active=False),
         # Over the arrow buttons when Tilt is chosen on a device that cannot tell its tilt.
-        obj("NoTiltSensor", [ui.rect(540, 56, **ui.at("bottom-left")), ui.shape(pad, 22, raycastTarget=False)],
-            [ui.icon_obj("Icon", "mobile", 50, 56, 34, position=[-240, 0, 0]),
-             ui.label("No tilt sensor on this device: using the buttons", 480, 56, 22, position=[22, 0, 0])],
+        obj("NoTiltSensor", [ui.rect(640, 56, **ui.at("bottom-left")), ui.shape(pad, 22, raycastTarget=False)],
+            [ui.icon_obj("Icon", "mobile", 50, 56, 34, position=[-290, 0, 0]),
+             ui.label("No tilt sensor on this device: using the buttons", 580, 56, 22, position=[22, 0, 0])],
             position=[0, 160, 0], active=False),
         pedal("Accelerate", "accelerate", "GO", [0.25, 0.68, 0.3, 0.92], 1, [0, 40, 0]),
         pedal("Brake", "brake", "BACK", [0.82, 0.26, 0.22, 0.92], -1, [-170, 0, 0], size=140),
