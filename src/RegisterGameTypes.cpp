@@ -14,6 +14,7 @@
 #include "analytics/My_Game_Analytics.h"
 #include "machines/AnimalsAnimator_SWS.h"
 #include "machines/CranController.h"
+#include "machines/CraneCamera.h"
 #include "machines/ExcavatorBeltMoving.h"
 #include "machines/ExcavatorControl.h"
 #include "machines/ExcavatorHand.h"
@@ -25,6 +26,7 @@
 #include "machines/Mission5AI.h"
 #include "machines/Mission7AI.h"
 #include "machines/MobileCrane.h"
+#include "machines/MotorHum.h"
 #include "machines/PlayerFollower.h"
 #include "machines/Ponit.h"
 #include "machines/Rotate.h"
@@ -138,6 +140,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MobileCrane>("MobileCrane");
     TypeRegistry::Register<HookPick>("HookPick");
     TypeRegistry::Register<CranController>("CranController");
+    TypeRegistry::Register<CraneCamera>("CraneCamera");
+    TypeRegistry::Register<MotorHum>("MotorHum");
     TypeRegistry::Register<CageConstruction>("CageConstruction");
     TypeRegistry::Register<WellConstruction>("WellConstruction");
     TypeRegistry::Register<Vortex>("Vortex");

@@ -103,7 +103,8 @@ def hud():
 
     steering = obj("Steering", [rect(0, 0, stretch=True),
                                 {"type": "SteeringModePanel", "wheel": "Canvas/HUD/Steering/Wheel",
-                                 "arrows": "Canvas/HUD/Steering/Arrows", "tilt": "Canvas/HUD/Steering/Tilt"}], [
+                                 "arrows": "Canvas/HUD/Steering/Arrows", "tilt": "Canvas/HUD/Steering/Tilt",
+                                 "noTiltSensor": "Canvas/HUD/Steering/NoTiltSensor"}], [
         # A wheel: dark rim, lighter ring, hub and spokes; the yellow mark shows the turn.
         obj("Wheel", [ui.rect(236, 236, **ui.at("bottom-left")), ui.shape([0.07, 0.09, 0.13, 0.9], 118),
                       {"type": "SteeringWheel"}], [
@@ -123,6 +124,11 @@ def hud():
             obj("Hint", [ui.rect(320, 56, **ui.at("bottom-left")), ui.shape(pad, 22, raycastTarget=False)],
                 [ui.icon_obj("Icon", "mobile", 50, 56, 34, position=[-125, 0, 0]),
                  ui.label("Tilt to steer", 250, 56, 24, position=[24, 0, 0])])], active=False),
+        # Over the arrow buttons when Tilt is chosen on a device that cannot tell its tilt.
+        obj("NoTiltSensor", [ui.rect(640, 56, **ui.at("bottom-left")), ui.shape(pad, 22, raycastTarget=False)],
+            [ui.icon_obj("Icon", "mobile", 50, 56, 34, position=[-290, 0, 0]),
+             ui.label("No tilt sensor on this device: using the buttons", 580, 56, 22, position=[22, 0, 0])],
+            position=[0, 160, 0], active=False),
         pedal("Accelerate", "accelerate", "GO", [0.25, 0.68, 0.3, 0.92], 1, [0, 40, 0]),
         pedal("Brake", "brake", "BACK", [0.82, 0.26, 0.22, 0.92], -1, [-170, 0, 0], size=140),
     ])

@@ -2,6 +2,7 @@
 sites, where each kit builds itself into a cage."""
 import math
 
+from gamescene import ui
 from gamescene.common import *
 
 # The truck is not used here: it waits out of view behind the crane.
@@ -72,28 +73,38 @@ def site(n, position, yaw):
     ], corners, position=position, euler=[0, yaw, 0], active=False)
 
 
-def hold_button(name, caption, axis, value, position, color):
-    """A button that holds `axis` at `value` while pressed."""
-    return obj(name, [rect(130, 84), image(color), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": value}],
-               [label(caption, 130, 84, 24)], position=position)
+def hook_pill():
+    """The rope's pill, the right thumb's outer one in both crane levels."""
+    return ui.hold_pill("Hook", "Hook", "Rope", ("HookUp", "up", 1), ("HookDown", "down", -1), "bottom-right",
+                        [0, 0, 0], ui.MACHINE_ROPE, vertical=True)
 
 
 def controls():
-    """The crane's controls, for two thumbs: the left works the turntable and the boom's pitch,
+    """The crane's controls, for two thumbs: the left works the boom's pitch and the turntable,
     the right the rope and the inner boom."""
-    dark = [0.18, 0.2, 0.24, 0.88]
-    boom = [0.55, 0.42, 0.1, 0.9]
-    rope = [0.15, 0.35, 0.6, 0.9]
     return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], [
-        hold_button("TurnLeft", "< Turn", "StateRotatPart", -1, [-565, -225, 0], dark),
-        hold_button("TurnRight", "Turn >", "StateRotatPart", 1, [-395, -225, 0], dark),
-        hold_button("BoomUp", "Boom up", "BigPart", -1, [-480, -125, 0], boom),
-        hold_button("BoomDown", "Boom down", "BigPart", 1, [-480, -320, 0], boom),
-        hold_button("BoomIn", "< Boom in", "InnerPart", -1, [395, -225, 0], boom),
-        hold_button("BoomOut", "Boom out >", "InnerPart", 1, [565, -225, 0], boom),
-        hold_button("HookUp", "Hook up", "Rope", 1, [480, -125, 0], rope),
-        hold_button("HookDown", "Hook down", "Rope", -1, [480, -320, 0], rope),
+        ui.hold_pill("Boom", "Boom", "BigPart", ("BoomUp", "up", -1), ("BoomDown", "down", 1), "bottom-left",
+                     [0, 0, 0], vertical=True),
+        ui.hold_pill("Turn", "Turn", "StateRotatPart", ("TurnLeft", "rotateLeft", -1),
+                     ("TurnRight", "rotateRight", 1), "bottom-left", [120, 0, 0], ui.MACHINE_TURN),
+        ui.hold_pill("Reach", "Reach", "InnerPart", ("BoomIn", "compress", -1), ("BoomOut", "expand", 1),
+                     "bottom-right", [-120, 0, 0]),
+        hook_pill(),
     ])
+
+
+def motor_hum(axes):
+    """The machine's motor, humming while one of its controls is held."""
+    return obj("MotorHum", [{"type": "SoundSource", "clip": "hum"}, {"type": "MotorHum", "axes": axes}])
+
+
+def crane_camera(level, offset, look, position):
+    """The level's camera: it follows the hook and keeps the load to lift, or the place the
+    carried one goes, in view with it, with room to spare for the HUD over the top and the
+    bottom of the screen."""
+    return obj("Camera", [{"type": "Camera", "main": True, "follow": level + "/Hook", "followOffset": offset,
+                           "followLookOffset": look, "followSmoothing": 2.5, "followFrameMargin": 5},
+                          {"type": "CraneCamera", "hook": level + "/Hook"}], position=position)
 
 
 def crane():
@@ -128,9 +139,7 @@ def build():
          "objectsAnim": ["%s/Sites/Cage%d" % (L, n) for n in range(1, 4)],
          "pickAbles": ["%s/Kits/Cage%d" % (L, n) for n in range(1, 4)]},
     ], [model("Block", "HookBlock")], position=polar(-10, 8, 3))
-    camera = obj("Camera", [{"type": "Camera", "main": True, "follow": L + "/Hook", "followOffset": [0, 9, -13],
-                             "followLookOffset": [0, -1.5, 0], "followSmoothing": 2.5}],
-                 position=[0, 12, 4])
+    camera = crane_camera(L, [0, 9, -13], [0, 0.5, 0], [0, 12, 4])
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
         "onStartStatement": "Lower the hook onto the kit with the green arrow",
@@ -145,4 +154,5 @@ def build():
         obj("Sites", [], sites),
         camera,
         controls(),
+        motor_hum(["StateRotatPart", "BigPart", "InnerPart", "Rope"]),
     ], active=False)

@@ -1,5 +1,6 @@
 """Level 3, Dig the pond: the excavator scoops the pond's four soil layers into the trolley beside
 it; when the pond is dug, the hippos walk in and swim."""
+from gamescene import ui
 from gamescene.common import *
 
 SPAWN = [0, 0.05, 0]
@@ -89,20 +90,15 @@ def belt(name, x):
 
 
 def controls():
-    """The digging gear's paired hold buttons, beside the driving pedals; each names its joint."""
-    rows = [("Turn", "ExcvatorBody", "Turn <", "Turn >"), ("Boom", "ExcvatorArm", "Boom dn", "Boom up"),
-            ("Arm", "ExcvatorForeArm", "Arm in", "Arm out"), ("Bucket", "ExcvatorHand", "Curl", "Open")]
-    out = []
-    grey = [0.2, 0.2, 0.22, 0.85]
-    for i, (name, axis, minus, plus) in enumerate(rows):
-        y = 170 - 80 * i
-        out.append(obj(name, [rect(270, 70)], [
-            obj("Minus", [rect(130, 64), image(grey), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": -1}],
-                [label(minus, 130, 64, 24)], position=[-70, 0, 0]),
-            obj("Plus", [rect(130, 64), image(grey), {"type": "ScreenAxisButton", "axisName": axis, "axisValue": 1}],
-                [label(plus, 130, 64, 24)], position=[70, 0, 0]),
-        ], position=[490, y, 0]))
-    return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], out)
+    """The digging gear's joints, one pill each, stacked over the steering wheel (the cab and the
+    boom) and over the pedals (the arm and the bucket)."""
+    rows = [("Turn", "ExcvatorBody", "rotateLeft", "rotateRight", ui.MACHINE_TURN, "bottom-left", 252),
+            ("Boom", "ExcvatorArm", "down", "up", ui.MACHINE_BOOM, "bottom-left", 372),
+            ("Arm", "ExcvatorForeArm", "compress", "expand", ui.MACHINE_BOOM, "bottom-right", 206),
+            ("Bucket", "ExcvatorHand", "grab", "release", ui.MACHINE_ROPE, "bottom-right", 326)]
+    return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], [
+        ui.hold_pill(name, name, axis, ("Minus", minus, -1), ("Plus", plus, 1), place, [0, y, 0], color)
+        for name, axis, minus, plus, color, place, y in rows])
 
 
 def hippo(name, position, yaw, target, on_swim):
@@ -134,6 +130,8 @@ def build():
         ],
     }, {"type": "Mission3AI"}], [
         pond(), troley(), excavator(), controls(),
+        obj("MotorHum", [{"type": "SoundSource", "clip": "hum"},
+                         {"type": "MotorHum", "axes": ["ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm", "ExcvatorHand"]}]),
         arrow("ArrowPond", [POND[0], 3.0, POND[2]], True),
         arrow("ArrowTroley", [TROLEY[0], 3.2, TROLEY[2]], False),
         hippo("Hippo1", [6, 0, 21], -129, [0.8, 0, 16.6], [call(L, "MissionAI", "MissionDone")]),

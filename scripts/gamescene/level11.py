@@ -2,8 +2,9 @@
 site by the mast, where each builds itself, against the clock."""
 import math
 
+from gamescene import ui
 from gamescene.common import *
-from gamescene.level02 import KIT_HEIGHT, hold_button, kit, site
+from gamescene.level02 import KIT_HEIGHT, crane_camera, hook_pill, kit, motor_hum, site
 
 # The truck is not used here: it waits out of view.
 SPAWN = [0, 0.05, -6]
@@ -22,16 +23,12 @@ def polar(yaw, radius, y=0):
 
 def controls():
     """For two thumbs: the left slews the jib, the right runs the trolley and the hook."""
-    dark = [0.18, 0.2, 0.24, 0.88]
-    trolley = [0.55, 0.42, 0.1, 0.9]
-    rope = [0.15, 0.35, 0.6, 0.9]
     return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], [
-        hold_button("SlewLeft", "< Slew", "StateRotatPart", -1, [-565, -250, 0], dark),
-        hold_button("SlewRight", "Slew >", "StateRotatPart", 1, [-395, -250, 0], dark),
-        hold_button("TrolleyIn", "< Trolley in", "StateScroll", -1, [395, -225, 0], trolley),
-        hold_button("TrolleyOut", "Trolley out >", "StateScroll", 1, [565, -225, 0], trolley),
-        hold_button("HookUp", "Hook up", "Rope", 1, [480, -125, 0], rope),
-        hold_button("HookDown", "Hook down", "Rope", -1, [480, -320, 0], rope),
+        ui.hold_pill("Slew", "Slew", "StateRotatPart", ("SlewLeft", "rotateLeft", -1),
+                     ("SlewRight", "rotateRight", 1), "bottom-left", [0, 0, 0], ui.MACHINE_TURN),
+        ui.hold_pill("Trolley", "Trolley", "StateScroll", ("TrolleyIn", "compress", -1),
+                     ("TrolleyOut", "expand", 1), "bottom-right", [-120, 0, 0]),
+        hook_pill(),
     ])
 
 
@@ -65,9 +62,7 @@ def build():
          "pickAbles": ["%s/Kits/Cage%d" % (L, n) for n in range(1, 4)]},
     ], [model("Block", "HookBlock")], position=polar(0, 9, 8))
     slab = box("Slab", [9, 0.2, 16], [0.62, 0.62, 0.6, 1], polar(35, 6.5, 0.1), euler=[0, 35, 0], collider=False)
-    camera = obj("Camera", [{"type": "Camera", "main": True, "follow": L + "/Hook", "followOffset": [12, 8, -8],
-                             "followLookOffset": [0, -2, 0], "followSmoothing": 2.5}],
-                 position=[MAST_AT[0] + 12, 14, MAST_AT[2] + 4])
+    camera = crane_camera(L, [12, 8, -8], [0, 0.5, 0], [MAST_AT[0] + 12, 14, MAST_AT[2] + 4])
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
         "onStartStatement": "Tower crane: lower the hook onto the kit with the green arrow",
@@ -85,4 +80,5 @@ def build():
         obj("Sites", [], sites),
         camera,
         controls(),
+        motor_hum(["StateRotatPart", "StateScroll", "Rope"]),
     ], active=False)

@@ -128,3 +128,36 @@ def fading(o, seconds=0.2):
     """Makes a panel fade in each time it is shown."""
     o["components"] += [{"type": "GroupAlpha"}, {"type": "FadeIn", "duration": seconds}]
     return o
+
+
+MACHINE_TURN = [0.36, 0.42, 0.52, 1]   # the joints that slew or turn
+MACHINE_BOOM = [0.93, 0.62, 0.12, 1]   # booms, arms, trolleys and buckets
+MACHINE_ROPE = [0.2, 0.55, 0.95, 1]    # the hook's rope
+
+_HOLD = 88        # a hold button's diameter
+_HOLD_PAD = 8     # from a button to its pill's edge
+_HOLD_CAPTION = 100
+
+
+def hold_pill(name, caption, axis, first, second, place, position, color=MACHINE_BOOM, vertical=False):
+    """One joint of a machine under the thumb: a dark rounded pill with two round hold buttons for
+    the joint's opposite directions and its caption between them. `first` and `second` are
+    (button name, glyph, axis value), the first on the left (or on top when `vertical`); each
+    button holds `axis` at its value while pressed and shrinks a little under the finger. The pill
+    is pinned at `place` of the screen's safe area, `position` in from there."""
+    d, pad = _HOLD, _HOLD_PAD
+    if vertical:
+        w, h = d + 2 * pad, 2 * d + 2 * pad + 48
+        spots = [[0, h / 2 - pad - d / 2, 0], [0, -(h / 2 - pad - d / 2), 0]]
+        caption_w = w
+    else:
+        w, h = 2 * d + 2 * pad + _HOLD_CAPTION, d + 2 * pad
+        spots = [[-(w / 2 - pad - d / 2), 0, 0], [w / 2 - pad - d / 2, 0, 0]]
+        caption_w = _HOLD_CAPTION
+    buttons = [_obj(bname, [rect(d, d), shape(color, d / 2, gradient=0.22),
+                            {"type": "ScreenAxisButton", "axisName": axis, "axisValue": value},
+                            {"type": "Button", "pressScale": 0.9, "clickClip": ""}],
+                    [icon_obj("Icon", glyph, d, d, 42)], position=spot)
+               for (bname, glyph, value), spot in zip((first, second), spots)]
+    return _obj(name, [rect(w, h, safeArea=True, **at(place)), shape(HUD_DARK, min(w, h) / 2, shadow=8, gradient=0.1)],
+                [label(caption, caption_w, 40, 22)] + buttons, position=position)

@@ -52,5 +52,60 @@ TEST_F(HudLayoutTest, NoTwoHudElementsOverlapOnAnyWindowShape) {
     }
 }
 
+TEST_F(HudLayoutTest, MachineControlsAndTheTiltNoticeClearTheHudOnAnyWindowShape) {
+    ASSERT_TRUE(SceneManager::Get().LoadBuildOrder());
+    std::string error;
+    ASSERT_TRUE(SceneManager::Get().LoadSceneNow("Game", &error)) << error;
+    Step();
+    const std::vector<std::string> top = {"Canvas/HUD/PauseButton", "Canvas/HUD/HelpButton", "Canvas/HUD/SettingButton",
+                                          "Canvas/HUD/Progress",    "Canvas/HUD/Briefing",   "Canvas/HUD/TimerBG"};
+    const std::vector<std::string> wheel = {"Canvas/HUD/Steering/Wheel"};
+    const std::vector<std::string> noTilt = {"Canvas/HUD/Steering/Arrows/Left", "Canvas/HUD/Steering/Arrows/Right",
+                                             "Canvas/HUD/Steering/NoTiltSensor"};
+    const std::vector<std::string> pedals = {"Canvas/HUD/Steering/Accelerate", "Canvas/HUD/Steering/Brake"};
+    // Each machine's pills (the children of its level's controls), with the driving controls
+    // its level keeps on screen: the cranes hide them, the excavator drives.
+    auto pills = [&](const std::string& level) {
+        std::vector<std::string> out;
+        for (const auto& c : Find(level + "/Controls")->children()) out.push_back(c->Path());
+        EXPECT_FALSE(out.empty()) << level;
+        return out;
+    };
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"tilt chosen without a sensor", join({top, noTilt, pedals})},
+        {"level 2", join({top, pills("Level2")})},
+        {"level 3 with the wheel", join({top, wheel, pedals, pills("Level3")})},
+        {"level 3 with the buttons", join({top, noTilt, pedals, pills("Level3")})},
+        {"level 11", join({top, pills("Level11")})},
+    };
+    struct Shape {
+        int w, h;
+    } shapes[] = {{1024, 768}, {1280, 720}, {2532, 1170}, {1170, 2532}};
+    for (const auto& c : cases)
+        for (const Shape& s : shapes) {
+            SCOPED_TRACE(std::string(c.what) + " on " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            Screen::SetSize(s.w, s.h);
+            for (size_t i = 0; i < c.shown.size(); ++i) {
+                auto a = UILayout::ScreenRectOf(Find(c.shown[i]));
+                ASSERT_TRUE(a) << c.shown[i];
+                EXPECT_TRUE(a->x >= 0 && a->y >= 0 && a->x + a->width <= s.w && a->y + a->height <= s.h)
+                    << c.shown[i] << " on screen";
+                for (size_t j = i + 1; j < c.shown.size(); ++j) {
+                    auto b = UILayout::ScreenRectOf(Find(c.shown[j]));
+                    ASSERT_TRUE(b) << c.shown[j];
+                    EXPECT_FALSE(Overlap(*a, *b)) << c.shown[i] << " and " << c.shown[j];
+                }
+            }
+        }
+}
+
 }  // namespace
 }  // namespace bm::test

@@ -373,6 +373,12 @@ void Input::GamepadButton(std::string_view button, bool down) {
 void Input::SetTilt(Vector3 a) { S().tilt = a; }
 Vector3 Input::Tilt() { return S().tilt; }
 
+namespace {
+bool g_tiltSensor = false;  // outside State: forgetting held input does not unplug a device
+}
+void Input::SetTiltSensor(bool present) { g_tiltSensor = present; }
+bool Input::HasTiltSensor() { return g_tiltSensor; }
+
 void Input::ReleaseAll() {
     auto& s = S();
     for (auto& k : s.keys) KeyUp(k);

@@ -94,6 +94,10 @@ public:
     /// Device acceleration in g (x to the right of the screen); what `TiltSource` steers by.
     static void SetTilt(Vector3 acceleration);
     static Vector3 Tilt();
+    /// Whether the device can report its tilt (a phone, or a pad with an accelerometer); false
+    /// until the window finds one. A property of the device: Reset leaves it as it is.
+    static void SetTiltSensor(bool present);
+    static bool HasTiltSensor();
     /// Lets go of every key, finger and gamepad control (the window lost focus).
     static void ReleaseAll();
     /// A press and release in the middle of a UI element (the runner's click); false with a log

@@ -18,6 +18,7 @@ void InputSystem::PointerUp(Vector2 p, int finger) { Input::PointerUp(p, finger)
 void InputSystem::PointerMove(Vector2 p, int finger) { Input::PointerMove(p, finger); }
 void InputSystem::Wheel(Vector2 notches) { Input::Wheel(notches); }
 void InputSystem::Tilt(Vector3 acceleration) { Input::SetTilt(acceleration); }
+void InputSystem::TiltSensor(bool present) { Input::SetTiltSensor(present); }
 void InputSystem::GamepadAxis(std::string_view axis, float value) { Input::GamepadAxis(axis, value); }
 void InputSystem::GamepadButton(std::string_view button, bool down) { Input::GamepadButton(button, down); }
 void InputSystem::FocusLost() { Input::ReleaseAll(); }

@@ -18,6 +18,7 @@ public:
     void PointerMove(Vector2 screenPixels, int finger) override;
     void Wheel(Vector2 notches) override;
     void Tilt(Vector3 acceleration) override;
+    void TiltSensor(bool present) override;
     void GamepadAxis(std::string_view axis, float value) override;
     void GamepadButton(std::string_view button, bool down) override;
     void FocusLost() override;

@@ -1,5 +1,6 @@
 #include "platform/input/SteeringModePanel.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 
 namespace bm {
@@ -8,6 +9,7 @@ void SteeringModePanel::Bind(TypeBuilder<SteeringModePanel>& t) {
     FIELD(t, wheel);
     FIELD(t, arrows);
     FIELD(t, tilt);
+    FIELD(t, noTiltSensor);
     t.State("mode", &SteeringModePanel::shown_);
     CALL(t, SelectWheel);
     CALL(t, SelectArrows);
@@ -19,20 +21,25 @@ void SteeringModePanel::SelectArrows() { Input::SetSteeringMode(SteeringMode::Ar
 void SteeringModePanel::SelectTilt() { Input::SetSteeringMode(SteeringMode::Tilt); Apply(); }
 
 void SteeringModePanel::Apply() {
+    const bool wasFallback = applied_ && shown_ == SteeringMode::Tilt && !sensor_;
     shown_ = Input::GetSteeringMode();
+    sensor_ = Input::HasTiltSensor();
     applied_ = true;
+    const bool fallback = shown_ == SteeringMode::Tilt && !sensor_;
     auto show = [](const Ref<GameObject>& go, bool on) {
         if (GameObject* g = go.Get(); g && g->activeSelf() != on) g->SetActive(on);
     };
     show(wheel, shown_ == SteeringMode::Wheel);
-    show(arrows, shown_ == SteeringMode::Arrows);
-    show(tilt, shown_ == SteeringMode::Tilt);
+    show(arrows, shown_ == SteeringMode::Arrows || fallback);
+    show(tilt, shown_ == SteeringMode::Tilt && !fallback);
+    show(noTiltSensor, fallback);
+    if (fallback && !wasFallback) Log::Info("No tilt sensor on this device: using the buttons");
 }
 
 void SteeringModePanel::Started() { Apply(); }
 
 void SteeringModePanel::Frame() {
-    if (!applied_ || shown_ != Input::GetSteeringMode()) Apply();
+    if (!applied_ || shown_ != Input::GetSteeringMode() || sensor_ != Input::HasTiltSensor()) Apply();
 }
 
 }  // namespace bm

@@ -29,6 +29,12 @@ void Camera::Bind(TypeBuilder<Camera>& t) {
     FIELD(t, followOffset);
     FIELD(t, followLookOffset);
     FIELD(t, followSmoothing);
+    FIELD(t, followLookSmoothing);
+    FIELD(t, followFrame);
+    FIELD(t, followFrameMargin);
+    t.Check("followSmoothing", "must not be negative", [](const Camera& c) { return c.followSmoothing >= 0; });
+    t.Check("followLookSmoothing", "must not be negative", [](const Camera& c) { return c.followLookSmoothing >= 0; });
+    t.Check("followFrameMargin", "must not be negative", [](const Camera& c) { return c.followFrameMargin >= 0; });
 }
 
 const std::vector<Camera*>& Camera::Live() { return LiveList(); }
@@ -42,6 +48,7 @@ Camera* Camera::Main() {
 Camera::~Camera() { Disabled(); }
 
 void Camera::Enabled() {
+    aimed_ = false;
     if (live_) return;
     live_ = true;
     LiveList().push_back(this);
@@ -57,23 +64,40 @@ void Camera::Disabled() {
 void Camera::LateFrame() {
     if (!follow) return;
     // Frame-rate independent catch-up: the same share of the gap closes per second at any frame rate.
-    float blend = followSmoothing <= 0 ? 1.0f : 1.0f - std::exp(-followSmoothing * Time::deltaTime);
-    UpdateFollow(blend);
+    // Game time: a paused game (time scale 0) leaves the camera exactly where it is.
+    auto blend = [](float rate) { return rate <= 0 ? 1.0f : 1.0f - std::exp(-rate * Time::deltaTime); };
+    UpdateFollow(blend(followSmoothing), blend(followLookSmoothing));
 }
 
-void Camera::SnapToFollow() { UpdateFollow(1.0f); }
+void Camera::SnapToFollow() { UpdateFollow(1.0f, 1.0f); }
 
-void Camera::UpdateFollow(float blend) {
+void Camera::UpdateFollow(float blend, float lookBlend) {
     GameObject* target = follow.Get();
     if (!target) return;
     Transform* tt = target->transform();
+    Vector3 centre = tt->position();
+    float reach = 1;  // how many offsets away the camera stands
+    if (GameObject* other = followFrame.Get(); other && other->activeInHierarchy()) {
+        // Both objects fit in a sphere about their midpoint; stand far enough off that the
+        // narrower of the two view angles takes it in.
+        Vector3 o = other->transform()->position();
+        centre = (centre + o) * 0.5f;
+        const float radius = (o - tt->position()).Magnitude() * 0.5f + followFrameMargin;
+        const float aspect = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(1, Screen::Height()));
+        const float halfAngle = std::clamp(fieldOfView, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360.0f;
+        const float tanHalf = std::tan(halfAngle) * std::min(1.0f, aspect);
+        const float offset = followOffset.Magnitude();
+        if (offset > 1e-3f) reach = std::max(1.0f, radius / std::sin(std::atan(tanHalf)) / offset);
+    }
     // Only the heading turns the offset, so the view does not roll or pitch with the vehicle.
     Quaternion heading = Quaternion::Euler(0, tt->eulerAngles().y, 0);
-    Vector3 goal = tt->position() + heading * followOffset;
+    Vector3 goal = centre + heading * (followOffset * reach);
     Vector3 pos = Vector3::LerpUnclamped(transform()->position(), goal, std::clamp(blend, 0.0f, 1.0f));
     transform()->SetPosition(pos);
-    Vector3 look = tt->position() + followLookOffset;
-    if ((look - pos).SqrMagnitude() > 1e-8f) transform()->LookAt(look);
+    Vector3 aim = centre + followLookOffset;
+    look_ = aimed_ ? Vector3::LerpUnclamped(look_, aim, std::clamp(lookBlend, 0.0f, 1.0f)) : aim;
+    aimed_ = true;
+    if ((look_ - pos).SqrMagnitude() > 1e-8f) transform()->LookAt(look_);
 }
 
 Matrix4 Camera::ViewMatrix() const { return Matrix4::View(transform()->position(), transform()->rotation()); }

@@ -203,8 +203,11 @@ bool GameWindow::PumpEvents() {
             case SDL_CONTROLLERDEVICEADDED:
                 // A pad with motion sensors tilts like a phone, for the "Tilt" steering mode.
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
-                    if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL))
+                    if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL)) {
                         SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE);
+                        tiltPads_.insert(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+                        in.TiltSensor(true);
+                    }
                 break;
             case SDL_CONTROLLERSENSORUPDATE:
                 // SDL reports the acceleration the device feels, in m/s² (at rest it pushes up,
@@ -217,6 +220,7 @@ bool GameWindow::PumpEvents() {
             case SDL_CONTROLLERDEVICEREMOVED:
                 if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which))
                     SDL_GameControllerClose(c);
+                if (tiltPads_.erase(e.cdevice.which) && tiltPads_.empty()) in.TiltSensor(false);
                 break;
             case SDL_CONTROLLERAXISMOTION: {
                 auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);

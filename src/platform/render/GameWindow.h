@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace bm {
@@ -58,6 +59,7 @@ private:
     bool focused_ = true;
     int drawW_ = 0, drawH_ = 0;
     std::map<long long, int> fingers_;  // SDL finger id to the input layer's finger number
+    std::set<int> tiltPads_;            // joystick instance ids of the open pads with an accelerometer
 };
 
 }  // namespace bm

@@ -23,6 +23,8 @@ public:
     virtual void Wheel(Vector2 notches) {}
     /// The device's tilt: the pull of gravity in g, tipped to the right is positive x.
     virtual void Tilt(Vector3 acceleration) {}
+    /// Whether some device that reports its tilt is connected (it came or went).
+    virtual void TiltSensor(bool present) {}
     /// A gamepad axis (-1..1) or button by SDL's name ("leftx", "a").
     virtual void GamepadAxis(std::string_view axis, float value) {}
     virtual void GamepadButton(std::string_view button, bool down) {}

@@ -14,7 +14,8 @@ constexpr std::pair<std::string_view, uint32_t> kIcons[] = {
     {"star", 0xF005},       {"check", 0xF00C},      {"close", 0xF00D},       {"trophy", 0xF091},   {"clock", 0xF017},
     {"settings", 0xF013},   {"volume", 0xF028},     {"next", 0xF051},        {"exit", 0xF08B},     {"heart", 0xF004},
     {"info", 0xF129},       {"truck", 0xF0D1},      {"mobile", 0xF10B},      {"steer", 0xF1CE},    {"arrows", 0xF07E},
-    {"accelerate", 0xF062}, {"brake", 0xF063},      {"forward", 0xF04E},     {"privacy", 0xF132},
+    {"accelerate", 0xF062}, {"brake", 0xF063},      {"forward", 0xF04E},     {"privacy", 0xF132},  {"expand", 0xF065},
+    {"compress", 0xF066},   {"grab", 0xF255},       {"release", 0xF256},
 };
 
 }  // namespace

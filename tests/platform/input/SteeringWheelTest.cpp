@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/HeadlessTest.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/input/SteeringModePanel.h"
@@ -14,7 +15,8 @@ namespace {
 // lower corners.
 constexpr const char* kScene = R"({ "scene": "UI", "objects": [
   { "name": "Canvas", "components": [ { "type": "Canvas" },
-      { "type": "SteeringModePanel", "wheel": "Canvas/Wheel", "arrows": "Canvas/Arrows" },
+      { "type": "SteeringModePanel", "wheel": "Canvas/Wheel", "arrows": "Canvas/Arrows", "tilt": "Canvas/TiltHint",
+        "noTiltSensor": "Canvas/NoTiltSensor" },
       { "type": "TiltSource", "sensitivity": 2 } ], "children": [
     { "name": "Wheel", "components": [ { "type": "UIRect", "size": [200, 200] }, { "type": "Image" },
         { "type": "SteeringWheel", "maxAngle": 180, "returnSpeed": 360 } ] },
@@ -22,7 +24,9 @@ constexpr const char* kScene = R"({ "scene": "UI", "objects": [
       { "name": "Left", "position": [-500, -250, 0], "components": [ { "type": "UIRect", "size": [100, 100] },
           { "type": "Image" }, { "type": "ScreenAxisButton", "axisName": "Horizontal", "axisValue": -1 } ] },
       { "name": "Right", "position": [500, -250, 0], "components": [ { "type": "UIRect", "size": [100, 100] },
-          { "type": "Image" }, { "type": "ScreenAxisButton", "axisName": "Horizontal", "axisValue": 1 } ] } ] } ] } ] })";
+          { "type": "Image" }, { "type": "ScreenAxisButton", "axisName": "Horizontal", "axisValue": 1 } ] } ] },
+    { "name": "TiltHint", "active": false },
+    { "name": "NoTiltSensor", "active": false } ] } ] })";
 
 class SteeringWheelTest : public HeadlessTest {
 protected:
@@ -31,6 +35,10 @@ protected:
         LoadScene(kScene);
         Step();
         wheel = Find("Canvas/Wheel")->GetComponent<SteeringWheel>();
+    }
+    void TearDown() override {
+        Input::SetTiltSensor(false);
+        HeadlessTest::TearDown();
     }
     SteeringWheel* wheel = nullptr;
 };
@@ -62,6 +70,7 @@ TEST_F(SteeringWheelTest, TurningTheWheelSteersInProportionAndItSpringsBackInRea
 }
 
 TEST_F(SteeringWheelTest, OnlyTheSelectedModeFeedsHorizontal) {
+    Input::SetTiltSensor(true);
     Input::SetTilt({0.25f, 0, 0});
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "tilt is ignored in wheel mode";
 
@@ -78,6 +87,8 @@ TEST_F(SteeringWheelTest, OnlyTheSelectedModeFeedsHorizontal) {
 
     Find("Canvas")->GetComponent<SteeringModePanel>()->SelectTilt();
     EXPECT_FALSE(Find("Canvas/Arrows")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/TiltHint")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->activeSelf());
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
     Input::SetTilt({-0.9f, 0, 0});
     EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
@@ -85,6 +96,40 @@ TEST_F(SteeringWheelTest, OnlyTheSelectedModeFeedsHorizontal) {
     Input::KeyDown("d");
     Step();
     EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f) << "inside the dead zone the keyboard still steers";
+}
+
+TEST_F(SteeringWheelTest, TiltWithoutASensorShowsANoticeAndTheArrowsAndKeysStillSteer) {
+    const char* notice = "No tilt sensor on this device: using the buttons";
+    Find("Canvas")->GetComponent<SteeringModePanel>()->SelectTilt();
+    EXPECT_TRUE(Find("Canvas/NoTiltSensor")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Arrows")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/TiltHint")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/Wheel")->activeSelf());
+    EXPECT_TRUE(Log::Contains(notice));
+    Input::PointerDown({1140, 610});  // the right arrow
+    Step();
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    Input::PointerUp({1140, 610});
+    Input::KeyDown("a");
+    Step();
+    EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+    Input::KeyUp("a");
+    Step();
+
+    // A pad with an accelerometer plugged in: the tilt mode is what it says; unplugged, back to the buttons.
+    Input::SetTiltSensor(true);
+    Step();
+    EXPECT_TRUE(Find("Canvas/TiltHint")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/Arrows")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->activeSelf());
+    Input::SetTiltSensor(false);
+    Step();
+    EXPECT_TRUE(Find("Canvas/NoTiltSensor")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Arrows")->activeSelf());
+
+    Find("Canvas")->GetComponent<SteeringModePanel>()->SelectWheel();
+    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/Arrows")->activeSelf());
 }
 
 }  // namespace

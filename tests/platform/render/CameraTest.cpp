@@ -115,5 +115,79 @@ TEST_F(CameraTest, SmoothedFollowingClosesTheSameShareOfTheGapEachSecond) {
     EXPECT_NEAR(Find("Cam")->transform()->position().x, 14 - 10 * std::exp(-1.0f), 0.05f);
 }
 
+constexpr const char* kAim = R"({ "scene": "C", "objects": [
+    { "name": "Truck", "position": [0, 0, 0] },
+    { "name": "Cam", "components": [ { "type": "Camera", "follow": "Truck", "followOffset": [0, 3, -6],
+                                       "followLookOffset": [0, 1, 0], "followSmoothing": 0,
+                                       "followLookSmoothing": 2 } ] } ] })";
+
+TEST_F(CameraTest, TheAimClosesTheSameShareOfTheGapEachSecondAndStandsStillWhilePaused) {
+    for (float dt : {1.0f / 60, 1.0f / 20}) {
+        SCOPED_TRACE(dt);
+        Engine::ResetWorld();
+        LoadScene(kAim);
+        Step(1, dt);
+        Camera* cam = CameraAt("Cam");
+        ExpectNear(cam->LookPoint(), {0, 1, 0});
+        Find("Truck")->transform()->SetPosition({10, 0, 0});  // the truck jumps 10 m to the side
+        RunFor(0.5, dt);
+        // The place snaps (smoothing 0); the aim follows at rate 2, a share exp(-1) of the gap left.
+        ExpectNear(cam->transform()->position(), {10, 3, -6});
+        EXPECT_NEAR(cam->LookPoint().x, 10 - 10 * std::exp(-1.0f), 0.05f);
+        ExpectNear(cam->transform()->forward(), (cam->LookPoint() - cam->transform()->position()).Normalized());
+
+        // Paused: the truck moves (a replay puts it back), the camera keeps its place and its view.
+        Time::timeScale = 0;
+        const Vector3 look = cam->LookPoint();
+        const Quaternion rot = cam->transform()->rotation();
+        cam->followSmoothing = 3;
+        Find("Truck")->transform()->SetPosition({30, 0, 5});
+        Step(10, dt);
+        ExpectNear(cam->LookPoint(), look, 1e-6f);
+        ExpectNear(cam->transform()->position(), {10, 3, -6}, 1e-6f);
+        EXPECT_NEAR(std::fabs(Quaternion::Dot(cam->transform()->rotation(), rot)), 1.0f, 1e-6f);
+        Time::timeScale = 1;
+    }
+}
+
+constexpr const char* kFraming = R"({ "scene": "C", "objects": [
+    { "name": "Hook", "position": [0, 8, 0] },
+    { "name": "Load", "position": [%s] },
+    { "name": "Cam", "components": [ { "type": "Camera", "follow": "Hook", "followFrame": "Load",
+                                       "followOffset": [0, 6, -9], "followLookOffset": [0, 0, 0],
+                                       "followSmoothing": 3, "followLookSmoothing": 3 } ] } ] })";
+
+TEST_F(CameraTest, FramingAHookAndItsLoadKeepsBothInViewOnEveryScreenShape) {
+    // Loads far to the side, ahead, behind and right under the hook.
+    for (const char* load : {"25, 0, 0", "0, 0, 30", "-12, 0, -14", "0, 0.5, 0"}) {
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{1170, 2532}}) {
+            SCOPED_TRACE(std::string(load) + " on " + std::to_string(w) + "x" + std::to_string(h));
+            Screen::SetSize(w, h);
+            Engine::ResetWorld();
+            char buf[1024];
+            std::snprintf(buf, sizeof buf, kFraming, load);
+            LoadScene(buf);
+            RunFor(4);  // long enough to settle
+            Camera* cam = CameraAt("Cam");
+            for (const char* path : {"Hook", "Load"}) {
+                Vector3 s = cam->WorldToScreenPoint(Find(path)->transform()->position());
+                EXPECT_GT(s.z, 0) << path << " in front";
+                EXPECT_GE(s.x, 0) << path;
+                EXPECT_LE(s.x, w) << path;
+                EXPECT_GE(s.y, 0) << path;
+                EXPECT_LE(s.y, h) << path;
+            }
+            // Never closer than the plain offset: a load under the hook leaves the usual view.
+            const float plain = Vector3{0, 6, -9}.Magnitude();
+            EXPECT_GE((cam->transform()->position() - Find("Hook")->transform()->position()).Magnitude(),
+                      plain * 0.99f);
+        }
+    }
+    // A load that goes away (switched off) leaves the hook alone at the plain offset.
+    Find("Load")->SetActive(false);
+    CameraAt("Cam")->SnapToFollow();
+    ExpectNear(Find("Cam")->transform()->position(), {0, 14, -9});
+}
+
 }  // namespace
 }  // namespace bm::test
