@@ -1,6 +1,6 @@
 """Level 4, new arrivals: the keeper meets the driver, the truck brings the giraffe and the hippo
-through the zoo gate to their enclosure, and once they are let out they walk their round, the hippo
-swimming across its pond; then the truck parks."""
+through the zoo gate to their enclosure, and once they are let out they walk their rounds, stopping
+to rest, the hippo swimming across its pond; then the truck parks."""
 from gamescene.common import *
 import math
 
@@ -52,28 +52,44 @@ def build():
     def character(name, color, position):
         return obj(name, [], [model("Model", "Visitor", [0, -1, 0], {"Body": color})], position=position)
 
-    sws = lambda who, op: call(L + "/Enclosure/" + who, "AnimalsAnimator_SWS", op)
     # The enclosure to the right of the road, with a pond in its far half; its gate faces the road's
     # direction, so the truck comes through it at an easy angle from the zoo gate.
     ex, ez = 14, 60
     corners = [(ex - 9, ez - 9), (ex + 9, ez - 9), (ex + 9, ez + 9), (ex - 9, ez + 9)]
     rails = [fence("Rail%d" % i, corners[i], corners[(i + 1) % 4]) for i in range(4)]
-    giraffe_round = [[ex - 6, 0, ez - 6], [ex + 6, 0, ez - 6], [ex + 6, 0, ez], [ex - 6, 0, ez]]
-    hippo_round = [[ex - 5, 0, ez + 2], [ex - 2, 0, ez + 5], [ex + 4, 0, ez + 5], [ex + 6, 0, ez + 2]]
+    A = L + "/Enclosure/Animals/"
+    # The level's script switches an animal's animator; the animal's own path calls it at the pond's
+    # edges and at its resting spots, where it stands a while before walking on.
+    cd = lambda who, op: call(L, "Mission4AI", op, {"ref": A + who, "component": "Animator"})
+
+    def rest(who, seconds):
+        """Stands the animal still and idle for `seconds`, then walks it on along its path."""
+        return obj("Rest", [{"type": "TweenAnimation", "steps": [
+            {"kind": "LocalMove", "to": [0, 0, 0], "relative": True, "duration": seconds, "ease": "Linear"}],
+            "onComplete": [cd(who, "CDWalk"), call(A + who, "PathFollower", "Resume")]}])
+
+    halt = lambda who: [cd(who, "CDIdle"), call(A + who, "PathFollower", "Pause"),
+                        call(A + who + "/Rest", "TweenAnimation", "Play")]
+    # Both are let out by the enclosure gate as the truck comes through it, the giraffe beside it and
+    # the hippo a few steps from the pond; the giraffe soon stops to look round, the hippo goes down
+    # into the water, swims across, climbs out and rests on the bank, and both walk their rounds.
+    giraffe_round = [[ex + 2, 0, ez - 6], [ex + 5, 0, ez - 4.5], [ex + 7, 0, ez], [ex - 5, 0, ez],
+                     [ex - 6, 0, ez - 5]]
+    sunk = -0.35  # the hippo's depth in the water: only its back and head show
+    hippo_round = [[ex - 2, 0, ez - 1], [ex - 2.5, 0, ez + 2.8], [ex - 1.5, sunk, ez + 4.5], [ex + 4, sunk, ez + 6.5],
+                   [ex + 5.8, 0, ez + 8], [ex + 7, 0, ez + 3], [ex + 3, 0, ez - 3], [ex - 2, 0, ez - 4]]
     enclosure = obj("Enclosure", [], rails + [
         box("Pond", [9, 0.04, 5], [0.2, 0.45, 0.75, 1], [ex + 1, 0.02, ez + 5.5], collider=False),
         path("GiraffeRound", giraffe_round),
         path("HippoRound", hippo_round),
         obj("Animals", [], [
-            animal("Giraffe", "Giraffe", L + "/Enclosure/GiraffeRound", giraffe_round[0],
-                   speed=1.5, events=[(0, [sws("Animals/Giraffe", "Walk")]), (2, [sws("Animals/Giraffe", "NearCage")]),
-                                      (3, [sws("Animals/Giraffe", "Run")])],
-                   components=[{"type": "AnimalsAnimator_SWS"}]),
+            animal("Giraffe", "Giraffe", L + "/Enclosure/GiraffeRound", giraffe_round[0], speed=1.6,
+                   events=[(0, [cd("Giraffe", "CDWalk")]), (1, halt("Giraffe")), (4, halt("Giraffe"))],
+                   children=[rest("Giraffe", 3)]),
             animal("Hippo", "Hippo", L + "/Enclosure/HippoRound", hippo_round[0], speed=1.5,
-                   events=[(0, [sws("Animals/Hippo", "Walk")]), (1, [sws("Animals/Hippo", "Swim")]),
-                           (3, [sws("Animals/Hippo", "Walk")])],
-                   components=[{"type": "AnimalsAnimator_SWS",
-                                "animationStates": ["Idle", "Walk", "Run", "Swim"]}]),
+                   events=[(0, [cd("Hippo", "CDWalk")]), (1, [cd("Hippo", "CDSwim")]), (4, [cd("Hippo", "CDWalk")]),
+                           (5, halt("Hippo"))],
+                   children=[rest("Hippo", 3)]),
         ], active=False),
     ])
     return obj(L, [{
@@ -91,7 +107,7 @@ def build():
                                      call(L + "/ParkSpot", "GameObject", "SetActive", True)]},
             {"objectiveBriefing": "Well done! The new arrivals settle in", "onObjectiveComplete": []},
         ],
-    }], [
+    }, {"type": "Mission4AI"}], [
         character("Keeper", [0.2, 0.6, 0.3, 1], [9, 1, 20]),
         character("Driver", [0.2, 0.35, 0.8, 1], [-9, 1, 20]),
         obj("KeeperSpot", [], position=[4, 1, 13], euler=[0, 250, 0]),
