@@ -1,11 +1,14 @@
-"""Level 15, opening day: traffic drives along the street before the zoo gate, the truck brings the
-first visitors through the gate to the car park, and the visitors waiting there walk up to it."""
+"""Level 15, opening day: traffic drives along the street before the zoo gate, the visitors' bus
+brings the first visitors through the gate to the car park, and the visitors waiting there walk up
+to it."""
 from gamescene.common import *
 from gamescene.zoo import path
 
-SPAWN = [0, 0.05, 0]
+SPAWN = [40, 0.05, -30]  # the truck waits out of view, clear of the bus
 TIME_LIMIT = 90
 STREET_Z = 71
+L = "Level15"
+BUS = L + "/Bus"
 
 
 def car(name, colour, route):
@@ -20,12 +23,12 @@ def car(name, colour, route):
 
 
 def visitor(name, colour, position, yaw):
-    """A visitor who walks up to the truck once it comes within 20 m, and stands there."""
+    """A visitor who walks up to the bus once it comes within 20 m, and stands there."""
     o = obj(name, [
         {"type": "CharacterController", "height": 1.8, "radius": 0.3, "center": [0, 0.9, 0]},
         {"type": "AnimationClips", "clip": "models/Visitor.glb#Idle",
          "clips": ["models/Visitor.glb#Idle", "models/Visitor.glb#Walk"], "wrapMode": "Loop"},
-        {"type": "PlayerFollower", "targetPlayer": "Truck", "maxForwardSpeed": 0.22,
+        {"type": "PlayerFollower", "targetPlayer": BUS, "maxForwardSpeed": 0.22,
          "Idle": "models/Visitor.glb#Idle", "Walk": "models/Visitor.glb#Walk"},
     ], [{"name": "Body", "components": [{"type": "MeshRenderer", "materials": [mat(colour)]}]}],
         position=position, euler=[0, yaw, 0])
@@ -33,8 +36,20 @@ def visitor(name, colour, position, yaw):
     return o
 
 
+def bus():
+    """The player's vehicle of this level: the truck's controller on a longer, heavier body, its wheels
+    under the model's wheels."""
+    return obj("Bus", [
+        {"type": "RigidBody", "mass": 3200, "drag": 0.05, "angularDrag": 0.8},
+        {"type": "BoxCollider", "size": [2.5, 1.2, 7.0], "center": [0, 0.6, 0]},
+        {"type": "VehicleController", "maxEngineForce": 14000, "maxBrakeForce": 45000, "maxSpeed": 40,
+         "maxSteerAngle": 38},
+        {"type": "SoundSource", "clip": "engine", "loop": True, "volume": 0.25},
+        {"type": "EngineSound"},
+    ], [model("Model", "Bus", [0, 0, 0])], position=[0, 0.4, 0], tag="Player")  # on its wheels
+
+
 def build():
-    L = "Level15"
     street = box("Street", [190, 0.02, 9], [0.3, 0.3, 0.32, 1], [0, 0.012, STREET_Z], collider=False)
     street["components"][0]["castShadows"] = False
     # Eastbound on the near lane, westbound on the far one, round the ends off the ground's edge.
@@ -48,7 +63,9 @@ def build():
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": True,
         "onStartStatement": "Opening day! Bring the first visitors through the zoo gate",
-        "onStart": [call(L + "/Gate1", "GameObject", "SetActive", True),
+        "onStart": [call("Truck", "GameObject", "SetActive", False),
+                    call("Main Camera", "GameObject", "SetActive", False),
+                    call(L + "/Gate1", "GameObject", "SetActive", True),
                     call("Canvas/HUD/TimerBG", "GameObject", "SetActive", True), gm("Timer", TIME_LIMIT)],
         "missionObjectives": [
             {"objectiveBriefing": "Park at the car park, where the visitors are waiting",
@@ -63,5 +80,8 @@ def build():
                          "cars": [L + "/Traffic/" + c["name"] for c in cars]}], cars),
         obj("Visitors", [], visitors),
         gate(L, "Gate1", [0, 0, 30], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")], active=False),
-        park_spot(L, [6, 0, 56], [0, 0, 0]),
+        park_spot(L, [6, 0, 56], [0, 0, 0], vehicle=BUS, length=10),
+        bus(),
+        obj("Cam", [{"type": "Camera", "main": True, "follow": BUS, "followOffset": [0, 7, -16],
+                     "followLookOffset": [0, 1.5, 2]}], position=[0, 7, -16]),
     ], active=False)
