@@ -1,6 +1,6 @@
 """Level 15, opening day: traffic drives along the street before the zoo gate, the visitors' bus
 brings the first visitors through the gate to the car park, and the visitors waiting there walk up
-to it."""
+to it; the first one at the bus opens the zoo."""
 from gamescene.common import *
 from gamescene.zoo import path
 
@@ -23,15 +23,15 @@ def car(name, colour, route):
 
 
 def visitor(name, colour, position, yaw):
-    """A visitor who walks up to the bus once it comes within 20 m, and stands there."""
+    """A visitor who walks up to the bus once it comes within 11 m (pulling into the bay), and stands there."""
     o = obj(name, [
         {"type": "CharacterController", "height": 1.8, "radius": 0.3, "center": [0, 0.9, 0]},
         {"type": "AnimationClips", "clip": "models/Visitor.glb#Idle",
          "clips": ["models/Visitor.glb#Idle", "models/Visitor.glb#Walk"], "wrapMode": "Loop"},
-        {"type": "PlayerFollower", "targetPlayer": BUS, "maxForwardSpeed": 0.22,
+        {"type": "PlayerFollower", "targetPlayer": BUS, "followRange": 11, "maxForwardSpeed": 0.22,
          "Idle": "models/Visitor.glb#Idle", "Walk": "models/Visitor.glb#Walk"},
     ], [{"name": "Body", "components": [{"type": "MeshRenderer", "materials": [mat(colour)]}]}],
-        position=position, euler=[0, yaw, 0])
+        position=position, euler=[0, yaw, 0], tag="Visitor")
     o["model"] = "models/Visitor.glb"
     return o
 
@@ -46,7 +46,17 @@ def bus():
          "maxSteerAngle": 38},
         {"type": "SoundSource", "clip": "engine", "loop": True, "volume": 0.25},
         {"type": "EngineSound"},
-    ], [model("Model", "Bus", [0, 0, 0])], position=[0, 0.4, 0], tag="Player")  # on its wheels
+    ], [
+        model("Model", "Bus", [0, 0, 0]),
+        # Switched on once the bus has parked: the first visitor to come up to it opens the zoo. It
+        # goes with the bus, so visitors who stopped by it somewhere else are met by driving to them.
+        obj("Welcome", [
+            {"type": "RigidBody", "isKinematic": True, "useGravity": False},
+            {"type": "BoxCollider", "isTrigger": True, "size": [6.6, 3, 11], "center": [0, 1.5, 0]},
+            {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Visitor"],
+             "On_Trigger": [call(L, "MissionAI", "MissionDone")]},
+        ], active=False),
+    ], position=[0, 0.4, 0], tag="Player")  # on its wheels
 
 
 def build():
@@ -57,9 +67,10 @@ def build():
                                 [-92, 0, STREET_Z + 2]])
     cars = [car("Car%d" % i, c, L + "/StreetLoop")
             for i, c in enumerate([[0.2, 0.45, 0.9, 1], [0.9, 0.8, 0.2, 1], [0.85, 0.3, 0.3, 1]])]
+    # They wait beside the car park, level with the bay, so they come up to the bus's side.
     visitors = [visitor("Visitor%d" % i, c, p, yaw) for i, (c, p, yaw) in enumerate([
-        ([0.9, 0.3, 0.5, 1], [11, 0, 62], 200), ([0.3, 0.7, 0.4, 1], [14, 0, 58], 250),
-        ([0.95, 0.6, 0.1, 1], [12, 0, 66], 210), ([0.4, 0.4, 0.9, 1], [16, 0, 63], 240)])]
+        ([0.9, 0.3, 0.5, 1], [12, 0, 58.5], 250), ([0.3, 0.7, 0.4, 1], [14, 0, 55], 260),
+        ([0.95, 0.6, 0.1, 1], [13, 0, 52.5], 280), ([0.4, 0.4, 0.9, 1], [16.5, 0, 57], 265)])]
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": True,
         "onStartStatement": "Opening day! Bring the first visitors through the zoo gate",
@@ -71,7 +82,10 @@ def build():
             {"objectiveBriefing": "Park at the car park, where the visitors are waiting",
              "onObjectiveComplete": [call(L + "/Gate1", "GameObject", "SetActive", False),
                                      call(L + "/ParkSpot", "GameObject", "SetActive", True)]},
-            {"objectiveBriefing": "The zoo is open. Welcome, visitors!", "onObjectiveComplete": []},
+            {"objectiveBriefing": "Here come the visitors! Wait for them at the bus",
+             "onObjectiveComplete": [call(BUS + "/Welcome", "GameObject", "SetActive", True)]},
+            {"objectiveBriefing": "The zoo is open. Welcome, visitors!",
+             "onObjectiveComplete": [call(BUS + "/Welcome", "GameObject", "SetActive", False)]},
         ],
     }], [
         street,
