@@ -258,21 +258,23 @@ def gate(level, name, position, euler, color, on_pass, active=True):
     ], position=position, euler=euler, active=active)
 
 
-def park_spot(level, position, euler, active=False):
-    """A marked bay: entering it puts the truck on the mark, holds it for 2 s and finishes the objective."""
+def park_spot(level, position, euler, active=False, vehicle="Truck", length=6):
+    """A marked bay: entering it puts the vehicle (the truck unless told) on the mark, holds it for 2 s
+    and finishes the objective; `length` in metres fits the bay to a longer vehicle."""
     path = level + "/ParkSpot"
+    back = length / 2 if length % 2 else length // 2  # whole numbers stay whole in the scene file
     return obj("ParkSpot", [
-        {"type": "BoxCollider", "size": [3.6, 1, 6], "center": [0, 1, 0]},
+        {"type": "BoxCollider", "size": [3.6, 1, length], "center": [0, 1, 0]},
         {"type": "RigidBody", "useGravity": False},
-        {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player"], "otherTransformForParking": "Truck",
+        {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player"], "otherTransformForParking": vehicle,
          "On_Trigger": [call(path, "OnTriggerAction", "Parking", path + "/Mark"),
                         call(level, "MissionAI", "MissionDone")]},
     ], [
         obj("Mark", [], position=[0, 0.65, 0]),
-        box("LineL", [0.2, 0.02, 6], WHITE, [-1.8, 0.01, 0], collider=False),
-        box("LineR", [0.2, 0.02, 6], WHITE, [1.8, 0.01, 0], collider=False),
-        box("LineBack", [3.8, 0.02, 0.2], WHITE, [0, 0.01, 3], collider=False),
-        box("Pad", [3.4, 0.01, 5.8], [0.95, 0.85, 0.2, 1], [0, 0.005, 0], collider=False),
+        box("LineL", [0.2, 0.02, length], WHITE, [-1.8, 0.01, 0], collider=False),
+        box("LineR", [0.2, 0.02, length], WHITE, [1.8, 0.01, 0], collider=False),
+        box("LineBack", [3.8, 0.02, 0.2], WHITE, [0, 0.01, back], collider=False),
+        box("Pad", [3.4, 0.01, length - 0.2], [0.95, 0.85, 0.2, 1], [0, 0.005, 0], collider=False),
     ], position=position, euler=euler, active=active)
 
 

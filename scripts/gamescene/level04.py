@@ -1,6 +1,7 @@
 """Level 4, new arrivals: the keeper meets the driver, the truck brings the giraffe and the hippo
-through the zoo gate to their enclosure, and once they are let out they walk their round, the hippo
-swimming across its pond; then the truck parks."""
+through the zoo gate into their enclosure and parks in its unloading bay; once they are let out
+they walk their rounds, stopping to rest, and the level ends when the hippo has swum across its
+pond."""
 from gamescene.common import *
 import math
 
@@ -52,28 +53,47 @@ def build():
     def character(name, color, position):
         return obj(name, [], [model("Model", "Visitor", [0, -1, 0], {"Body": color})], position=position)
 
-    sws = lambda who, op: call(L + "/Enclosure/" + who, "AnimalsAnimator_SWS", op)
-    # The enclosure to the right of the road, with a pond in its far half; its gate faces the road's
-    # direction, so the truck comes through it at an easy angle from the zoo gate.
-    ex, ez = 14, 60
-    corners = [(ex - 9, ez - 9), (ex + 9, ez - 9), (ex + 9, ez + 9), (ex - 9, ez + 9)]
-    rails = [fence("Rail%d" % i, corners[i], corners[(i + 1) % 4]) for i in range(4)]
-    giraffe_round = [[ex - 6, 0, ez - 6], [ex + 6, 0, ez - 6], [ex + 6, 0, ez], [ex - 6, 0, ez]]
-    hippo_round = [[ex - 5, 0, ez + 2], [ex - 2, 0, ez + 5], [ex + 4, 0, ez + 5], [ex + 6, 0, ez + 2]]
+    # The enclosure to the left of the road, clear of the buildings and trees beside it, with the
+    # pond in its far half; its gate is at the corner nearest the road, so the truck comes through it
+    # at an easy angle from the zoo gate.
+    ex, ez = -14, 60
+    corners = [(ex + 3, ez - 9), (ex - 9, ez - 9), (ex - 9, ez + 9), (ex + 9, ez + 9),
+               (ex + 9, ez - 9)]  # round from the gate's west post to its east one
+    rails = [fence("Rail%d" % i, corners[i], corners[i + 1]) for i in range(len(corners) - 1)]
+    A = L + "/Enclosure/Animals/"
+    # The level's script switches an animal's animator; the animal's own path calls it at the pond's
+    # edges and at its resting spots, where it stands a while before walking on.
+    cd = lambda who, op: call(L, "Mission4AI", op, {"ref": A + who, "component": "Animator"})
+
+    def rest(who, seconds):
+        """Stands the animal still and idle for `seconds`, then walks it on along its path."""
+        return obj("Rest", [{"type": "TweenAnimation", "steps": [
+            {"kind": "LocalMove", "to": [0, 0, 0], "relative": True, "duration": seconds, "ease": "Linear"}],
+            "onComplete": [cd(who, "CDWalk"), call(A + who, "PathFollower", "Resume")]}])
+
+    halt = lambda who: [cd(who, "CDIdle"), call(A + who, "PathFollower", "Pause"),
+                        call(A + who + "/Rest", "TweenAnimation", "Play")]
+    # Both are let out once the truck stands in its bay inside the gate, the hippo by the truck's side
+    # and the giraffe at its nose. The giraffe walks a round through the north of the enclosure,
+    # stopping twice to look about; the hippo goes down into the pond, swims its length, climbs out
+    # (which ends the level: they have settled in) and rests on the bank before its next round.
+    giraffe_round = [[ex + 6, 0, ez + 2.5], [ex + 7.5, 0, ez + 6.5], [ex + 3, 0, ez + 8], [ex, 0, ez + 7.8],
+                     [ex + 5, 0, ez + 4.5]]
+    sunk = -0.35  # the hippo's depth in the water: only its back and head show
+    hippo_round = [[ex + 3.5, 0, ez - 1.5], [ex + 2.5, 0, ez + 1.3], [ex + 1.5, sunk, ez + 3], [ex - 4, sunk, ez + 5],
+                   [ex - 6.5, 0, ez + 7], [ex - 7, 0, ez - 1], [ex - 1, 0, ez - 3]]
     enclosure = obj("Enclosure", [], rails + [
-        box("Pond", [9, 0.04, 5], [0.2, 0.45, 0.75, 1], [ex + 1, 0.02, ez + 5.5], collider=False),
+        box("Pond", [9, 0.04, 5], [0.2, 0.45, 0.75, 1], [ex - 1, 0.02, ez + 4], collider=False),
         path("GiraffeRound", giraffe_round),
         path("HippoRound", hippo_round),
         obj("Animals", [], [
-            animal("Giraffe", "Giraffe", L + "/Enclosure/GiraffeRound", giraffe_round[0],
-                   speed=1.5, events=[(0, [sws("Animals/Giraffe", "Walk")]), (2, [sws("Animals/Giraffe", "NearCage")]),
-                                      (3, [sws("Animals/Giraffe", "Run")])],
-                   components=[{"type": "AnimalsAnimator_SWS"}]),
+            animal("Giraffe", "Giraffe", L + "/Enclosure/GiraffeRound", giraffe_round[0], speed=1.6,
+                   events=[(0, [cd("Giraffe", "CDWalk")]), (1, halt("Giraffe")), (3, halt("Giraffe"))],
+                   children=[rest("Giraffe", 3)]),
             animal("Hippo", "Hippo", L + "/Enclosure/HippoRound", hippo_round[0], speed=1.5,
-                   events=[(0, [sws("Animals/Hippo", "Walk")]), (1, [sws("Animals/Hippo", "Swim")]),
-                           (3, [sws("Animals/Hippo", "Walk")])],
-                   components=[{"type": "AnimalsAnimator_SWS",
-                                "animationStates": ["Idle", "Walk", "Run", "Swim"]}]),
+                   events=[(0, [cd("Hippo", "CDWalk")]), (1, [cd("Hippo", "CDSwim")]),
+                           (4, [cd("Hippo", "CDWalk"), call(L, "MissionAI", "MissionDone")]), (5, halt("Hippo"))],
+                   children=[rest("Hippo", 3)]),
         ], active=False),
     ])
     return obj(L, [{
@@ -85,21 +105,23 @@ def build():
             {"objectiveBriefing": "Now through the enclosure gate",
              "onObjectiveComplete": [call(L + "/Gate1", "GameObject", "SetActive", False),
                                      call(L + "/Gate2", "GameObject", "SetActive", True)]},
-            {"objectiveBriefing": "The animals are home! Park the truck in the marked bay",
+            {"objectiveBriefing": "Park in the unloading bay by the pond",
              "onObjectiveComplete": [call(L + "/Gate2", "GameObject", "SetActive", False),
-                                     call(L + "/Enclosure/Animals", "GameObject", "SetActive", True),
                                      call(L + "/ParkSpot", "GameObject", "SetActive", True)]},
+            {"objectiveBriefing": "The animals are home! Watch them settle in",
+             "onObjectiveComplete": [call(L + "/Enclosure/Animals", "GameObject", "SetActive", True)]},
             {"objectiveBriefing": "Well done! The new arrivals settle in", "onObjectiveComplete": []},
         ],
-    }], [
+    }, {"type": "Mission4AI"}], [
         character("Keeper", [0.2, 0.6, 0.3, 1], [9, 1, 20]),
         character("Driver", [0.2, 0.35, 0.8, 1], [-9, 1, 20]),
         obj("KeeperSpot", [], position=[4, 1, 13], euler=[0, 250, 0]),
         obj("DriverSpot", [], position=[-4, 1, 13], euler=[0, 110, 0]),
         dialogue,
         gate(L, "Gate1", [0, 0, 26], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")], active=False),
-        gate(L, "Gate2", [ex, 0, ez - 9.6], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")],
+        gate(L, "Gate2", [ex + 6, 0, ez - 9.6], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")],
              active=False),
         enclosure,
-        park_spot(L, [-6, 0, 64], [0, 0, 0]),
+        # Just inside the gate, looking over the enclosure: the camera behind the truck looks on.
+        park_spot(L, [ex + 6, 0, ez - 3], [0, 0, 0]),
     ], active=False)

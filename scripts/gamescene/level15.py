@@ -1,11 +1,14 @@
-"""Level 15, opening day: traffic drives along the street before the zoo gate, the truck brings the
-first visitors through the gate to the car park, and the visitors waiting there walk up to it."""
+"""Level 15, opening day: traffic drives along the street before the zoo gate, the visitors' bus
+brings the first visitors through the gate to the car park, and the visitors waiting there walk up
+to it; the first one at the bus opens the zoo."""
 from gamescene.common import *
 from gamescene.zoo import path
 
-SPAWN = [0, 0.05, 0]
+SPAWN = [40, 0.05, -30]  # the truck waits out of view, clear of the bus
 TIME_LIMIT = 90
 STREET_Z = 71
+L = "Level15"
+BUS = L + "/Bus"
 
 
 def car(name, colour, route):
@@ -20,21 +23,43 @@ def car(name, colour, route):
 
 
 def visitor(name, colour, position, yaw):
-    """A visitor who walks up to the truck once it comes within 20 m, and stands there."""
+    """A visitor who walks up to the bus once it comes within 11 m (pulling into the bay), and stands there."""
     o = obj(name, [
         {"type": "CharacterController", "height": 1.8, "radius": 0.3, "center": [0, 0.9, 0]},
         {"type": "AnimationClips", "clip": "models/Visitor.glb#Idle",
          "clips": ["models/Visitor.glb#Idle", "models/Visitor.glb#Walk"], "wrapMode": "Loop"},
-        {"type": "PlayerFollower", "targetPlayer": "Truck", "maxForwardSpeed": 0.22,
+        {"type": "PlayerFollower", "targetPlayer": BUS, "followRange": 11, "maxForwardSpeed": 0.22,
          "Idle": "models/Visitor.glb#Idle", "Walk": "models/Visitor.glb#Walk"},
     ], [{"name": "Body", "components": [{"type": "MeshRenderer", "materials": [mat(colour)]}]}],
-        position=position, euler=[0, yaw, 0])
+        position=position, euler=[0, yaw, 0], tag="Visitor")
     o["model"] = "models/Visitor.glb"
     return o
 
 
+def bus():
+    """The player's vehicle of this level: the truck's controller on a longer, heavier body, its wheels
+    under the model's wheels."""
+    return obj("Bus", [
+        {"type": "RigidBody", "mass": 3200, "drag": 0.05, "angularDrag": 0.8},
+        {"type": "BoxCollider", "size": [2.5, 1.2, 7.0], "center": [0, 0.6, 0]},
+        {"type": "VehicleController", "maxEngineForce": 14000, "maxBrakeForce": 45000, "maxSpeed": 40,
+         "maxSteerAngle": 38},
+        {"type": "SoundSource", "clip": "engine", "loop": True, "volume": 0.25},
+        {"type": "EngineSound"},
+    ], [
+        model("Model", "Bus", [0, 0, 0]),
+        # Switched on once the bus has parked: the first visitor to come up to it opens the zoo. It
+        # goes with the bus, so visitors who stopped by it somewhere else are met by driving to them.
+        obj("Welcome", [
+            {"type": "RigidBody", "isKinematic": True, "useGravity": False},
+            {"type": "BoxCollider", "isTrigger": True, "size": [6.6, 3, 11], "center": [0, 1.5, 0]},
+            {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Visitor"],
+             "On_Trigger": [call(L, "MissionAI", "MissionDone")]},
+        ], active=False),
+    ], position=[0, 0.4, 0], tag="Player")  # on its wheels
+
+
 def build():
-    L = "Level15"
     street = box("Street", [190, 0.02, 9], [0.3, 0.3, 0.32, 1], [0, 0.012, STREET_Z], collider=False)
     street["components"][0]["castShadows"] = False
     # Eastbound on the near lane, westbound on the far one, round the ends off the ground's edge.
@@ -42,19 +67,25 @@ def build():
                                 [-92, 0, STREET_Z + 2]])
     cars = [car("Car%d" % i, c, L + "/StreetLoop")
             for i, c in enumerate([[0.2, 0.45, 0.9, 1], [0.9, 0.8, 0.2, 1], [0.85, 0.3, 0.3, 1]])]
+    # They wait beside the car park, level with the bay, so they come up to the bus's side.
     visitors = [visitor("Visitor%d" % i, c, p, yaw) for i, (c, p, yaw) in enumerate([
-        ([0.9, 0.3, 0.5, 1], [11, 0, 62], 200), ([0.3, 0.7, 0.4, 1], [14, 0, 58], 250),
-        ([0.95, 0.6, 0.1, 1], [12, 0, 66], 210), ([0.4, 0.4, 0.9, 1], [16, 0, 63], 240)])]
+        ([0.9, 0.3, 0.5, 1], [12, 0, 58.5], 250), ([0.3, 0.7, 0.4, 1], [14, 0, 55], 260),
+        ([0.95, 0.6, 0.1, 1], [13, 0, 52.5], 280), ([0.4, 0.4, 0.9, 1], [16.5, 0, 57], 265)])]
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": True,
         "onStartStatement": "Opening day! Bring the first visitors through the zoo gate",
-        "onStart": [call(L + "/Gate1", "GameObject", "SetActive", True),
+        "onStart": [call("Truck", "GameObject", "SetActive", False),
+                    call("Main Camera", "GameObject", "SetActive", False),
+                    call(L + "/Gate1", "GameObject", "SetActive", True),
                     call("Canvas/HUD/TimerBG", "GameObject", "SetActive", True), gm("Timer", TIME_LIMIT)],
         "missionObjectives": [
             {"objectiveBriefing": "Park at the car park, where the visitors are waiting",
              "onObjectiveComplete": [call(L + "/Gate1", "GameObject", "SetActive", False),
                                      call(L + "/ParkSpot", "GameObject", "SetActive", True)]},
-            {"objectiveBriefing": "The zoo is open. Welcome, visitors!", "onObjectiveComplete": []},
+            {"objectiveBriefing": "Here come the visitors! Wait for them at the bus",
+             "onObjectiveComplete": [call(BUS + "/Welcome", "GameObject", "SetActive", True)]},
+            {"objectiveBriefing": "The zoo is open. Welcome, visitors!",
+             "onObjectiveComplete": [call(BUS + "/Welcome", "GameObject", "SetActive", False)]},
         ],
     }], [
         street,
@@ -63,5 +94,8 @@ def build():
                          "cars": [L + "/Traffic/" + c["name"] for c in cars]}], cars),
         obj("Visitors", [], visitors),
         gate(L, "Gate1", [0, 0, 30], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")], active=False),
-        park_spot(L, [6, 0, 56], [0, 0, 0]),
+        park_spot(L, [6, 0, 56], [0, 0, 0], vehicle=BUS, length=10),
+        bus(),
+        obj("Cam", [{"type": "Camera", "main": True, "follow": BUS, "followOffset": [0, 7, -16],
+                     "followLookOffset": [0, 1.5, 2]}], position=[0, 7, -16]),
     ], active=False)

@@ -10,7 +10,9 @@ namespace {
 constexpr float kThroughGate = 4;
 }  // namespace
 
-TruckLevelBot::TruckLevelBot(std::string level) : level_(std::move(level)) {}
+TruckLevelBot::TruckLevelBot(std::string level, std::string vehicle) : level_(std::move(level)) {
+    vehiclePath = std::move(vehicle);
+}
 
 void TruckLevelBot::Step(float) {
     // A conversation first: the player reads it and presses Continue.

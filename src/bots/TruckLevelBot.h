@@ -7,11 +7,12 @@
 namespace bm {
 
 /// Plays a truck level of gates and a parking bay: answers the level's dialogue, then drives through
-/// whichever gate is switched on and finally onto the bay's mark.
+/// whichever gate is switched on and finally onto the bay's mark, in the truck or the level's own vehicle.
 class TruckLevelBot : public LevelBot {
 public:
     /// `level` is the level root's path ("Level1"); its gates are "Gate1", "Gate2", ... below it.
-    explicit TruckLevelBot(std::string level);
+    /// `vehicle` is the path of the vehicle the player drives there.
+    explicit TruckLevelBot(std::string level, std::string vehicle = "Truck");
     void Step(float dt) override;
 
 private:

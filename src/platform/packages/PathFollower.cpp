@@ -64,6 +64,13 @@ void PathFollower::StartMove() {
         moving = false;
     else
         Face(Waypoint(currentPoint) - Waypoint(start));
+    // Being put on the start point is arriving there, so its calls can set up the first stretch (an
+    // animal's first animation). A call that restarts the walk places it again without firing twice.
+    if (placing_) return;
+    placing_ = true;
+    Ref<PathFollower> self(this);
+    Fire(start);
+    if (self) placing_ = false;
 }
 
 void PathFollower::Resume() {
@@ -97,6 +104,10 @@ void PathFollower::Arrive(int i) {
     currentPoint = After(i);
     if (finished_) moving = false;
     // The next point is settled first, so a call that restarts or redirects the walk is not undone.
+    Fire(i);
+}
+
+void PathFollower::Fire(int i) {
     for (const WaypointEvent& e : events)
         if (e.waypoint < 0 || e.waypoint == i) e.calls.Invoke();
 }

@@ -20,8 +20,9 @@ struct WaypointEvent {
 /// Moves its object along a path of waypoints: the world positions of the child objects of
 /// `path`, in child order, read every frame (a moving path carries its followers). It travels at
 /// `speed` metres per second of game time in Frame, in straight lines from waypoint to waypoint,
-/// facing its direction of travel. Leftover time at a waypoint carries on along the next segment,
-/// so arrival times do not depend on the frame length. Destroying the component stops it for good.
+/// facing its direction of travel; being put on the start point is arriving there and fires its calls.
+/// Leftover time at a waypoint carries on along the next segment, so arrival times do not depend on
+/// the frame length. Destroying the component stops it for good.
 class PathFollower : public Component {
 public:
     static void Bind(TypeBuilder<PathFollower>& t);
@@ -55,6 +56,7 @@ private:
     Vector3 Waypoint(int i) const;
     int After(int i);  // the waypoint following i (changes the ping-pong direction at an end)
     void Arrive(int i);
+    void Fire(int i);  // the calls of waypoint i
     void Face(const Vector3& direction);
 
     int currentPoint = 0;
@@ -62,6 +64,7 @@ private:
     int direction = 1;  // +1 forwards, -1 backwards (ping-pong)
     bool moving = false;
     bool finished_ = false;
+    bool placing_ = false;  // firing the start point's calls
 };
 
 }  // namespace bm

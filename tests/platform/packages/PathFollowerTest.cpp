@@ -137,6 +137,20 @@ TEST_F(PathFollowerTest, EndsOfThePathLoopOrTurnBackAndWaypointsFireTheirCalls) 
     EXPECT_EQ(f->CurrentPoint(), 1);
 }
 
+TEST_F(PathFollowerTest, BeingPutOnTheStartPointFiresItsCallsAndARestartThereDoesNotLoop) {
+    // The start point's calls switch the marker off and restart the walk from the same point.
+    PathFollower* f = Load(R"(, "loopType": "Once", "startPoint": 1, "events": [
+        {"waypoint": 1, "calls": [{"target": "Marker", "component": "GameObject", "call": "SetActive", "arg": false},
+                                  {"target": "Lion", "component": "PathFollower", "call": "StartMove"}]}])");
+    Step(1);
+    EXPECT_FALSE(Find("Marker")->activeSelf());
+    EXPECT_EQ(f->LastPoint(), 1);
+    EXPECT_EQ(f->CurrentPoint(), 2);
+    Track(f, 1.1);
+    EXPECT_POS(Pos(), 10, 0, 5);  // B to C takes 1 s, and the walk ends there
+    EXPECT_FALSE(f->IsMoving());
+}
+
 TEST_F(PathFollowerTest, WalksToThePathFirstWhenAskedAndComplainsAboutAnEmptyPath) {
     PathFollower* f = Load(R"(, "moveToPath": true)");
     Track(f, 0.4);
