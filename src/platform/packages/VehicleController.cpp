@@ -27,17 +27,28 @@ Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 // Suspension rays hit solid colliders other than the vehicle's own; the ground they stand on is a
 // Bullet body when it moves and the fixed body otherwise.
+//
+// A ray starting on or under the ground's surface finds nothing, so a body that came to rest on
+// its box (placed low, or pushed down by a long first frame) would never feel its wheels again.
+// Each ray therefore starts a little above its mount; ground met between that start and the mount
+// counts as met at the mount (the suspension fully compressed), which lifts the body back up.
 struct SuspensionRays : btVehicleRaycaster {
+    static constexpr float kLead = 0.3f;
     const btCollisionObject* chassis = nullptr;
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        const btVector3 along = to - from;
+        const float length = along.length();
+        if (length <= 0) return nullptr;
+        const btVector3 start = from - along * (kLead / length);
         Vector3 point, normal;
         float fraction = 0;
         const btCollisionObject* hit =
-            PhysicsWorld::Get().RaySolid(FromBt(from), FromBt(to), chassis, point, normal, fraction);
+            PhysicsWorld::Get().RaySolid(FromBt(start), FromBt(to), chassis, point, normal, fraction);
         if (!hit) return nullptr;
+        const float depth = fraction * (length + kLead) - kLead;
         result.m_hitPointInWorld = ToBt(point);
         result.m_hitNormalInWorld = ToBt(normal);
-        result.m_distFraction = fraction;
+        result.m_distFraction = std::max(depth, 0.0f) / length;
         if (auto* body = btRigidBody::upcast(const_cast<btCollisionObject*>(hit))) return body;
         return &btTypedConstraint::getFixedBody();
     }

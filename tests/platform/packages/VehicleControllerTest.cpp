@@ -111,5 +111,25 @@ TEST_F(VehicleControllerTest, AFrozenBodyDoesNotDriveAndDrivesAgainWhenReleased)
     EXPECT_GT(Pos().z, 1.0f);
 }
 
+// Placed with its box resting on the ground (wheel mounts level with the ground), at the game's
+// frame and at a long one: the wheels still find the ground, lift the body and drive.
+TEST_F(VehicleControllerTest, PlacedWithItsBoxOnTheGroundItRisesOntoItsWheelsAndDrives) {
+    for (float dt : {kDt, 0.1f}) {
+        SCOPED_TRACE(dt);
+        std::string scene = kTruck;
+        scene.replace(scene.find("[0, 0.8, 0]"), 11, "[0, 0.0, 0]");
+        LoadScene(scene);
+        truck = Find("Truck");
+        car = truck->GetComponent<VehicleController>();
+        RunFor(1, dt);
+        EXPECT_TRUE(Find("Truck/FL")->GetComponent<WheelCollider>()->isGrounded);
+        EXPECT_GT(Pos().y, 0.2f);
+        Input::HoldAxis("Vertical", 1);
+        RunFor(3, dt);
+        Input::HoldAxis("Vertical", 0);
+        EXPECT_GT(Pos().z, 5.0f);
+    }
+}
+
 }  // namespace
 }  // namespace bm::test
