@@ -400,7 +400,8 @@ TEST_F(KorvoSdkTest, TheVendorServiceIsInitialisedOnceWithTheGameIdWhereItIsSupp
         sequences[1]["adSequence"].push_back("OstrelRewardedVideo");
         KorvoSdk* sdk = Load(scene.dump());
         EXPECT_EQ(AdEvents("ostrel", "", "initialize"), supported ? 1u : 0u);
-        for (auto& e : ServiceLog::All()["ads"])
+        const Json record = ServiceLog::All();
+        for (const auto& e : record["ads"])
             if (e["network"] == "ostrel" && e["event"] == "initialize") EXPECT_EQ(e["id"], "4242");
         RunFor(2);
         EXPECT_EQ(AdService::IsLoaded("ostrel", "rewardedVideo"), supported);
