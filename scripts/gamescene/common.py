@@ -210,6 +210,11 @@ def mat(color):
     return {"color": color}
 
 
+def textured(texture, tiles, color=(1, 1, 1, 1)):
+    """A material drawing content/textures/TEXTURE.png `tiles` = [u, v] times across a face."""
+    return {"color": list(color), "texture": texture, "textureScale": list(tiles)}
+
+
 def box(name, size, color, position, euler=None, collider=True, children=()):
     comps = [{"type": "MeshRenderer", "shape": "box", "materials": [mat(color)]}]
     if collider:
