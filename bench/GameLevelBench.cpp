@@ -2,6 +2,8 @@
 // runs it, with the truck driven round. Run it the way the figures in bench/README-render.md
 // were taken:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/default/bench/GameLevelBench
+// BM_Menu draws the main menu over its live 3D backdrop. BENCH_ANTIALIAS=off|msaa2|msaa4|fxaa and
+// BENCH_SHADOWFILTER=hard|pcf try other drawing settings than content/settings.json's.
 #include <string>
 
 #include "OffscreenStage.h"
@@ -21,6 +23,11 @@ benchstage::Stage& TheStage() {
     static benchstage::Stage s = [] {
         std::string error;
         if (!bm::Settings::LoadBase(kContent + "/settings.json", error)) std::fprintf(stderr, "%s\n", error.c_str());
+        nlohmann::json render = nlohmann::json::object();
+        if (const char* aa = std::getenv("BENCH_ANTIALIAS")) render["antialias"] = aa;
+        if (const char* f = std::getenv("BENCH_SHADOWFILTER")) render["shadowFilter"] = f;
+        if (!render.empty() && !bm::Settings::ApplyOverrideJson({{"render", render}}, "BENCH_*", error))
+            std::fprintf(stderr, "%s\n", error.c_str());
         bm::Store::Instance().OpenInMemory();
         return benchstage::Stage(kContent);
     }();
@@ -79,6 +86,32 @@ void BM_GameLevel(benchmark::State& state) {
     benchstage::Report(state);
 }
 
+// The main menu as the game shows it after the splash: its buttons over the 3D zoo, the camera
+// circling.
+void BM_Menu(benchmark::State& state) {
+    benchstage::Stage& st = TheStage();
+    std::string error;
+    if (!st.ok) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    bm::Engine::ResetWorld();
+    if (!bm::SceneManager::Get().LoadBuildOrder() || !bm::SceneManager::Get().LoadSceneNow("MainMenu", &error)) {
+        state.SkipWithError(error.empty() ? "content/build.json does not load" : error.c_str());
+        return;
+    }
+    benchstage::SwitchOff();
+    for (int i = 0; i < 60; ++i) st.Frame();
+    for (auto _ : state) st.Frame();
+    bm::RenderSystem::Get().Finish();
+    if (const char* dir = std::getenv("BENCH_SHOT")) {
+        if (!bm::Screenshot::Take(std::string(dir) + "/menu.png", st.window->drawableWidth(),
+                                  st.window->drawableHeight(), &error))
+            std::fprintf(stderr, "GameLevelBench: %s\n", error.c_str());
+    }
+    benchstage::Report(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +119,7 @@ int main(int argc, char** argv) {
     if (levels == 0) std::fprintf(stderr, "GameLevelBench: the game scene has no levels to draw\n");
     for (int level = 1; level <= levels; ++level)
         benchstage::TimedFrames(benchmark::RegisterBenchmark("BM_GameLevel", BM_GameLevel)->Arg(level));
+    if (levels > 0) benchstage::TimedFrames(benchmark::RegisterBenchmark("BM_Menu", BM_Menu));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -216,6 +216,18 @@ def mat(color):
     return {"color": color}
 
 
+def textured(texture, tiles, color=(1, 1, 1, 1)):
+    """A material drawing content/textures/TEXTURE.png `tiles` = [u, v] times across a face."""
+    return {"color": list(color), "texture": texture, "textureScale": list(tiles)}
+
+
+def sky():
+    """The sky and light round the 3D world: pale at the horizon, deeper blue overhead."""
+    return obj("Sky", [{"type": "RenderSettings", "skyGradient": True, "skyColor": [0.55, 0.74, 0.92, 1],
+                        "skyHorizonColor": [0.8, 0.88, 0.95, 1], "skyZenithColor": [0.3, 0.55, 0.88, 1],
+                        "ambientColor": [0.45, 0.47, 0.52, 1]}])
+
+
 def box(name, size, color, position, euler=None, collider=True, children=()):
     comps = [{"type": "MeshRenderer", "shape": "box", "materials": [mat(color)]}]
     if collider:
@@ -239,10 +251,26 @@ def scenery():
              for i, side in enumerate([1, -1] * 5)]
     poles = [model("Pole%d" % i, "LightPole", [side * 4.6, 0, 10 + i * 20], euler=[0, 90 * side, 0])
              for i, side in enumerate([1, -1, 1, -1])]
-    return obj("Scenery", [], trees + poles + [
+    # Rocks and bushes share two meshes, so all of them cost two draws.
+    rocks = [model("Rock%d" % i, "Rock", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
+        ([-7.5, 0, 2], 20), ([8, 0, 24], 140), ([-13, 0, 40], 75), ([22, 0, 8], 200), ([-20, 0, 66], 310),
+        ([11, 0, 88], 30)])]
+    bushes = [model("Bush%d" % i, "Bush", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
+        ([-9.6, 0, 0.5], 0), ([10.5, 0, 17], 60), ([-12.5, 0, 28], 120), ([7.2, 0, 45], 200), ([-7.4, 0, 62], 250),
+        ([13.5, 0, 70], 90), ([-4.5, 0, 86], 30), ([4.6, 0, 87], 160)])]
+    return obj("Scenery", [], trees + poles + rocks + bushes + [
         model("ZooGate", "ZooGate", [0, 0, 82]),
         model("Building", "Building", [18, 0, 60], euler=[0, 270, 0]),
+        # Paths into the zoo: gravel on through the gate, trodden dirt from the road to the building.
+        flat("GatePath", [5, 22], "Gravel", [5 / 4, 22 / 4], [0, 0.01, 91]),
+        flat("BuildingPath", [10, 2.6], "Dirt", [10 / 3, 2.6 / 3], [9, 0.008, 60]),
     ])
+
+
+def flat(name, size, texture, tiles, position):
+    """A patch of textured ground (a path) lying on the grass: no collider, no shadow."""
+    return obj(name, [{"type": "MeshRenderer", "shape": "box", "castShadows": False,
+                       "materials": [textured(texture, tiles)]}], position=position, scale=[size[0], 0.02, size[1]])
 
 
 def gate(level, name, position, euler, color, on_pass, active=True):

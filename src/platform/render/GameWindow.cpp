@@ -6,8 +6,10 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/device/Settings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowEvents.h"
 #include "platform/ui/Screen.h"
@@ -58,22 +60,41 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
-    // Desktop GL 3.3 core first; GLES 3.0 where that is all there is.
+    // Edge anti-aliasing by multisampling the window's framebuffer ("msaa2", "msaa4"); where the
+    // driver offers no such framebuffer the window opens without it.
+    const std::string aa = Settings::String("/render/antialias", "off");
+    const int wanted = aa == "msaa2" ? 2 : aa == "msaa4" ? 4 : 0;
+
+    // Desktop GL 3.3 core first; GLES 3.0 where that is all there is; each multisampled first
+    // when asked.
     struct Attempt {
-        int profile, major, minor;
+        int profile, major, minor, samples;
     };
-    for (Attempt a : {Attempt{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, Attempt{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}}) {
+    std::vector<Attempt> attempts;
+    for (int samples : wanted ? std::vector<int>{wanted, 0} : std::vector<int>{0}) {
+        attempts.push_back({SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, samples});
+        attempts.push_back({SDL_GL_CONTEXT_PROFILE_ES, 3, 0, samples});
+    }
+    for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
         w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       std::max(s.width, 1), std::max(s.height, 1), flags);
-        if (!w->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+        if (!w->window_) {
+            if (a.samples > 0) continue;  // no multisampled window here: try without
+            return fail(std::string("cannot open a window: ") + SDL_GetError());
+        }
         w->context_ = SDL_GL_CreateContext(Win(w->window_));
-        if (w->context_) break;
+        if (w->context_) {
+            if (a.samples != wanted) Log::Warning("no multisampled framebuffer: edges are drawn without anti-aliasing");
+            break;
+        }
         SDL_DestroyWindow(Win(w->window_));
         w->window_ = nullptr;
     }

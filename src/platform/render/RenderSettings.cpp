@@ -19,6 +19,9 @@ void RenderSettings::Bind(TypeBuilder<RenderSettings>& t) {
         "enabled", [](const RenderSettings& r) { return r.enabled(); },
         [](RenderSettings& r, bool e) { r.SetEnabled(e); });
     FIELD(t, skyColor);
+    FIELD(t, skyGradient);
+    FIELD(t, skyHorizonColor);
+    FIELD(t, skyZenithColor);
     FIELD(t, ambientColor);
     FIELD(t, fog);
     FIELD(t, fogColor);

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/device/Settings.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Matrix4.h"
@@ -29,8 +30,8 @@ namespace {
 // Shader bodies are written for both desktop GL 3.3 and GLES 3.0; the version line is prepended.
 // Lighting and fog are worked out per vertex: the software renderer's cost is in the pixels,
 // and the shapes are flat-faced boxes or smooth primitives where this looks the same. The pixel
-// shader is left with one shadow texel fetch (and a texture lookup for textured materials).
-// Variants: TEXTURED, SHADOWS.
+// shader is left with the shadow texel fetches (and a texture lookup for textured materials).
+// Variants: TEXTURED, SHADOWS (with SOFT_SHADOWS: four texels blended).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -55,6 +56,7 @@ uniform vec3 uPointColor[4];
 uniform vec3 uEye;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
+uniform vec2 uShadowBias;  // light depth added against self-shadowing: constant, and per unit of the slope
 // The material colour and the fog are folded into the light, which leaves fewer values to
 // interpolate across each pixel: vLit (alpha in w) and, where shadows are looked up, the sunlight
 // apart in vSun (without shadows vLit holds it too). Untextured, the fog colour is already mixed
@@ -98,8 +100,11 @@ void main() {
 #endif
 #ifdef SHADOWS
     vShadow = (uLightViewProj * world).xyz * 0.5 + 0.5;
-    // Faces turned away from the sun need more slack against self-shadowing stripes.
-    vShadow.z -= 0.0008 + 0.002 * (1.0 - ndl);
+    // Slope-scaled: a face at a slant to the sunlight changes depth across one shadow texel by
+    // the tangent of the angle, so it needs that much slack against self-shadowing stripes. Faces
+    // nearly edge-on or turned away get no sunlight anyway, so the tangent is capped.
+    float tanAngle = sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.2);
+    vShadow.z -= uShadowBias.x + uShadowBias.y * tanAngle;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -130,8 +135,24 @@ void main() {
     // depth there; one beyond the map's far end is told by its depth. No branch: the software
     // renderer works on several pixels at once and would take both ways.
     vec3 s = vShadow;
+#ifdef SOFT_SHADOWS
+    // The four texels round the point, each compared, blended by where the point lies between
+    // their centres: a shadow's edge fades over a texel instead of stepping.
+    vec2 p = s.xy * float(uShadowSize) - 0.5;
+    vec2 f = fract(p);
+    ivec2 t = ivec2(floor(p));
+    ivec2 lo = uShadowTexels.xy, hi = uShadowTexels.zw;
+    vec4 d = vec4(texelFetch(uShadowMap, clamp(t, lo, hi), 0).r,
+                  texelFetch(uShadowMap, clamp(t + ivec2(1, 0), lo, hi), 0).r,
+                  texelFetch(uShadowMap, clamp(t + ivec2(0, 1), lo, hi), 0).r,
+                  texelFetch(uShadowMap, clamp(t + ivec2(1, 1), lo, hi), 0).r);
+    vec4 sunny = step(vec4(s.z), d);
+    vec2 rows = mix(sunny.xz, sunny.yw, f.x);
+    float lit = 1.0 - (1.0 - mix(rows.x, rows.y, f.y)) * step(s.z, 1.0);
+#else
     ivec2 texel = clamp(ivec2(s.xy * float(uShadowSize)), uShadowTexels.xy, uShadowTexels.zw);
     float lit = 1.0 - step(texelFetch(uShadowMap, texel, 0).r, s.z) * step(s.z, 1.0);
+#endif
     c.rgb += vSun * lit;
 #endif
 #ifdef TEXTURED
@@ -156,6 +177,73 @@ void main() {
 
 const char* kDepthFragment = R"(
 void main() {}
+)";
+
+// The sky: one triangle over the whole screen on the far plane, drawn after the opaque shapes
+// with the depth test, so only the pixels nothing covers are shaded (and the colour clear is
+// not needed). The view direction is interpolated unnormalised: it is linear across the screen.
+const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz - uEye * far.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vDir;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+    float up = max(vDir.y, 0.0) * inversesqrt(dot(vDir, vDir));
+    fragColor = vec4(mix(uHorizon, uZenith, up * (2.0 - up)), 1.0);
+}
+)";
+
+// Edge smoothing after the 3D view is drawn into a texture: the luma of the pixel and its four
+// diagonal corners tells whether it sits on an edge and which way the edge runs; two samples along
+// the edge (linear filtering blends neighbours) replace the pixel there, four when that stays
+// within the local range. Flat areas keep the pixel as it is.
+const char* kPostVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform vec2 uTexel;  // one pixel in texture coordinates
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(uColor, vUv).rgb;
+    // Corners half a pixel away: each lookup blends four pixels.
+    float nw = Luma(texture(uColor, vUv + uTexel * vec2(-0.5, 0.5)).rgb);
+    float ne = Luma(texture(uColor, vUv + uTexel * vec2(0.5, 0.5)).rgb);
+    float sw = Luma(texture(uColor, vUv + uTexel * vec2(-0.5, -0.5)).rgb);
+    float se = Luma(texture(uColor, vUv + uTexel * vec2(0.5, -0.5)).rgb);
+    float lm = Luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    vec2 dir = vec2(sw + se - nw - ne, nw + sw - ne - se);
+    float reduce = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
+    vec3 a = 0.5 * (texture(uColor, vUv - dir * 0.1667).rgb + texture(uColor, vUv + dir * 0.1667).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uColor, vUv - dir * 0.5).rgb + texture(uColor, vUv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    vec3 edge = (lb < lo || lb > hi) ? a : b;
+    // Below this contrast the pixel is left alone (texture grain is not an edge).
+    fragColor = vec4(hi - lo < 0.06 ? m : edge, 1.0);
+}
 )";
 
 // Per-instance data as the vertex shader reads it (attributes 3..11).
@@ -335,15 +423,24 @@ struct RenderSystem::Impl {
     RenderStats stats;
     long frames = 0;
 
-    // Lit programs by variant: [textured][shadows].
+    // Lit programs by variant: [textured][shadows: none, hard, soft].
     struct LitProgram {
         GLuint id = 0;
-        GLint viewProj, lightViewProj, tex, shadowMap, shadowSize, shadowTexels, sunDir, sunColor, ambient, pointCount,
-            pointPos, pointColor, eye, fogColor, fog;
+        GLint viewProj, lightViewProj, tex, shadowMap, shadowSize, shadowTexels, shadowBias, sunDir, sunColor, ambient,
+            pointCount, pointPos, pointColor, eye, fogColor, fog;
     };
-    LitProgram lit[2][2];
+    LitProgram lit[2][3];
     GLuint depthProgram = 0;
     GLint depthLightViewProj = -1;
+    GLuint skyProgram = 0, skyVao = 0;
+    GLint skyInvViewProj = -1, skyEye = -1, skyHorizon = -1, skyZenith = -1;
+    // Edge smoothing: the 3D view drawn into postColor, then onto the target through postProgram.
+    GLuint postProgram = 0, postFbo = 0, postColor = 0, postDepth = 0;
+    GLint postTexel = -1, postSampler = -1;
+    int postW = 0, postH = 0;
+    /// The framebuffer the 3D view is drawn into before smoothing (made or resized to w x h); 0
+    /// when it cannot be made.
+    GLuint PostTarget(int w, int h);
 
     GLuint instanceBuffer = 0;
     // Frames sent to the driver and maybe not drawn yet, oldest first (see Draw).
@@ -443,8 +540,9 @@ bool RenderSystem::Impl::Attach(std::string* error) {
         return false;
     }
     for (int textured = 0; textured < 2; ++textured)
-        for (int shadows = 0; shadows < 2; ++shadows) {
-            std::string defs = std::string(textured ? "#define TEXTURED\n" : "") + (shadows ? "#define SHADOWS\n" : "");
+        for (int shadows = 0; shadows < 3; ++shadows) {
+            std::string defs = std::string(textured ? "#define TEXTURED\n" : "") +
+                               (shadows ? "#define SHADOWS\n" : "") + (shadows == 2 ? "#define SOFT_SHADOWS\n" : "");
             std::string vs = defs + kLitVertex, fs = defs + kLitFragment;
             LitProgram& p = lit[textured][shadows];
             p.id = BuildProgram(vs.c_str(), fs.c_str(), error);
@@ -456,6 +554,7 @@ bool RenderSystem::Impl::Attach(std::string* error) {
             p.shadowMap = u("uShadowMap");
             p.shadowSize = u("uShadowSize");
             p.shadowTexels = u("uShadowTexels");
+            p.shadowBias = u("uShadowBias");
             p.sunDir = u("uSunDir");
             p.sunColor = u("uSunColor");
             p.ambient = u("uAmbient");
@@ -469,6 +568,17 @@ bool RenderSystem::Impl::Attach(std::string* error) {
     depthProgram = BuildProgram(kDepthVertex, kDepthFragment, error);
     if (!depthProgram) return false;
     depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
+    skyProgram = BuildProgram(kSkyVertex, kSkyFragment, error);
+    if (!skyProgram) return false;
+    skyInvViewProj = glGetUniformLocation(skyProgram, "uInvViewProj");
+    skyEye = glGetUniformLocation(skyProgram, "uEye");
+    skyHorizon = glGetUniformLocation(skyProgram, "uHorizon");
+    skyZenith = glGetUniformLocation(skyProgram, "uZenith");
+    glGenVertexArrays(1, &skyVao);  // the triangle's corners come from the vertex index
+    postProgram = BuildProgram(kPostVertex, kPostFragment, error);
+    if (!postProgram) return false;
+    postTexel = glGetUniformLocation(postProgram, "uTexel");
+    postSampler = glGetUniformLocation(postProgram, "uColor");
 
     glGenBuffers(1, &instanceBuffer);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -510,6 +620,15 @@ void RenderSystem::Impl::Detach() {
             p.id = 0;
         }
     glDeleteProgram(depthProgram);
+    glDeleteProgram(skyProgram);
+    glDeleteVertexArrays(1, &skyVao);
+    skyProgram = skyVao = 0;
+    glDeleteProgram(postProgram);
+    if (postFbo) glDeleteFramebuffers(1, &postFbo);
+    if (postColor) glDeleteTextures(1, &postColor);
+    if (postDepth) glDeleteRenderbuffers(1, &postDepth);
+    postProgram = postFbo = postColor = postDepth = 0;
+    postW = postH = 0;
     shadowFbo = shadowTexture = captureFbo = captureColor = captureDepth = 0;
     shadowAllocated = captureW = captureH = 0;
     for (GLsync f : inFlight) glDeleteSync(f);
@@ -574,7 +693,9 @@ GLuint RenderSystem::Impl::TextureFor(const std::shared_ptr<Texture>& t) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t->pixels().data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mipmap level per lookup, filtered within it: the ground fills most of the screen,
+        // and blending two levels costs the software renderer about twice the texel reads.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -582,6 +703,36 @@ GLuint RenderSystem::Impl::TextureFor(const std::shared_ptr<Texture>& t) {
         g.source = t;
     }
     return g.id;
+}
+
+GLuint RenderSystem::Impl::PostTarget(int w, int h) {
+    if (postFbo && postW == w && postH == h) return postFbo;
+    if (!postFbo) {
+        glGenFramebuffers(1, &postFbo);
+        glGenTextures(1, &postColor);
+        glGenRenderbuffers(1, &postDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, postColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, postDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, postDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("edge smoothing framebuffer incomplete; drawing without it");
+        postW = postH = -1;  // not tried again at this size
+        return 0;
+    }
+    postW = w;
+    postH = h;
+    return postFbo;
 }
 
 void RenderSystem::Impl::EnsureShadowMap() {
@@ -852,6 +1003,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
 
     Matrix4 lightViewProj;
     bool shadowOn = false;
+    float shadowBias[2] = {0, 0};
     Vector3 sunDir{0, 1, 0};
     Vector3 sunColor{0, 0, 0};
     Matrix4 viewProj;
@@ -890,6 +1042,11 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             Matrix4 view = Matrix4::View(centre + sunDir * back, lrot);
             Matrix4 proj = Matrix4::Orthographic(-radius, radius, -radius, radius, 0.0f, back + radius);
             lightViewProj = proj * view;
+            // In the map's depth units: 3 cm, and a texel and a half per unit of slope (the
+            // soft lookup reaches that far from the point).
+            const float depthRange = back + radius;
+            shadowBias[0] = 0.03f / depthRange;
+            shadowBias[1] = 1.5f * texel / depthRange;
         }
         Prepare(viewProj, shadowOn ? &lightViewProj : nullptr, cam->transform()->position(),
                 cam->transform()->forward(), -sunDir, w, h);
@@ -921,11 +1078,15 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
         }
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    // With edge smoothing the 3D view goes to a texture first (see the end).
+    const GLuint view3d = cam && Settings::String("/render/antialias", "off") == "fxaa" ? PostTarget(w, h) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, view3d ? view3d : fbo);
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glClearColor(s.skyColor.r, s.skyColor.g, s.skyColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The gradient sky covers every pixel the shapes leave, so the colour needs no clear.
+    const bool skyGradient = cam && s.skyGradient;
+    glClear(skyGradient ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (cam) {
         // The four point lights nearest the camera.
@@ -957,6 +1118,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             glUniform1i(p.shadowMap, 1);
             glUniform1i(p.shadowSize, shadowSize);
             glUniform4i(p.shadowTexels, shadowTexels.x0, shadowTexels.y0, shadowTexels.x1 - 1, shadowTexels.y1 - 1);
+            glUniform2f(p.shadowBias, shadowBias[0], shadowBias[1]);
             glUniform3f(p.sunDir, sunDir.x, sunDir.y, sunDir.z);
             glUniform3f(p.sunColor, sunColor.x, sunColor.y, sunColor.z);
             glUniform3f(p.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
@@ -970,7 +1132,8 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTexture : 0);
         glActiveTexture(GL_TEXTURE0);
-        const int sh = shadowOn ? 1 : 0;
+        const int shadowed = Settings::String("/render/shadowFilter", "pcf") == "hard" ? 1 : 2;
+        const int sh = shadowOn ? shadowed : 0;
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -981,7 +1144,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             use(lit[textured][0]);
             DrawGroups(kUnshadowed, false, textured);
             if (!shadowOn) continue;
-            use(lit[textured][1]);
+            use(lit[textured][sh]);
             DrawGroups(kShadowed, false, textured);
             // Shapes reaching across the shadow region's edge: with shadows inside it, without
             // them in the four bands round it.
@@ -999,6 +1162,24 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
             }
             glDisable(GL_SCISSOR_TEST);
         }
+        if (skyGradient) {
+            glUseProgram(skyProgram);
+            const Matrix4 inv = viewProj.Inverse();
+            glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, inv.m);
+            glUniform3f(skyEye, eye.x, eye.y, eye.z);
+            glUniform3f(skyHorizon, s.skyHorizonColor.r, s.skyHorizonColor.g, s.skyHorizonColor.b);
+            glUniform3f(skyZenith, s.skyZenithColor.r, s.skyZenithColor.g, s.skyZenithColor.b);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            ++stats.drawCalls;
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+            glEnable(GL_CULL_FACE);
+        }
         // See-through shapes last, blended over what is behind them, without hiding each other.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1012,6 +1193,20 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (view3d) {
+        // The smoothed view covers the whole target, so the target needs no clear.
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glDisable(GL_BLEND);
+        glUseProgram(postProgram);
+        glUniform1i(postSampler, 0);
+        glUniform2f(postTexel, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, postColor);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+    }
     stats.drawCalls += ui.Draw(w, h);
 }
 

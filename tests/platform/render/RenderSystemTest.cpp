@@ -4,13 +4,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "../../support/HeadlessTest.h"
 #include "platform/core/SceneManager.h"
-#include "platform/device/Settings.h"
 #include "platform/core/Transform.h"
+#include "platform/device/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GameWindow.h"
@@ -225,6 +226,78 @@ TEST_F(RenderTest, AShadowMovesWithItsCaster) {
     EXPECT_LT(luma(before, {0, 0, 0}), sunlit * 0.7f);
     EXPECT_GT(luma(after, {0, 0, 0}), sunlit * 0.9f) << "the old shadow is gone";
     EXPECT_LT(luma(after, {0, 0, -1.5f}), sunlit * 0.7f) << "the new one shows";
+}
+
+TEST_F(RenderTest, ShadowEdgesFadeOverAFewPixelsWithTheSoftFilterAndStepWithoutIt) {
+    // Sun straight down; a slab over x < 0 throws a shadow whose edge runs along z at x = 0. The
+    // camera, low and close, sees the edge so near that one shadow texel (7 cm) spans several
+    // pixels. Along a row across the edge the ground goes from shadow to sun.
+    LoadScene(R"({ "scene": "SoftEdge", "objects": [
+        { "name": "Camera", "position": [0.3, 1.2, -0.2], "euler": [60, 0, 0], "components": [ { "type": "Camera" } ] },
+        { "name": "Settings", "components": [ { "type": "RenderSettings", "ambientColor": [0.1, 0.1, 0.1, 1] } ] },
+        { "name": "Sun", "euler": [90, 0, 0], "components": [ { "type": "Light" } ] },
+        { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [20, 1, 20] } ] },
+        { "name": "Slab", "position": [-1.5, 2, 0.5], "components": [
+            { "type": "MeshRenderer", "shape": "box", "size": [3, 0.1, 3] } ] } ] })");
+    Step();
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    const nlohmann::json saved = Settings::All();
+    auto shoot = [&](const char* filter) {
+        nlohmann::json all = saved.is_object() ? saved : nlohmann::json::object();
+        all["render"]["shadowFilter"] = filter;
+        Settings::Set(all);
+        Picture p = Shoot(std::string("shadow_edge_") + filter);
+        // Lumas of the pixel row through z = 0.5, from 0.4 m inside the shadow to 0.4 m out.
+        const Vector3 from = cam->WorldToScreenPoint({-0.4f, 0, 0.5f}), to = cam->WorldToScreenPoint({0.4f, 0, 0.5f});
+        std::vector<float> row;
+        for (int x = int(from.x); x <= int(to.x); ++x) row.push_back(p.At(x, int(from.y)).Luma());
+        return row;
+    };
+    const std::vector<float> soft = shoot("pcf"), hard = shoot("hard");
+    Settings::Set(saved);
+    ASSERT_GT(soft.size(), 8u);
+    for (const auto* row : {&soft, &hard}) {
+        EXPECT_LT(row->front(), 0.3f) << "inside the shadow";
+        EXPECT_GT(row->back(), 0.8f) << "in the sun";
+    }
+    // Pixels between shadow and sun, well clear of both (a quarter of the step from each).
+    auto between = [](const std::vector<float>& row) {
+        const float lo = row.front(), hi = row.back(), slack = 0.25f * (hi - lo);
+        int n = 0;
+        for (float l : row) n += l > lo + slack && l < hi - slack;
+        return n;
+    };
+    EXPECT_GE(between(soft), 2) << "the soft edge fades over more than a pixel";
+    EXPECT_EQ(between(hard), 0) << "the hard edge steps from shadow to sun";
+    // And the fade only ever brightens towards the sun.
+    for (size_t i = 1; i < soft.size(); ++i) EXPECT_GE(soft[i], soft[i - 1] - 0.02f) << "pixel " << i;
+}
+
+TEST_F(RenderTest, TheSkyGradientRunsFromTheHorizonColourUpToTheZenithColour) {
+    // A camera looking level at the horizon with nothing in view, then one looking straight up.
+    const char* scene = R"({ "scene": "Sky", "objects": [
+        { "name": "Camera", "euler": [%d, 0, 0], "components": [ { "type": "Camera" } ] },
+        { "name": "Settings", "components": [ { "type": "RenderSettings", "skyGradient": true,
+            "skyColor": [1, 0, 0, 1], "skyHorizonColor": [0.9, 0.9, 0.9, 1], "skyZenithColor": [0.1, 0.2, 0.8, 1] } ] },
+        { "name": "Box", "position": [0, -1, 4], "components": [ { "type": "MeshRenderer", "shape": "box" } ] } ] })";
+    char level[1024], up[1024];
+    std::snprintf(level, sizeof level, scene, 0);
+    std::snprintf(up, sizeof up, scene, -90);
+    LoadScene(level);
+    Picture p = Shoot("sky_level");
+    const Rgb middle = p.At(kW / 2, kH / 2 - 2), top = p.At(kW / 2, 2);
+    EXPECT_NEAR(middle.r, 0.9f, 0.05f) << "the horizon's colour at eye level";
+    EXPECT_LT(top.r, middle.r - 0.1f) << "deeper towards the zenith";
+    EXPECT_GT(top.b, top.r);
+    EXPECT_LT(p.At(kW / 2, kH - 30).Luma(), 0.6f) << "the box in front is drawn over the sky";
+    LoadScene(up);
+    p = Shoot("sky_up");
+    const Rgb zenith = p.At(kW / 2, kH / 2);
+    EXPECT_NEAR(zenith.r, 0.1f, 0.05f);
+    EXPECT_NEAR(zenith.b, 0.8f, 0.05f);
+    // The plain sky colour is not used at all under the gradient.
+    for (const Rgb& c : {middle, top, zenith}) EXPECT_LT(c.r - c.b, 0.2f);
 }
 
 TEST_F(RenderTest, AGamepadsAccelerometerTiltsLikeAPhone) {
