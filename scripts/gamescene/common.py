@@ -216,9 +216,18 @@ def mat(color):
     return {"color": color}
 
 
+# The plain colour of each ground texture, drawn instead of it when the settings leave ground
+# textures out (render.groundTextures).
+PLAIN = {"Grass": [0.42, 0.6, 0.3, 1], "Asphalt": [0.3, 0.3, 0.32, 1], "Gravel": [0.6, 0.58, 0.54, 1],
+         "Dirt": [0.55, 0.43, 0.3, 1]}
+
+
 def textured(texture, tiles, color=(1, 1, 1, 1)):
     """A material drawing content/textures/TEXTURE.png `tiles` = [u, v] times across a face."""
-    return {"color": list(color), "texture": texture, "textureScale": list(tiles)}
+    m = {"color": list(color), "texture": texture, "textureScale": list(tiles)}
+    if texture in PLAIN:
+        m["plainColor"] = PLAIN[texture]
+    return m
 
 
 def sky():

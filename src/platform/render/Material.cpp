@@ -44,8 +44,11 @@ MaterialPtr Material::FromJson(const Json& j, std::string* error) {
             ok = Codec<Vector2>::Read(m->textureOffset, it.value(), ctx);
         } else if (k == "textureScale") {
             ok = Codec<Vector2>::Read(m->textureScale, it.value(), ctx);
+        } else if (k == "plainColor") {
+            ok = Codec<Color>::Read(m->plainColor, it.value(), ctx);
         } else {
-            return fail("unknown material key \"" + k + "\" (known: color, texture, textureOffset, textureScale)");
+            return fail("unknown material key \"" + k +
+                        "\" (known: color, texture, textureOffset, textureScale, plainColor)");
         }
         if (!ok) return fail(k + ": " + ctx.error);
     }
@@ -104,6 +107,7 @@ Json Material::ToJson() const {
     o["texture"] = texture && !texture->name().empty() ? Json(texture->name()) : Json(nullptr);
     o["textureOffset"] = Codec<Vector2>::Write(textureOffset);
     o["textureScale"] = Codec<Vector2>::Write(textureScale);
+    if (plainColor.a > 0) o["plainColor"] = Codec<Color>::Write(plainColor);
     return o;
 }
 

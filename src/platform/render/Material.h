@@ -20,12 +20,16 @@ public:
     std::shared_ptr<Texture> texture;  ///< nullptr: plain colour
     Vector2 textureOffset;             ///< added to the texture coordinates (scrolling tracks)
     Vector2 textureScale{1, 1};        ///< tiling of the texture coordinates
+    /// Drawn instead of colour and texture when the settings leave ground textures out
+    /// (render.groundTextures false): a texture over most of the screen is the software
+    /// renderer's largest cost. Alpha 0 (the default): the texture is always drawn.
+    Color plainColor{0, 0, 0, 0};
 
     /// The shared material asset NAME (content/materials/NAME.json); nullptr with `error` set when
     /// the file is missing or damaged.
     static std::shared_ptr<Material> Load(const std::string& name, std::string* error = nullptr);
     /// A material from its JSON description ({"color": [r,g,b,a], "texture": "...", "textureOffset":
-    /// [u,v], "textureScale": [u,v]}); nullptr with `error` naming the key when it is wrong.
+    /// [u,v], "textureScale": [u,v], "plainColor": [r,g,b,a]}); nullptr with `error` naming the key when it is wrong.
     static std::shared_ptr<Material> FromJson(const Json& j, std::string* error = nullptr);
     /// Forgets the shared material assets (tests).
     static void ClearCache();

@@ -780,18 +780,21 @@ void RenderSystem::Impl::Collect() {
     };
 
     static const Material kPlain;
+    const bool groundTextures = Settings::Bool("/render/groundTextures", true);
     auto add = [&](GpuMesh* mesh, const Material* mat, const Matrix4& m, float radius, bool castShadows, bool plane) {
-        GLuint tex = TextureFor(mat->texture);
-        bool transparent = mat->color.a < 0.999f;
+        const bool plain = !groundTextures && mat->texture && mat->plainColor.a > 0;
+        GLuint tex = plain ? whiteTexture : TextureFor(mat->texture);
+        const Color& colour = plain ? mat->plainColor : mat->color;
+        bool transparent = colour.a < 0.999f;
         Group& g = groupFor(mesh, tex, transparent, castShadows && !transparent && !plane, plane);
         g.radius.push_back(radius);
         Instance& in = g.instances.emplace_back();
         std::memcpy(in.model, m.m, sizeof in.model);
         NormalMatrix(m, in.normal);
-        in.color[0] = mat->color.r;
-        in.color[1] = mat->color.g;
-        in.color[2] = mat->color.b;
-        in.color[3] = mat->color.a;
+        in.color[0] = colour.r;
+        in.color[1] = colour.g;
+        in.color[2] = colour.b;
+        in.color[3] = colour.a;
         in.uv[0] = mat->textureOffset.x;
         in.uv[1] = mat->textureOffset.y;
         in.uv[2] = mat->textureScale.x;

@@ -392,6 +392,37 @@ TEST_F(RenderTest, TexturesShowOnShapesAndScrollWithTheirOffset) {
     Texture::ClearCache();
 }
 
+// With ground textures left out by the settings, a material with a plain colour draws that colour
+// instead of its texture; one without keeps its texture either way.
+TEST_F(RenderTest, GroundTexturesGiveWayToTheirPlainColourWhenTheSettingsLeaveThemOut) {
+    ProvideStripes();
+    LoadScene(Scene(R"(
+        { "name": "Sun", "components": [ { "type": "Light", "shadows": false } ] },
+        { "name": "Lawn", "position": [-0.6, 0, 0], "components": [ { "type": "MeshRenderer", "shape": "quad",
+            "materials": [ { "texture": "test-stripes", "plainColor": [0, 1, 0, 1] } ] } ] },
+        { "name": "Belt", "position": [0.6, 0, 0], "components": [ { "type": "MeshRenderer", "shape": "quad",
+            "materials": [ { "texture": "test-stripes" } ] } ] })"));
+    Camera* cam = Camera::Main();
+    // The left quarter of each quad, where the stripes are red.
+    const Vector3 lawn = cam->WorldToScreenPoint({-0.85f, 0, 0}), belt = cam->WorldToScreenPoint({0.35f, 0, 0});
+    const nlohmann::json saved = Settings::All();
+    for (bool textures : {true, false}) {
+        SCOPED_TRACE(textures);
+        nlohmann::json all = saved.is_object() ? saved : nlohmann::json::object();
+        all["render"]["groundTextures"] = textures;
+        Settings::Set(all);
+        Picture p = Shoot(textures ? "ground_textured" : "ground_plain");
+        const Rgb l = p.At(int(lawn.x), int(lawn.y)), b = p.At(int(belt.x), int(belt.y));
+        EXPECT_GT(b.r, 0.6f) << "the texture without a plain colour stays";
+        if (textures)
+            EXPECT_TRUE(l.r > 0.6f && l.g < 0.3f) << "textured: red stripe";
+        else
+            EXPECT_TRUE(l.g > 0.6f && l.r < 0.3f) << "plain: green";
+    }
+    Settings::Set(saved);
+    Texture::ClearCache();
+}
+
 // ---- UI on top of the scene ----
 
 std::string UiScene(const std::string& children) {
