@@ -43,12 +43,12 @@ def build():
     ], position=BRUSH_REST)
     work_canvas = obj("WorkCanvas", [{"type": "Canvas", "sortingOrder": 1}], [
         obj("Bar", [rect(420, 44)], [
-            obj("Back", [rect(420, 44), image([0.15, 0.15, 0.18, 0.9], raycastTarget=False)]),
+            obj("Back", [rect(420, 44), image([0.15, 0.15, 0.18, 0.9], raycastTarget=False, cornerRadius=22)]),
             obj("Fill", [rect(410, 34), image([0.77, 0.61, 0.47, 1], fillAmount=0, raycastTarget=False)]),
             obj("Text", [rect(410, 40), text("", 26)]),
         ], position=[0, 320, 0]),
-        obj("Hand", [rect(360, 60), image([0.1, 0.1, 0.12, 0.7], raycastTarget=False)],
-            [obj("Text", [rect(350, 56), text("Drag the brush along the tiles", 24, YELLOW)])],
+        obj("Hand", [rect(380, 64), image([0.1, 0.12, 0.2, 0.85], raycastTarget=False, cornerRadius=24, shadow=14)],
+            [obj("Text", [rect(360, 56), dict(text("Drag the brush along the tiles", 24, YELLOW), font="Title")])],
             position=[-330, -120, 0]),
     ])
     floor_edge = box("Pavilion", [COLUMNS * STEP + 1.2, 0.04, ROWS * STEP + 1.2], [0.55, 0.5, 0.45, 1],
