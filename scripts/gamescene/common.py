@@ -230,6 +230,28 @@ def textured(texture, tiles, color=(1, 1, 1, 1)):
     return m
 
 
+def crane_hook(level, position):
+    """A crane's hook for a level with three kits: it picks the kits tagged "CageKit" under
+    LEVEL/Kits and sets each building its cage under LEVEL/Sites going."""
+    return obj("Hook", [
+        {"type": "BoxCollider", "size": [0.6, 0.7, 0.6], "center": [0, 0.3, 0]},
+        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        {"type": "HookPick", "tagsToBePicked": "CageKit",
+         "objectsAnim": ["%s/Sites/Cage%d" % (level, n) for n in range(1, 4)],
+         "pickAbles": ["%s/Kits/Cage%d" % (level, n) for n in range(1, 4)]},
+    ], [model("Block", "HookBlock")], position=position)
+
+
+def kit_objectives(set_down, built, all_built):
+    """Two objectives per kit of three: set it down (SET_DOWN % n), then its building stands
+    (BUILT % (n, n + 1)), the last one saying ALL_BUILT."""
+    objectives = []
+    for n in range(1, 4):
+        objectives.append({"objectiveBriefing": set_down % n, "onObjectiveComplete": []})
+        objectives.append({"objectiveBriefing": built % (n, n + 1) if n < 3 else all_built, "onObjectiveComplete": []})
+    return objectives
+
+
 def sky():
     """The sky and light round the 3D world: pale at the horizon, deeper blue overhead."""
     return obj("Sky", [{"type": "RenderSettings", "skyGradient": True, "skyColor": [0.55, 0.74, 0.92, 1],

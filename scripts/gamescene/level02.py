@@ -127,18 +127,8 @@ def build():
     """Three kits, each lifted (one objective) and built into its cage (another); no time limit."""
     kits = [kit(n + 1, polar(yaw, radius, KIT_HEIGHT), yaw) for n, (yaw, radius) in enumerate(KITS)]
     sites = [site(n + 1, polar(yaw, radius, 0.02), yaw) for n, (yaw, radius) in enumerate(SITES)]
-    objectives = []
-    for n in range(1, 4):
-        objectives.append({"objectiveBriefing": "Set kit %d down on its yellow square" % n, "onObjectiveComplete": []})
-        objectives.append({"objectiveBriefing": ("Cage %d stands! Now lift kit %d" % (n, n + 1)) if n < 3 else
-                           "All three cages stand!", "onObjectiveComplete": []})
-    hook = obj("Hook", [
-        {"type": "BoxCollider", "size": [0.6, 0.7, 0.6], "center": [0, 0.3, 0]},
-        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
-        {"type": "HookPick", "tagsToBePicked": "CageKit",
-         "objectsAnim": ["%s/Sites/Cage%d" % (L, n) for n in range(1, 4)],
-         "pickAbles": ["%s/Kits/Cage%d" % (L, n) for n in range(1, 4)]},
-    ], [model("Block", "HookBlock")], position=polar(-10, 8, 3))
+    objectives = kit_objectives("Set kit %d down on its yellow square", "Cage %d stands! Now lift kit %d", "All three cages stand!")
+    hook = crane_hook(L, polar(-10, 8, 3))
     camera = crane_camera(L, [0, 9, -13], [0, 0.5, 0], [0, 12, 4])
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,

@@ -49,18 +49,8 @@ def build():
     """Three kits, each lifted (one objective) and built on the site (another), in four minutes."""
     kits = [kit(n + 1, polar(yaw, radius, KIT_HEIGHT), yaw) for n, (yaw, radius) in enumerate(KITS)]
     sites = [site(n + 1, polar(yaw, radius, 0.22), yaw) for n, (yaw, radius) in enumerate(SITES)]
-    objectives = []
-    for n in range(1, 4):
-        objectives.append({"objectiveBriefing": "Bring kit %d in to its yellow square" % n, "onObjectiveComplete": []})
-        objectives.append({"objectiveBriefing": ("Aviary %d stands! Now lift kit %d" % (n, n + 1)) if n < 3 else
-                           "The aviaries stand!", "onObjectiveComplete": []})
-    hook = obj("Hook", [
-        {"type": "BoxCollider", "size": [0.6, 0.7, 0.6], "center": [0, 0.3, 0]},
-        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
-        {"type": "HookPick", "tagsToBePicked": "CageKit",
-         "objectsAnim": ["%s/Sites/Cage%d" % (L, n) for n in range(1, 4)],
-         "pickAbles": ["%s/Kits/Cage%d" % (L, n) for n in range(1, 4)]},
-    ], [model("Block", "HookBlock")], position=polar(0, 9, 8))
+    objectives = kit_objectives("Bring kit %d in to its yellow square", "Aviary %d stands! Now lift kit %d", "The aviaries stand!")
+    hook = crane_hook(L, polar(0, 9, 8))
     slab = box("Slab", [9, 0.2, 16], [0.62, 0.62, 0.6, 1], polar(35, 6.5, 0.1), euler=[0, 35, 0], collider=False)
     camera = crane_camera(L, [12, 8, -8], [0, 0.5, 0], [MAST_AT[0] + 12, 14, MAST_AT[2] + 4])
     return obj(L, [{
