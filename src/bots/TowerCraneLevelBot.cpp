@@ -2,12 +2,10 @@
 
 #include <cmath>
 
+#include "bots/HookWork.h"
 #include "machines/CranController.h"
-#include "machines/HookPick.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/MeshRenderer.h"
 
 namespace bm {
 
@@ -33,24 +31,11 @@ void TowerCraneLevelBot::Release() {
 }
 
 void TowerCraneLevelBot::Step(float) {
-    GameObject* hookObject = Find(level_ + "/Hook");
-    HookPick* hook = hookObject ? hookObject->GetComponent<HookPick>() : nullptr;
-    if (!hook || !hookObject->activeInHierarchy()) return Release();
-    if (GameObject* load = hook->Carried()) {
-        GameObject* site = Find(level_ + "/Sites/" + load->name);
-        auto* mark = site ? site->GetComponent<MeshRenderer>() : nullptr;
-        // The site's mark goes out once the kit has arrived: hold still while it builds.
-        if (!site || !site->activeInHierarchy() || !mark || !mark->enabled()) return Release();
-        Vector3 spot = site->transform()->position();
-        spot.y += kSetDown;
-        return Steer(spot);
-    }
-    if (hook->Current() >= static_cast<int>(hook->pickAbles.size())) return Release();
-    GameObject* kit = hook->pickAbles[hook->Current()].Get();
-    auto* box = kit ? kit->GetComponent<BoxCollider>() : nullptr;
-    if (!box || !box->enabled()) return Release();  // the next kit is ready once its collider is on
-    Vector3 spot = kit->transform()->position();
-    spot.y -= kPickDepth;
+    // Holds still while a kit builds or before the next kit is ready.
+    const HookWork work = HookWork::Next(level_);
+    if (!work.target) return Release();
+    Vector3 spot = work.target->position();
+    spot.y += work.carrying ? kSetDown : -kPickDepth;
     Steer(spot);
 }
 

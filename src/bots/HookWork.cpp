@@ -1,0 +1,28 @@
+#include "bots/HookWork.h"
+
+#include "machines/HookPick.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace bm {
+
+HookWork HookWork::Next(const std::string& level) {
+    GameObject* hookObject = World::Get().FindPath(level + "/Hook");
+    HookPick* hook = hookObject ? hookObject->GetComponent<HookPick>() : nullptr;
+    if (!hook || !hookObject->activeInHierarchy()) return {};
+    if (GameObject* load = hook->Carried()) {
+        GameObject* site = World::Get().FindPath(level + "/Sites/" + load->name);
+        auto* mark = site ? site->GetComponent<MeshRenderer>() : nullptr;
+        if (!site || !site->activeInHierarchy() || !mark || !mark->enabled()) return {};
+        return {site->transform(), true};
+    }
+    if (hook->Current() >= static_cast<int>(hook->pickAbles.size())) return {};
+    GameObject* kit = hook->pickAbles[hook->Current()].Get();
+    auto* box = kit ? kit->GetComponent<BoxCollider>() : nullptr;
+    if (!box || !box->enabled()) return {};
+    return {kit->transform(), false};
+}
+
+}  // namespace bm
