@@ -22,7 +22,6 @@ namespace bm {
 namespace {
 constexpr const char* kDocument = "/korvoworksads/kw_android_interstitial.xml";
 
-
 void SetAlpha(GameObject* go, float alpha) {
     if (auto* g = go ? go->GetComponent<GroupAlpha>() : nullptr) g->alpha = alpha;
 }
@@ -122,27 +121,10 @@ void CrossPromo::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
 }
 
 void CrossPromo::ProcessGames(const std::vector<XmlNode>& nodes) {
-    pickGame = pickGame < countAds ? pickGame + 1 : 1;
-    for (const XmlNode& node : nodes) {
-        if (KorvoWeb::ReadId(node) != pickGame) continue;
-        KorvoWeb::ReadChild(*this, node, "Link", link);
-        if (link.find(KorvoWeb::PackageId()) != std::string::npos) {
-            Log::Info("name matched intersitial");
-            // A document whose every game is this app would restart for ever: one round is enough.
-            if (++restarts > countAds) {
-                Log::Info("Korvo Interstitial: every game of the rotation is this app; nothing to promote");
-                return;
-            }
-            StartRoutine(Fetch());
-            return;
-        }
-        KorvoWeb::ReadChild(*this, node, "promoText", promoText);
-        if (!KorvoWeb::ReadChild(*this, node, "thumbURL", thumbURL)) {
-            Log::Info("Thumb URL not found, may cause crash we break code");
-            return;
-        }
-        StartRoutine(ImageRoutine());
-    }
+    KorvoWeb::PickNextGame(
+        *this, nodes, {pickGame, countAds, restarts, link, promoText, thumbURL},
+        {"name matched intersitial", "Korvo Interstitial: every game of the rotation is this app; nothing to promote"},
+        [this] { StartRoutine(ImageRoutine()); }, [this] { StartRoutine(Fetch()); });
 }
 
 Routine CrossPromo::ImageRoutine() {

@@ -52,4 +52,30 @@ bool KorvoWeb::ReadChild(const Component& component, const XmlNode& node, const 
     }
 }
 
+void KorvoWeb::PickNextGame(const Component& component, const std::vector<XmlNode>& games, Rotation r,
+                            const RotationLines& lines, const std::function<void()>& show,
+                            const std::function<void()>& again) {
+    r.pickGame = r.pickGame < r.countAds ? r.pickGame + 1 : 1;
+    for (const XmlNode& node : games) {
+        if (ReadId(node) != r.pickGame) continue;
+        ReadChild(component, node, "Link", r.link);
+        if (r.link.find(PackageId()) != std::string::npos) {
+            Log::Info(lines.ownApp);
+            // A document whose every game is this app would restart for ever: one round is enough.
+            if (++r.restarts > r.countAds) {
+                Log::Info(lines.allOwnApp);
+                return;
+            }
+            again();
+            return;
+        }
+        ReadChild(component, node, "promoText", r.promoText);
+        if (!ReadChild(component, node, "thumbURL", r.thumbURL)) {
+            Log::Info("Thumb URL not found, may cause crash we break code");
+            return;
+        }
+        show();
+    }
+}
+
 }  // namespace bm

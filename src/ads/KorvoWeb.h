@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace bm {
 
@@ -27,6 +29,28 @@ public:
     /// Sets `out` to the text of the element's child `name`; without one, logs the error as
     /// `component`'s, leaves `out` as it was and returns false.
     static bool ReadChild(const Component& component, const XmlNode& node, const char* name, std::string& out);
+
+    /// A component's place in the maker's rotation of games and what it read of the picked one.
+    struct Rotation {
+        double& pickGame;  ///< the id shown last, shared by every component of its kind
+        int countAds;      ///< how many games the rotation holds
+        int& restarts;     ///< fetches started again because the picked game was this app
+        std::string& link;
+        std::string& promoText;
+        std::string& thumbURL;
+    };
+    /// The log lines a component writes when the picked game is this app, and when every game of
+    /// the rotation turned out to be.
+    struct RotationLines {
+        const char* ownApp;
+        const char* allOwnApp;
+    };
+    /// Moves the rotation on to the next game (1 after the last) and reads the game entries with
+    /// that id into `r`: an entry for this app calls `again` (fetch the document again, for the
+    /// next game), at most countAds times in a row; an entry with its picture address calls `show`.
+    static void PickNextGame(const Component& component, const std::vector<XmlNode>& games, Rotation r,
+                             const RotationLines& lines, const std::function<void()>& show,
+                             const std::function<void()>& again);
 };
 
 }  // namespace bm

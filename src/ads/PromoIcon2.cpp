@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kAndroidDocument = "/korvoworksads/kw_android_icon2.xml";
 constexpr const char* kIosDocument = "/korvoworksads/kw_ios_icon2.xml";
 
-
 void SetAlpha(GameObject* go, float alpha) {
     if (auto* g = go ? go->GetComponent<GroupAlpha>() : nullptr) g->alpha = alpha;
 }
@@ -86,27 +85,10 @@ void PromoIcon2::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
 }
 
 void PromoIcon2::ProcessGames(const std::vector<XmlNode>& nodes) {
-    pickGame = pickGame < countAds ? pickGame + 1 : 1;
-    for (const XmlNode& node : nodes) {
-        if (KorvoWeb::ReadId(node) != pickGame) continue;
-        KorvoWeb::ReadChild(*this, node, "Link", link);
-        if (link.find(KorvoWeb::PackageId()) != std::string::npos) {
-            Log::Info("korvo icon name matched");
-            // A document whose every game is this app would restart for ever: one round is enough.
-            if (++restarts > countAds) {
-                Log::Info("Korvo icon: every game of the rotation is this app; nothing to promote");
-                return;
-            }
-            StartRoutine(Fetch());
-            return;
-        }
-        KorvoWeb::ReadChild(*this, node, "promoText", promoText);
-        if (!KorvoWeb::ReadChild(*this, node, "thumbURL", thumbURL)) {
-            Log::Info("Thumb URL not found, may cause crash we break code");
-            return;
-        }
-        StartRoutine(ImageRoutine());
-    }
+    KorvoWeb::PickNextGame(
+        *this, nodes, {pickGame, countAds, restarts, link, promoText, thumbURL},
+        {"korvo icon name matched", "Korvo icon: every game of the rotation is this app; nothing to promote"},
+        [this] { StartRoutine(ImageRoutine()); }, [this] { StartRoutine(Fetch()); });
 }
 
 Routine PromoIcon2::ImageRoutine() {
