@@ -2,9 +2,19 @@
 // runs it, with the truck driven round. Run it the way the figures in bench/README-render.md
 // were taken:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/default/bench/GameLevelBench
-// BM_Menu draws the main menu over its live 3D backdrop. BENCH_ANTIALIAS=off|msaa2|msaa4|fxaa and
-// BENCH_SHADOWFILTER=hard|pcf try other drawing settings than content/settings.json's.
+// BM_Menu draws the main menu over its live 3D backdrop. BENCH_ANTIALIAS=off|msaa2|msaa4|fxaa,
+// BENCH_SHADOWFILTER=hard|pcf and BENCH_GROUNDTEXTURES=true|false try other drawing settings
+// than content/settings.json's.
+// BENCH_AB=KEY=A,B[;KEY=A,B] compares two values of drawing settings (keys under "render", e.g.
+// shadowFilter=hard,pcf) within one run: each level is drawn with them in turns of 30 frames,
+// ten turns each, and the median over the turns of each value's frame time is printed. On a
+// host whose speed drifts by half within minutes, a comparison inside one run holds where
+// separate runs do not. BENCH_LEVELS=2,9 limits it to some levels.
+#include <algorithm>
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "OffscreenStage.h"
 #include "platform/core/SceneManager.h"
@@ -26,6 +36,7 @@ benchstage::Stage& TheStage() {
         nlohmann::json render = nlohmann::json::object();
         if (const char* aa = std::getenv("BENCH_ANTIALIAS")) render["antialias"] = aa;
         if (const char* f = std::getenv("BENCH_SHADOWFILTER")) render["shadowFilter"] = f;
+        if (const char* g = std::getenv("BENCH_GROUNDTEXTURES")) render["groundTextures"] = std::string(g) == "true";
         if (!render.empty() && !bm::Settings::ApplyOverrideJson({{"render", render}}, "BENCH_*", error))
             std::fprintf(stderr, "%s\n", error.c_str());
         bm::Store::Instance().OpenInMemory();
@@ -112,10 +123,82 @@ void BM_Menu(benchmark::State& state) {
     benchstage::Report(state);
 }
 
+// A setting's value as JSON: true/false and numbers as such, anything else as a string.
+nlohmann::json SettingValue(const std::string& text) {
+    nlohmann::json v = nlohmann::json::parse(text, nullptr, false);
+    return v.is_discarded() ? nlohmann::json(text) : v;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int CompareSettings(const std::string& spec, int levels) {
+    // KEY=A,B[;KEY=A,B...]: every key takes its first value in one turn and its second in the other.
+    nlohmann::json turns[2] = {nlohmann::json::object(), nlohmann::json::object()};
+    std::string names[2];
+    std::stringstream pairs(spec);
+    for (std::string pair; std::getline(pairs, pair, ';');) {
+        const size_t eq = pair.find('='), comma = pair.find(',', eq == std::string::npos ? 0 : eq);
+        if (eq == std::string::npos || comma == std::string::npos) {
+            std::fprintf(stderr, "GameLevelBench: BENCH_AB wants KEY=A,B[;KEY=A,B], not \"%s\"\n", spec.c_str());
+            return 2;
+        }
+        const std::string key = pair.substr(0, eq);
+        const std::string values[2] = {pair.substr(eq + 1, comma - eq - 1), pair.substr(comma + 1)};
+        for (int v = 0; v < 2; ++v) {
+            turns[v][key] = SettingValue(values[v]);
+            names[v] += (names[v].empty() ? "" : " ") + key + "=" + values[v];
+        }
+    }
+    std::vector<int> which;
+    std::stringstream list(std::getenv("BENCH_LEVELS") ? std::getenv("BENCH_LEVELS") : "");
+    for (std::string n; std::getline(list, n, ',');) which.push_back(std::atoi(n.c_str()));
+    if (which.empty())
+        for (int level = 1; level <= levels; ++level) which.push_back(level);
+    benchstage::Stage& st = TheStage();
+    std::printf("median ms a frame: A = %s, B = %s\nlevel         A         B\n", names[0].c_str(), names[1].c_str());
+    for (int level : which) {
+        std::string error;
+        if (!StartLevel(level, &error)) {
+            std::fprintf(stderr, "GameLevelBench: level %d: %s\n", level, error.c_str());
+            return 1;
+        }
+        benchstage::SwitchOff();
+        for (int i = 0; i < 4 * 60; ++i) st.Frame();
+        bm::Input::HoldAxis("Vertical", 1);
+        bm::Input::HoldAxis("Horizontal", 1);
+        std::vector<double> times[2];
+        for (int turn = 0; turn < 20; ++turn) {
+            const int v = turn % 2;
+            if (!bm::Settings::ApplyOverrideJson({{"render", turns[v]}}, "BENCH_AB", error)) {
+                std::fprintf(stderr, "GameLevelBench: %s\n", error.c_str());
+                return 1;
+            }
+            // The first frames after a switch may build the new shaders.
+            for (int i = 0; i < 3; ++i) st.Frame();
+            bm::RenderSystem::Get().Finish();
+            // Frames overlap as in the game (one drawn while the next is prepared); the turn is
+            // timed as a whole.
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 30; ++i) st.Frame();
+            bm::RenderSystem::Get().Finish();
+            times[v].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 30);
+        }
+        bm::Input::HoldAxis("Vertical", 0);
+        bm::Input::HoldAxis("Horizontal", 0);
+        std::printf("%5d  %8.2f  %8.2f\n", level, Median(times[0]), Median(times[1]));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int levels = LevelCount();
+    if (const char* ab = std::getenv("BENCH_AB")) return CompareSettings(ab, levels);
     if (levels == 0) std::fprintf(stderr, "GameLevelBench: the game scene has no levels to draw\n");
     for (int level = 1; level <= levels; ++level)
         benchstage::TimedFrames(benchmark::RegisterBenchmark("BM_GameLevel", BM_GameLevel)->Arg(level));

@@ -222,11 +222,18 @@ PLAIN = {"Grass": [0.42, 0.6, 0.3, 1], "Asphalt": [0.3, 0.3, 0.32, 1], "Gravel":
          "Dirt": [0.55, 0.43, 0.3, 1]}
 
 
+# Textures soft enough to be read unfiltered (the grass under most of the screen); the road's
+# lines and the paths' stones need filtering to stay whole in the distance.
+NEAREST = {"Grass"}
+
+
 def textured(texture, tiles, color=(1, 1, 1, 1)):
     """A material drawing content/textures/TEXTURE.png `tiles` = [u, v] times across a face."""
     m = {"color": list(color), "texture": texture, "textureScale": list(tiles)}
     if texture in PLAIN:
         m["plainColor"] = PLAIN[texture]
+    if texture in NEAREST:
+        m["textureNearest"] = True
     return m
 
 

@@ -46,9 +46,11 @@ MaterialPtr Material::FromJson(const Json& j, std::string* error) {
             ok = Codec<Vector2>::Read(m->textureScale, it.value(), ctx);
         } else if (k == "plainColor") {
             ok = Codec<Color>::Read(m->plainColor, it.value(), ctx);
+        } else if (k == "textureNearest") {
+            ok = Codec<bool>::Read(m->textureNearest, it.value(), ctx);
         } else {
             return fail("unknown material key \"" + k +
-                        "\" (known: color, texture, textureOffset, textureScale, plainColor)");
+                        "\" (known: color, texture, textureOffset, textureScale, plainColor, textureNearest)");
         }
         if (!ok) return fail(k + ": " + ctx.error);
     }
@@ -108,6 +110,7 @@ Json Material::ToJson() const {
     o["textureOffset"] = Codec<Vector2>::Write(textureOffset);
     o["textureScale"] = Codec<Vector2>::Write(textureScale);
     if (plainColor.a > 0) o["plainColor"] = Codec<Color>::Write(plainColor);
+    if (textureNearest) o["textureNearest"] = true;
     return o;
 }
 

@@ -24,12 +24,16 @@ public:
     /// (render.groundTextures false): a texture over most of the screen is the software
     /// renderer's largest cost. Alpha 0 (the default): the texture is always drawn.
     Color plainColor{0, 0, 0, 0};
+    /// Reads the texture texel by texel, without mipmaps or filtering: for a soft texture (no
+    /// single-texel detail, which would sparkle in the distance) over much of the screen, where
+    /// the software renderer pays well under half of a filtered lookup's cost.
+    bool textureNearest = false;
 
     /// The shared material asset NAME (content/materials/NAME.json); nullptr with `error` set when
     /// the file is missing or damaged.
     static std::shared_ptr<Material> Load(const std::string& name, std::string* error = nullptr);
     /// A material from its JSON description ({"color": [r,g,b,a], "texture": "...", "textureOffset":
-    /// [u,v], "textureScale": [u,v], "plainColor": [r,g,b,a]}); nullptr with `error` naming the key when it is wrong.
+    /// [u,v], "textureScale": [u,v], "plainColor": [r,g,b,a], "textureNearest": bool}); nullptr with `error` naming the key when it is wrong.
     static std::shared_ptr<Material> FromJson(const Json& j, std::string* error = nullptr);
     /// Forgets the shared material assets (tests).
     static void ClearCache();

@@ -138,6 +138,17 @@ void main() {
 #ifdef SOFT_SHADOWS
     // The four texels round the point, each compared, blended by where the point lies between
     // their centres: a shadow's edge fades over a texel instead of stepping.
+#ifdef GATHER
+    // Clamped so the footprint stays inside the texels drawn this frame; the gather is aimed at
+    // the footprint's centre, so the sampler's rounding cannot pick its neighbour. Gathered in
+    // the order (0,1), (1,1), (1,0), (0,0).
+    vec2 p = clamp(s.xy * float(uShadowSize) - 0.5, vec2(uShadowTexels.xy), vec2(uShadowTexels.zw) - 0.004);
+    vec2 t = floor(p);
+    vec2 f = p - t;
+    vec4 d = textureGather(uShadowMap, (t + 1.0) / float(uShadowSize));
+    vec4 sunny = step(vec4(s.z), d);
+    vec2 rows = mix(sunny.wx, sunny.zy, f.x);
+#else
     vec2 p = s.xy * float(uShadowSize) - 0.5;
     vec2 f = fract(p);
     ivec2 t = ivec2(floor(p));
@@ -148,6 +159,7 @@ void main() {
                   texelFetch(uShadowMap, clamp(t + ivec2(1, 1), lo, hi), 0).r);
     vec4 sunny = step(vec4(s.z), d);
     vec2 rows = mix(sunny.xz, sunny.yw, f.x);
+#endif
     float lit = 1.0 - (1.0 - mix(rows.x, rows.y, f.y)) * step(s.z, 1.0);
 #else
     ivec2 texel = clamp(ivec2(s.xy * float(uShadowSize)), uShadowTexels.xy, uShadowTexels.zw);
@@ -270,6 +282,7 @@ struct GpuTexture {
 struct Group {
     GpuMesh* mesh = nullptr;
     GLuint texture = 0;
+    bool nearest = false;  // read through the unfiltered sampler (Material::textureNearest)
     bool transparent = false;
     bool castShadows = true;
     bool textured = false;
@@ -446,6 +459,7 @@ struct RenderSystem::Impl {
     // Frames sent to the driver and maybe not drawn yet, oldest first (see Draw).
     std::vector<GLsync> inFlight;
     GLuint whiteTexture = 0;
+    GLuint nearestSampler = 0;  // unfiltered, repeating: overrides a texture's own filtering where bound
 
     // Meshes by shape; capsules by their proportions as well. Model meshes by id and part.
     std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -539,10 +553,15 @@ bool RenderSystem::Impl::Attach(std::string* error) {
                      std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
         return false;
     }
+    // The soft shadow lookup reads its four texels in one gather where the context has it (the
+    // software renderer works out one footprint instead of four texel addresses, a third of the
+    // cost); elsewhere it fetches them one by one.
+    const bool gather = epoxy_is_desktop_gl() && epoxy_has_gl_extension("GL_ARB_texture_gather");
     for (int textured = 0; textured < 2; ++textured)
         for (int shadows = 0; shadows < 3; ++shadows) {
             std::string defs = std::string(textured ? "#define TEXTURED\n" : "") +
                                (shadows ? "#define SHADOWS\n" : "") + (shadows == 2 ? "#define SOFT_SHADOWS\n" : "");
+            if (shadows == 2 && gather) defs = "#extension GL_ARB_texture_gather : require\n#define GATHER\n" + defs;
             std::string vs = defs + kLitVertex, fs = defs + kLitFragment;
             LitProgram& p = lit[textured][shadows];
             p.id = BuildProgram(vs.c_str(), fs.c_str(), error);
@@ -587,6 +606,11 @@ bool RenderSystem::Impl::Attach(std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &nearestSampler);
+    glSamplerParameteri(nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     if (!ui.Attach(error)) return false;
     attached = true;
     return true;
@@ -608,6 +632,8 @@ void RenderSystem::Impl::Detach() {
     groups.clear();
     groupIndex.clear();
     glDeleteTextures(1, &whiteTexture);
+    glDeleteSamplers(1, &nearestSampler);
+    nearestSampler = 0;
     glDeleteBuffers(1, &instanceBuffer);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
@@ -762,15 +788,16 @@ void RenderSystem::Impl::Collect() {
         g.instances.clear();
         g.radius.clear();
     }
-    auto groupFor = [&](GpuMesh* mesh, GLuint tex, bool transparent, bool shadows, bool last) -> Group& {
+    auto groupFor = [&](GpuMesh* mesh, GLuint tex, bool nearest, bool transparent, bool shadows, bool last) -> Group& {
         uint64_t key = (reinterpret_cast<uintptr_t>(mesh) * 31u) ^ (static_cast<uint64_t>(tex) << 40) ^
-                       (transparent ? 1ull << 62 : 0) ^ (shadows ? 1ull << 63 : 0);
+                       (nearest ? 1ull << 61 : 0) ^ (transparent ? 1ull << 62 : 0) ^ (shadows ? 1ull << 63 : 0);
         auto it = groupIndex.find(key);
         if (it != groupIndex.end()) return groups[it->second];
         groupIndex[key] = groups.size();
         Group g;
         g.mesh = mesh;
         g.texture = tex;
+        g.nearest = nearest;
         g.transparent = transparent;
         g.castShadows = shadows;
         g.textured = tex != whiteTexture;
@@ -786,7 +813,8 @@ void RenderSystem::Impl::Collect() {
         GLuint tex = plain ? whiteTexture : TextureFor(mat->texture);
         const Color& colour = plain ? mat->plainColor : mat->color;
         bool transparent = colour.a < 0.999f;
-        Group& g = groupFor(mesh, tex, transparent, castShadows && !transparent && !plane, plane);
+        Group& g = groupFor(mesh, tex, !plain && mat->texture && mat->textureNearest, transparent,
+                            castShadows && !transparent && !plane, plane);
         g.radius.push_back(radius);
         Instance& in = g.instances.emplace_back();
         std::memcpy(in.model, m.m, sizeof in.model);
@@ -835,7 +863,7 @@ void RenderSystem::Impl::Collect() {
     for (Particles* p : Particles::Live()) {
         if (!p->IsActiveAndEnabled() || p->pieces().empty()) continue;
         if (!cube) cube = MeshFor(MeshShape::box, Vector3::One());
-        Group& g = groupFor(cube, whiteTexture, false, false, false);
+        Group& g = groupFor(cube, whiteTexture, false, false, false, false);
         for (const auto& piece : p->pieces()) {
             float s = p->SizeAt(piece.age);
             if (s <= 0) continue;
@@ -979,11 +1007,13 @@ void RenderSystem::Impl::DrawGroups(Run run, bool transparent, int textured) {
             if (!depthOnly) {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, g.texture);
+                glBindSampler(0, g.nearest ? nearestSampler : 0);
             }
             glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(g.count[pass]));
             ++stats.drawCalls;
         }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
 }
 

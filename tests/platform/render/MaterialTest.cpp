@@ -97,12 +97,18 @@ TEST_F(MaterialTest, TextureOffsetScrollsTheMainTexture) {
 }
 
 TEST_F(MaterialTest, InlineMaterialsReadEveryKey) {
-    LoadScene(SceneWith(R"([ { "color": [0, 1, 0], "textureOffset": [0.25, 0.5] }, null ])"));
+    LoadScene(SceneWith(R"([ { "color": [0, 1, 0], "textureOffset": [0.25, 0.5] }, null,
+                             { "plainColor": [0.4, 0.6, 0.3, 1], "textureNearest": true } ])"));
     MeshRenderer* r = Renderer("Road");
-    ASSERT_EQ(r->materials.size(), 2u);
+    ASSERT_EQ(r->materials.size(), 3u);
     EXPECT_EQ(r->materials[0]->color, (Color{0, 1, 0, 1})) << "alpha defaults to 1";
     EXPECT_EQ(r->materials[0]->textureOffset, (Vector2{0.25f, 0.5f}));
+    EXPECT_FALSE(r->materials[0]->textureNearest) << "filtered unless asked";
     EXPECT_EQ(r->materials[1], nullptr);
+    EXPECT_EQ(r->materials[2]->plainColor, (Color{0.4f, 0.6f, 0.3f, 1}));
+    EXPECT_TRUE(r->materials[2]->textureNearest);
+    EXPECT_EQ(r->materials[2]->ToJson()["textureNearest"], true) << "the dump keeps it";
+    EXPECT_TRUE(r->materials[2]->Clone()->textureNearest) << "an instance keeps it";
 }
 
 TEST_F(MaterialTest, TheDumpNamesSharedAssetsAndSpellsOutInstances) {
@@ -125,6 +131,7 @@ TEST_F(MaterialTest, ABadMaterialStopsTheSceneWithAMessageNamingIt) {
         {R"([ "Broken" ])", "Broken.json: bad JSON"},
         {R"([ "Odd" ])", "unknown material key \"colour\""},
         {R"([ { "color": "red" } ])", "color: expected an array"},
+        {R"([ { "textureNearest": "yes" } ])", "textureNearest: "},
         {R"([ { "texture": "NoSuchPicture" } ])", "texture \"NoSuchPicture\" not found"},
         {R"([ 12 ])", "a material must be an object or an asset name"},
         {R"("Asphalt")", "expected an array"},

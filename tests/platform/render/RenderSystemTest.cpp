@@ -229,38 +229,46 @@ TEST_F(RenderTest, AShadowMovesWithItsCaster) {
 }
 
 TEST_F(RenderTest, ShadowEdgesFadeOverAFewPixelsWithTheSoftFilterAndStepWithoutIt) {
-    // Sun straight down; a slab over x < 0 throws a shadow whose edge runs along z at x = 0. The
-    // camera, low and close, sees the edge so near that one shadow texel (7 cm) spans several
-    // pixels. Along a row across the edge the ground goes from shadow to sun.
+    // Sun straight down; a slab over x < 0 throws a shadow whose edge runs along z at x = 0, and
+    // a second one, over z > 0.9 on the right, an edge running along x. The camera, low and
+    // close, sees the edges so near that one shadow texel (7 cm) spans several pixels. Across
+    // each edge the ground goes from shadow to sun; both directions must blend the same way.
     LoadScene(R"({ "scene": "SoftEdge", "objects": [
         { "name": "Camera", "position": [0.3, 1.2, -0.2], "euler": [60, 0, 0], "components": [ { "type": "Camera" } ] },
         { "name": "Settings", "components": [ { "type": "RenderSettings", "ambientColor": [0.1, 0.1, 0.1, 1] } ] },
         { "name": "Sun", "euler": [90, 0, 0], "components": [ { "type": "Light" } ] },
         { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [20, 1, 20] } ] },
         { "name": "Slab", "position": [-1.5, 2, 0.5], "components": [
+            { "type": "MeshRenderer", "shape": "box", "size": [3, 0.1, 3] } ] },
+        { "name": "Slab2", "position": [1.85, 2, 2.4], "components": [
             { "type": "MeshRenderer", "shape": "box", "size": [3, 0.1, 3] } ] } ] })");
     Step();
     Camera* cam = Camera::Main();
     ASSERT_NE(cam, nullptr);
     const nlohmann::json saved = Settings::All();
+    // Lumas of the pixels along the ground from `shade` (0.4 m inside a shadow) to `sun` (0.4 m
+    // out), each pixel once.
+    auto line = [&](const Picture& p, Vector3 shade, Vector3 sun) {
+        std::vector<float> row;
+        int lastX = -1, lastY = -1;
+        for (int i = 0; i <= 400; ++i) {
+            const Vector3 at = cam->WorldToScreenPoint(shade + (sun - shade) * (i / 400.0f));
+            if (int(at.x) == lastX && int(at.y) == lastY) continue;
+            lastX = int(at.x), lastY = int(at.y);
+            row.push_back(p.At(lastX, lastY).Luma());
+        }
+        return row;
+    };
     auto shoot = [&](const char* filter) {
         nlohmann::json all = saved.is_object() ? saved : nlohmann::json::object();
         all["render"]["shadowFilter"] = filter;
         Settings::Set(all);
         Picture p = Shoot(std::string("shadow_edge_") + filter);
-        // Lumas of the pixel row through z = 0.5, from 0.4 m inside the shadow to 0.4 m out.
-        const Vector3 from = cam->WorldToScreenPoint({-0.4f, 0, 0.5f}), to = cam->WorldToScreenPoint({0.4f, 0, 0.5f});
-        std::vector<float> row;
-        for (int x = int(from.x); x <= int(to.x); ++x) row.push_back(p.At(x, int(from.y)).Luma());
-        return row;
+        return std::vector<std::vector<float>>{line(p, {-0.4f, 0, 0.5f}, {0.4f, 0, 0.5f}),
+                                               line(p, {0.6f, 0, 1.3f}, {0.6f, 0, 0.5f})};
     };
-    const std::vector<float> soft = shoot("pcf"), hard = shoot("hard");
+    const auto soft = shoot("pcf"), hard = shoot("hard");
     Settings::Set(saved);
-    ASSERT_GT(soft.size(), 8u);
-    for (const auto* row : {&soft, &hard}) {
-        EXPECT_LT(row->front(), 0.3f) << "inside the shadow";
-        EXPECT_GT(row->back(), 0.8f) << "in the sun";
-    }
     // Pixels between shadow and sun, well clear of both (a quarter of the step from each).
     auto between = [](const std::vector<float>& row) {
         const float lo = row.front(), hi = row.back(), slack = 0.25f * (hi - lo);
@@ -268,10 +276,19 @@ TEST_F(RenderTest, ShadowEdgesFadeOverAFewPixelsWithTheSoftFilterAndStepWithoutI
         for (float l : row) n += l > lo + slack && l < hi - slack;
         return n;
     };
-    EXPECT_GE(between(soft), 2) << "the soft edge fades over more than a pixel";
-    EXPECT_EQ(between(hard), 0) << "the hard edge steps from shadow to sun";
-    // And the fade only ever brightens towards the sun.
-    for (size_t i = 1; i < soft.size(); ++i) EXPECT_GE(soft[i], soft[i - 1] - 0.02f) << "pixel " << i;
+    for (int edge = 0; edge < 2; ++edge) {
+        SCOPED_TRACE(edge == 0 ? "edge along z" : "edge along x");
+        ASSERT_GT(soft[edge].size(), 8u);
+        for (const auto* row : {&soft[edge], &hard[edge]}) {
+            EXPECT_LT(row->front(), 0.3f) << "inside the shadow";
+            EXPECT_GT(row->back(), 0.8f) << "in the sun";
+        }
+        EXPECT_GE(between(soft[edge]), 2) << "the soft edge fades over more than a pixel";
+        EXPECT_EQ(between(hard[edge]), 0) << "the hard edge steps from shadow to sun";
+        // And the fade only ever brightens towards the sun.
+        for (size_t i = 1; i < soft[edge].size(); ++i)
+            EXPECT_GE(soft[edge][i], soft[edge][i - 1] - 0.02f) << "pixel " << i;
+    }
 }
 
 TEST_F(RenderTest, TheSkyGradientRunsFromTheHorizonColourUpToTheZenithColour) {
@@ -420,6 +437,34 @@ TEST_F(RenderTest, GroundTexturesGiveWayToTheirPlainColourWhenTheSettingsLeaveTh
             EXPECT_TRUE(l.g > 0.6f && l.r < 0.3f) << "plain: green";
     }
     Settings::Set(saved);
+    Texture::ClearCache();
+}
+
+// A material reading its texture unfiltered shows each texel as a block with hard edges; another
+// material on the same texture, drawn in the same frame, keeps its filtering.
+TEST_F(RenderTest, ANearestMaterialShowsTexelsUnfilteredAndLeavesOthersFiltered) {
+    ProvideStripes();
+    LoadScene(Scene(R"(
+        { "name": "Sun", "components": [ { "type": "Light", "shadows": false } ] },
+        { "name": "Nearest", "position": [-0.6, 0, 0], "components": [ { "type": "MeshRenderer", "shape": "quad",
+            "materials": [ { "texture": "test-stripes", "textureNearest": true } ] } ] },
+        { "name": "Smooth", "position": [0.6, 0, 0], "components": [ { "type": "MeshRenderer", "shape": "quad",
+            "materials": [ { "texture": "test-stripes" } ] } ] })"));
+    Camera* cam = Camera::Main();
+    Picture p = Shoot("texture_nearest");
+    // Pixels blending the red and the blue texel, along a row through the middle of each quad
+    // (the stripes repeat, so each row crosses red to blue and blue to red).
+    auto blended = [&](float centre) {
+        const Vector3 from = cam->WorldToScreenPoint({centre - 0.45f, 0, 0}), to = cam->WorldToScreenPoint({centre + 0.45f, 0, 0});
+        int n = 0;
+        for (int x = int(from.x); x <= int(to.x); ++x) {
+            const Rgb c = p.At(x, int(from.y));
+            n += c.r > 0.25f && c.r < 0.75f && c.b > 0.25f && c.b < 0.75f;
+        }
+        return n;
+    };
+    EXPECT_EQ(blended(-0.6f), 0) << "nearest: red and blue meet without a blend";
+    EXPECT_GE(blended(0.6f), 4) << "filtered: the texels blend across their boundary";
     Texture::ClearCache();
 }
 
