@@ -92,7 +92,9 @@ void Camera::UpdateFollow(float blend, float lookBlend) {
     // Only the heading turns the offset, so the view does not roll or pitch with the vehicle.
     Quaternion heading = Quaternion::Euler(0, tt->eulerAngles().y, 0);
     Vector3 goal = centre + heading * (followOffset * reach);
-    Vector3 pos = Vector3::LerpUnclamped(transform()->position(), goal, std::clamp(blend, 0.0f, 1.0f));
+    // The first frame after the camera is switched on (a level starting) puts it in place at
+    // once: catching up from wherever the scene left it would swoop in over the first seconds.
+    Vector3 pos = aimed_ ? Vector3::LerpUnclamped(transform()->position(), goal, std::clamp(blend, 0.0f, 1.0f)) : goal;
     transform()->SetPosition(pos);
     Vector3 aim = centre + followLookOffset;
     look_ = aimed_ ? Vector3::LerpUnclamped(look_, aim, std::clamp(lookBlend, 0.0f, 1.0f)) : aim;

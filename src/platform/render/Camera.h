@@ -62,7 +62,7 @@ private:
     void UpdateFollow(float blend, float lookBlend);
     bool live_ = false;
     Vector3 look_;
-    bool aimed_ = false;  // look_ holds an aim; the first follow frame after enabling snaps it
+    bool aimed_ = false;  // look_ holds an aim; the first follow frame after enabling snaps it and the position
 };
 
 }  // namespace bm

@@ -115,6 +115,23 @@ TEST_F(CameraTest, SmoothedFollowingClosesTheSameShareOfTheGapEachSecond) {
     EXPECT_NEAR(Find("Cam")->transform()->position().x, 14 - 10 * std::exp(-1.0f), 0.05f);
 }
 
+TEST_F(CameraTest, ACameraSwitchedOnStartsInPlaceThenCatchesUpSmoothly) {
+    // A level's camera starts wherever the scene put it (the origin here); its first frame puts
+    // it behind the truck at once instead of swooping in.
+    LoadScene(Chase("2"));
+    Step();
+    Transform* cam = Find("Cam")->transform();
+    ExpectNear(cam->position(), {4, 3, 0});
+    Find("Truck")->transform()->SetPosition({20, 0, 0});
+    Step();
+    EXPECT_LT(cam->position().x, 5.0f) << "after that it catches up gradually";
+    // Switched off and on again (the next level), it starts in place once more.
+    Find("Cam")->SetActive(false);
+    Find("Cam")->SetActive(true);
+    Step();
+    ExpectNear(cam->position(), {14, 3, 0});
+}
+
 constexpr const char* kAim = R"({ "scene": "C", "objects": [
     { "name": "Truck", "position": [0, 0, 0] },
     { "name": "Cam", "components": [ { "type": "Camera", "follow": "Truck", "followOffset": [0, 3, -6],
