@@ -66,12 +66,12 @@ def panel(name, children, active=False, color=DARK):
 
 def reward_button(path, caption, kind, position):
     """A button offering a rewarded video; the ad mediator shows its Child while one is ready."""
+    from gamescene import ui
     name = path.rsplit("/", 1)[1]
-    return obj(name, [rect(320, 64), {"type": "RewardButton", "myRewardType": kind,
+    return obj(name, [rect(340, 72), {"type": "RewardButton", "myRewardType": kind,
                                       "child": {"ref": path + "/Child"}}], [
-        obj("Child", [rect(320, 64), image(YELLOW), {"type": "Button", "onClick": [
-            call(path, "RewardButton", "btnOnClick")]}],
-            [label(caption, 320, 64, 26, DARK)], active=False),
+        ui.button("Child", caption, [0, 0, 0], [call(path, "RewardButton", "btnOnClick")], w=340, h=72,
+                  color=ui.YELLOW, size=26, glyph="play", text_color=ui.INK, active=False),
     ], position=position)
 
 

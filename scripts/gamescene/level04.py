@@ -3,6 +3,7 @@ through the zoo gate into their enclosure and parks in its unloading bay; once t
 they walk their rounds, stopping to rest, and the level ends when the hippo has swum across its
 pond."""
 from gamescene.common import *
+from gamescene import ui
 import math
 
 from gamescene.zoo import animal, path
@@ -18,6 +19,16 @@ def fence(name, start, end, color=[0.55, 0.4, 0.25, 1]):
     yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
     return box(name, [0.15, 0.9, length], color, [(x0 + x1) / 2, 0.45, (z0 + z1) / 2], euler=[0, yaw, 0],
                collider=False)
+
+
+def speech_box(name, speaker, color, position):
+    """A rounded speech box, the speaker's name on a tab at its top left; DialougeSystem3D types
+    the line into its Text and shows it while that person speaks."""
+    return obj(name, [rect(560, 110), ui.shape(color, 24, shadow=14, gradient=0.06, raycastTarget=False)], [
+        obj("Text", [rect(520, 80), ui.text("", 26, ui.INK, title=True)], position=[0, -6, 0]),
+        obj("Speaker", [rect(150, 34), ui.shape(ui.PANEL, 17, raycastTarget=False)],
+            [ui.label(speaker, 150, 34, 20, ui.WHITE)], position=[-190, 55, 0]),
+    ], position=position, active=False)
 
 
 def build():
@@ -40,14 +51,11 @@ def build():
                            ["They are loaded on the truck.", "On my way to the enclosure!"]),
          "contBtn": D + "/Continue"},
     ], [
-        obj("Box1", [rect(560, 100), image([0.95, 0.9, 0.75, 0.95], raycastTarget=False)],
-            [obj("Text", [rect(540, 90), text("", 26, [0.1, 0.1, 0.1, 1])])], position=[-330, 125, 0],
-            active=False),
-        obj("Box2", [rect(560, 100), image([0.8, 0.9, 1.0, 0.95], raycastTarget=False)],
-            [obj("Text", [rect(540, 90), text("", 26, [0.1, 0.1, 0.1, 1])])], position=[330, 125, 0],
-            active=False),
-        button("Continue", "Continue", [480, -300, 0], [call(D, "DialougeSystem3D", "Continue")], w=200,
-               color=GREEN, active=False),
+        speech_box("Box1", "Keeper", [1.0, 0.95, 0.84, 0.97], [-330, 125, 0]),
+        speech_box("Box2", "Driver", [0.88, 0.94, 1.0, 0.97], [330, 125, 0]),
+        # Bottom centre, between the wheel and the pedals.
+        ui.button("Continue", "Continue", [0, 24, 0], [call(D, "DialougeSystem3D", "Continue")], w=240,
+                  color=ui.GREEN, glyph="play", active=False, place="bottom"),
     ])
 
     def character(name, color, position):

@@ -175,7 +175,6 @@ TEST_F(AnalyticsDeliveryTest, APlaythroughArrivesSignedOnceThePolicyIsAgreed) {
 
 TEST_F(AnalyticsDeliveryTest, WithTheCollectorOffTheEventsArriveAtTheNextRun) {
     Store::Instance().SetInt("PolicyAgreed", 1);
-    int port = collector->Port();
     std::string url = collector->Url();
     collector->Stop();
     PointAt(url);
@@ -187,12 +186,14 @@ TEST_F(AnalyticsDeliveryTest, WithTheCollectorOffTheEventsArriveAtTheNextRun) {
     EXPECT_TRUE(Log::Contains("events stay queued"));
     AnalyticsService::Shutdown();
 
+    // The next run finds the collector up again, on a port of its own: taking the old one back
+    // could race another process for it.
     LocalCollector::Options o;
-    o.port = port;
     o.secrets[Settings::String("/analytics/gameAnalytics/gameKey")] =
         Settings::String("/analytics/gameAnalytics/secretKey");
     collector = std::make_unique<LocalCollector>(o);
     ASSERT_TRUE(collector->Start());
+    PointAt(collector->Url());
     AnalyticsService::Start();  // the next run
     EXPECT_EQ(AnalyticsService::Outbox().Count(), static_cast<std::int64_t>(kPlaythrough.size()));
     ASSERT_TRUE(collector->WaitForEvents(kPlaythrough.size(), 10));
