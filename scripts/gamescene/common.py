@@ -219,7 +219,7 @@ def mat(color):
 # The plain colour of each ground texture, drawn instead of it when the settings leave ground
 # textures out (render.groundTextures).
 PLAIN = {"Grass": [0.42, 0.6, 0.3, 1], "Asphalt": [0.3, 0.3, 0.32, 1], "Gravel": [0.6, 0.58, 0.54, 1],
-         "Dirt": [0.55, 0.43, 0.3, 1]}
+         "Dirt": [0.55, 0.43, 0.3, 1], "Sand": [0.76, 0.68, 0.51, 1]}
 
 
 # Textures soft enough to be read unfiltered (the grass under most of the screen); the road's

@@ -18,6 +18,23 @@ THINGS = [
 GROW = 1.15  # a slot is a little larger than its object: the snap grows it with a bounce
 
 
+def sandpit():
+    """The playground's sand, edged with low timber boards, a bench at its back."""
+    sand = obj("Sand", [{"type": "MeshRenderer", "shape": "box", "castShadows": False,
+                         "materials": [textured("Sand", [4, 3.5])]}], position=[CX, 0.0, 32], scale=[16, 0.03, 14])
+    wood = [0.55, 0.38, 0.22, 1]
+    edges = [box("EdgeN", [16.6, 0.25, 0.3], wood, [CX, 0.12, 39.15], collider=False),
+             box("EdgeS", [16.6, 0.25, 0.3], wood, [CX, 0.12, 24.85], collider=False),
+             box("EdgeW", [0.3, 0.25, 14], wood, [CX - 8.15, 0.12, 32], collider=False),
+             box("EdgeE", [0.3, 0.25, 14], wood, [CX + 8.15, 0.12, 32], collider=False)]
+    bench = obj("Bench", [], [box("Seat", [3, 0.12, 0.7], wood, [0, 0.5, 0], collider=False),
+                              box("Back", [3, 0.6, 0.1], wood, [0, 0.85, 0.32], collider=False),
+                              box("LegL", [0.12, 0.5, 0.6], [0.25, 0.25, 0.28, 1], [-1.3, 0.25, 0], collider=False),
+                              box("LegR", [0.12, 0.5, 0.6], [0.25, 0.25, 0.28, 1], [1.3, 0.25, 0], collider=False)],
+                position=[CX, 0, 40.4])
+    return obj("Sandpit", [], [sand] + edges + [bench])
+
+
 def build():
     L = "Level13"
     cam = {"ref": L + "/Camera", "component": "Camera"}
@@ -48,7 +65,7 @@ def build():
          "missionObjectives": [{"objectiveBriefing": b, "onObjectiveComplete": []} for b in briefings]},
     ], [
         obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 14, 20], euler=[55, 0, 0]),
-        box("Sand", [16, 0.03, 14], [0.9, 0.8, 0.55, 1], [CX, 0.0, 32], collider=False),
+        sandpit(),
         obj("Markers", [], markers),
         obj("Slots", [], slots),
         obj("Things", [], things),
