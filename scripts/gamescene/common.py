@@ -197,14 +197,15 @@ def canvas():
                       glyph="replay"),
             ui.button("MainMenu", "Main menu", [0, -154, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
-            reward_button("Canvas/LevelComplete/DoubleCoins", "Double coins (video)", "DOUBLECOINS", [0, -250, 0]),
-        ], height=550),
+            # Under the box: while no video is ready it is hidden and leaves no gap in the box.
+            reward_button("Canvas/LevelComplete/DoubleCoins", "Double coins (video)", "DOUBLECOINS", [0, -285, 0]),
+        ], height=470),
         screen("GameOver", "Time is up!", ui.RED, "clock", [
-            ui.button("Replay", "Replay", [0, 20, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE, glyph="replay"),
-            ui.button("MainMenu", "Main menu", [0, -75, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
+            ui.button("Replay", "Replay", [0, 40, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE, glyph="replay"),
+            ui.button("MainMenu", "Main menu", [0, -55, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
-            reward_button("Canvas/GameOver/Continue", "Continue (video)", "CONTINUE", [0, -170, 0]),
-        ], height=500),
+            reward_button("Canvas/GameOver/Continue", "Continue (video)", "CONTINUE", [0, -205, 0]),
+        ], height=390),
         # Drawn last, over everything; it never takes presses, even while it is dark.
         obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]),
     ])

@@ -22,7 +22,7 @@ void LevelResultText::Bind(TypeBuilder<LevelResultText>& t) {
 std::string LevelResultText::Line(int level, int lastLevel, double seconds) {
     const long whole = std::lround(std::max(0.0, seconds));
     const std::string time = fmt::format("{}:{:02}", whole / 60, whole % 60);
-    if (level >= lastLevel) return "The zoo is finished! Opening day in " + time;
+    if (level >= lastLevel) return "The zoo is finished! Opening day took " + time;
     return "Finished in " + time;
 }
 

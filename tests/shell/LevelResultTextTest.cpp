@@ -19,7 +19,7 @@ TEST_F(LevelResultTextTest, LinesGiveMinutesAndSecondsAndTheLastLevelSaysTheZooI
         const char* line;
     } cases[] = {
         {1, 0, "Finished in 0:00"},     {3, 83.4, "Finished in 1:23"},
-        {14, 59.6, "Finished in 1:00"}, {15, 245, "The zoo is finished! Opening day in 4:05"},
+        {14, 59.6, "Finished in 1:00"}, {15, 245, "The zoo is finished! Opening day took 4:05"},
         {2, -3, "Finished in 0:00"},
     };
     for (const Case& c : cases) EXPECT_EQ(LevelResultText::Line(c.level, 15, c.seconds), c.line) << c.level;
