@@ -4,7 +4,7 @@
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/default/bench/GameLevelBench
 // BM_Menu draws the main menu over its live 3D backdrop. BENCH_ANTIALIAS=off|msaa2|msaa4|fxaa,
 // BENCH_SHADOWFILTER=hard|pcf and BENCH_GROUNDTEXTURES=true|false try other drawing settings
-// than content/settings.json's.
+// than content/settings.json's; BENCH_SHADOW=N another shadow map size.
 // BENCH_AB=KEY=A,B[;KEY=A,B] compares two values of drawing settings (keys under "render", e.g.
 // shadowFilter=hard,pcf) within one run: each level is drawn with them in turns of 30 frames,
 // ten turns each, and the median over the turns of each value's frame time is printed. On a
@@ -40,7 +40,9 @@ benchstage::Stage& TheStage() {
         if (!render.empty() && !bm::Settings::ApplyOverrideJson({{"render", render}}, "BENCH_*", error))
             std::fprintf(stderr, "%s\n", error.c_str());
         bm::Store::Instance().OpenInMemory();
-        return benchstage::Stage(kContent);
+        benchstage::Stage stage(kContent);
+        if (const char* n = std::getenv("BENCH_SHADOW")) bm::RenderSystem::Get().SetShadowMapSize(std::atoi(n));
+        return stage;
     }();
     return s;
 }

@@ -31,12 +31,12 @@ TEST_F(HudLayoutTest, NoTwoHudElementsOverlapOnAnyWindowShape) {
     // Everything that can show at once, shown; the control choice open where it slides to.
     for (const char* path : {"Canvas/HUD/Briefing", "Canvas/HUD/TimerBG", "Canvas/HUD/SettingButton"})
         Find(path)->SetActive(true);
-    Find("Canvas/ControlPanel")->transform()->SetLocalPosition({0, 200, 0});
+    Find("Canvas/ControlDock/ControlPanel")->transform()->SetLocalPosition({0, 200, 0});
     const std::vector<std::string> paths = {"Canvas/HUD/PauseButton",    "Canvas/HUD/HelpButton",
                                             "Canvas/HUD/SettingButton",  "Canvas/HUD/Progress",
                                             "Canvas/HUD/Briefing",       "Canvas/HUD/TimerBG",
                                             "Canvas/HUD/Steering/Wheel", "Canvas/HUD/Steering/Accelerate",
-                                            "Canvas/HUD/Steering/Brake", "Canvas/ControlPanel"};
+                                            "Canvas/HUD/Steering/Brake", "Canvas/ControlDock/ControlPanel"};
     struct Shape {
         int w, h;
     } shapes[] = {{1024, 768}, {1280, 720}, {2532, 1170}, {1170, 2532}};
@@ -49,6 +49,15 @@ TEST_F(HudLayoutTest, NoTwoHudElementsOverlapOnAnyWindowShape) {
                 ASSERT_TRUE(a && b);
                 EXPECT_FALSE(Overlap(*a, *b)) << paths[i] << " and " << paths[j];
             }
+    }
+    // Closed, the control choice waits wholly above the top edge, also on an upright screen.
+    Find("Canvas/ControlDock/ControlPanel")->transform()->SetLocalPosition({0, 750, 0});
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen::SetSize(s.w, s.h);
+        auto closed = UILayout::ScreenRectOf(Find("Canvas/ControlDock/ControlPanel"));
+        ASSERT_TRUE(closed);
+        EXPECT_LE(closed->y + closed->height, 0) << "the closed control choice shows";
     }
 }
 
