@@ -31,7 +31,8 @@ namespace {
 // Lighting and fog are worked out per vertex: the software renderer's cost is in the pixels,
 // and the shapes are flat-faced boxes or smooth primitives where this looks the same. The pixel
 // shader is left with the shadow texel fetches (and a texture lookup for textured materials).
-// Variants: TEXTURED, SHADOWS (with SOFT_SHADOWS: four texels blended).
+// Variants: TEXTURED, SHADOWS (with SOFT_SHADOWS: four texels blended, read in one gather with
+// GATHER).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
