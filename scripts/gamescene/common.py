@@ -196,6 +196,12 @@ def canvas():
             # Filled by the LevelResultText on Managers: the time taken, or that the zoo is finished.
             obj("Result", [rect(560, 44), ui.text("", 26, ui.MUTED, title=True)], position=[0, 100, 0]),
             ui.button("Next", "Next", [0, 30, 0], [gm("btn_Next")], w=340, h=80, color=ui.GREEN, glyph="forward"),
+            # In Next's place after the last level (shown by the LevelResultText).
+            obj("Finale", [rect(420, 80), ui.shape(ui.YELLOW, 40, shadow=10, gradient=0.2, raycastTarget=False)], [
+                ui.icon_obj("StarL", "star", 50, 80, 34, ui.INK, position=[-165, 0, 0]),
+                ui.label("Zoo complete!", 300, 80, 32, ui.INK),
+                ui.icon_obj("StarR", "star", 50, 80, 34, ui.INK, position=[165, 0, 0]),
+            ], position=[0, 30, 0], active=False),
             ui.button("Replay", "Replay", [0, -62, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE,
                       glyph="replay"),
             ui.button("MainMenu", "Main menu", [0, -154, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,

@@ -16,6 +16,7 @@ namespace bm {
 void LevelResultText::Bind(TypeBuilder<LevelResultText>& t) {
     FIELD(t, text);
     FIELD(t, lastLevel);
+    FIELD(t, finale);
     t.Check("lastLevel", "must be at least 1", [](const LevelResultText& r) { return r.lastLevel >= 1; });
 }
 
@@ -35,7 +36,9 @@ void LevelResultText::Frame() {
     Text* t = text.Get();
     if (!t || shown_ || !t->gameObject()->activeInHierarchy()) return;
     shown_ = true;
-    t->text = Line(Preferences::Instance().Level(), lastLevel, Time::time - startedAt_);
+    const int level = Preferences::Instance().Level();
+    t->text = Line(level, lastLevel, Time::time - startedAt_);
+    if (GameObject* f = finale.Get()) f->SetActive(level >= lastLevel);
 }
 
 }  // namespace bm

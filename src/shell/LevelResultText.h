@@ -13,8 +13,9 @@ class LevelResultText : public Component {
 public:
     static void Bind(TypeBuilder<LevelResultText>& t);
 
-    Ref<Text> text;     ///< the result line, on (or under) the level-complete panel
-    int lastLevel = 1;  ///< number of the game's last level
+    Ref<Text> text;          ///< the result line, on (or under) the level-complete panel
+    int lastLevel = 1;       ///< number of the game's last level
+    Ref<GameObject> finale;  ///< optional: shown with the line on the last level (where Next is hidden), else hidden
 
     /// The line for a level of `level` finished after `seconds` of game time.
     static std::string Line(int level, int lastLevel, double seconds);

@@ -45,5 +45,25 @@ TEST_F(LevelResultTextTest, ThePanelShowsTheGameTimeSinceTheLevelStartedPausesLe
     EXPECT_EQ(result->text, "Finished in 0:30");
 }
 
+TEST_F(LevelResultTextTest, TheFinaleShowsOnlyWhenTheLastLevelIsDone) {
+    for (int level : {14, 15}) {
+        SCOPED_TRACE(level);
+        Engine::ResetWorld();
+        Preferences::Instance().SetLevel(level);
+        LoadScene(R"({"scene": "S", "objects": [
+            {"name": "Managers", "components": [{"type": "LevelResultText", "lastLevel": 15,
+                                                 "text": {"ref": "Canvas/Done/Result", "component": "Text"},
+                                                 "finale": "Canvas/Done/Finale"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Done", "active": false, "children": [
+                    {"name": "Result", "components": [{"type": "UIRect"}, {"type": "Text"}]},
+                    {"name": "Finale", "active": false}]}]}]})");
+        Step();
+        Find("Canvas/Done")->SetActive(true);
+        Step();
+        EXPECT_EQ(Find("Canvas/Done/Finale")->activeSelf(), level == 15);
+    }
+}
+
 }  // namespace
 }  // namespace bm::test
