@@ -19,7 +19,7 @@ GROW = 1.15  # a slot is a little larger than its object: the snap grows it with
 
 
 def sandpit():
-    """The playground's sand, edged with low timber boards, a bench at its back."""
+    """The playground's sand, edged with low timber boards, a bench at its side."""
     sand = obj("Sand", [{"type": "MeshRenderer", "shape": "box", "castShadows": False,
                          "materials": [textured("Sand", [4, 3.5])]}], position=[CX, 0.0, 32], scale=[16, 0.03, 14])
     wood = [0.55, 0.38, 0.22, 1]
@@ -31,7 +31,7 @@ def sandpit():
                               box("Back", [3, 0.6, 0.1], wood, [0, 0.85, 0.32], collider=False),
                               box("LegL", [0.12, 0.5, 0.6], [0.25, 0.25, 0.28, 1], [-1.3, 0.25, 0], collider=False),
                               box("LegR", [0.12, 0.5, 0.6], [0.25, 0.25, 0.28, 1], [1.3, 0.25, 0], collider=False)],
-                position=[CX, 0, 40.4])
+                position=[CX + 9.6, 0, 34], euler=[0, 90, 0])
     return obj("Sandpit", [], [sand] + edges + [bench])
 
 
@@ -64,7 +64,7 @@ def build():
                      call("Canvas/HUD/Steering", "GameObject", "SetActive", False)],
          "missionObjectives": [{"objectiveBriefing": b, "onObjectiveComplete": []} for b in briefings]},
     ], [
-        obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 14, 20], euler=[55, 0, 0]),
+        obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 11, 23], euler=[55, 0, 0]),
         sandpit(),
         obj("Markers", [], markers),
         obj("Slots", [], slots),
