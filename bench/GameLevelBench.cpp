@@ -67,6 +67,23 @@ int LevelCount() {
     return levels ? static_cast<int>(levels->Levels.size()) : 0;
 }
 
+// Starts the level and plays out its briefing and the three-second fade from black (the fade's
+// full-screen blend is a start-up cost, not the level's); then the truck drives round in a tight
+// circle near its start, so the view moves but the level never ends, however many frames follow.
+bool StartDrivingRound(int level, std::string* error) {
+    if (!StartLevel(level, error)) return false;
+    benchstage::SwitchOff();
+    for (int i = 0; i < 4 * 60; ++i) TheStage().Frame();
+    bm::Input::HoldAxis("Vertical", 1);
+    bm::Input::HoldAxis("Horizontal", 1);
+    return true;
+}
+
+void StopDriving() {
+    bm::Input::HoldAxis("Vertical", 0);
+    bm::Input::HoldAxis("Horizontal", 0);
+}
+
 void BM_GameLevel(benchmark::State& state) {
     benchstage::Stage& st = TheStage();
     std::string error;
@@ -74,18 +91,10 @@ void BM_GameLevel(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    if (!StartLevel(static_cast<int>(state.range(0)), &error)) {
+    if (!StartDrivingRound(static_cast<int>(state.range(0)), &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    benchstage::SwitchOff();
-    // The briefing and the three-second fade from black play out first (the fade's full-screen
-    // blend is a start-up cost, not the level's); then the truck drives round in a tight circle
-    // near its start for the timed frames, so the view moves but the level never ends, however
-    // many frames run.
-    for (int i = 0; i < 4 * 60; ++i) st.Frame();
-    bm::Input::HoldAxis("Vertical", 1);
-    bm::Input::HoldAxis("Horizontal", 1);
     for (auto _ : state) st.Frame();
     bm::RenderSystem::Get().Finish();
     // BENCH_SHOT=DIR keeps a picture of each level's last frame, to see what was measured.
@@ -94,8 +103,7 @@ void BM_GameLevel(benchmark::State& state) {
         if (!bm::Screenshot::Take(file, st.window->drawableWidth(), st.window->drawableHeight(), &error))
             std::fprintf(stderr, "GameLevelBench: %s\n", error.c_str());
     }
-    bm::Input::HoldAxis("Vertical", 0);
-    bm::Input::HoldAxis("Horizontal", 0);
+    StopDriving();
     benchstage::Report(state);
 }
 
@@ -163,14 +171,10 @@ int CompareSettings(const std::string& spec, int levels) {
     std::printf("median ms a frame: A = %s, B = %s\nlevel         A         B\n", names[0].c_str(), names[1].c_str());
     for (int level : which) {
         std::string error;
-        if (!StartLevel(level, &error)) {
+        if (!StartDrivingRound(level, &error)) {
             std::fprintf(stderr, "GameLevelBench: level %d: %s\n", level, error.c_str());
             return 1;
         }
-        benchstage::SwitchOff();
-        for (int i = 0; i < 4 * 60; ++i) st.Frame();
-        bm::Input::HoldAxis("Vertical", 1);
-        bm::Input::HoldAxis("Horizontal", 1);
         std::vector<double> times[2];
         for (int turn = 0; turn < 20; ++turn) {
             const int v = turn % 2;
@@ -188,8 +192,7 @@ int CompareSettings(const std::string& spec, int levels) {
             bm::RenderSystem::Get().Finish();
             times[v].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 30);
         }
-        bm::Input::HoldAxis("Vertical", 0);
-        bm::Input::HoldAxis("Horizontal", 0);
+        StopDriving();
         std::printf("%5d  %8.2f  %8.2f\n", level, Median(times[0]), Median(times[1]));
         std::fflush(stdout);
     }
