@@ -20,8 +20,7 @@ GROW = 1.15  # a slot is a little larger than its object: the snap grows it with
 
 def sandpit():
     """The playground's sand, edged with low timber boards, a bench at its side."""
-    sand = obj("Sand", [{"type": "MeshRenderer", "shape": "box", "castShadows": False,
-                         "materials": [textured("Sand", [4, 3.5])]}], position=[CX, 0.0, 32], scale=[16, 0.03, 14])
+    sand = flat("Sand", [16, 14], "Sand", [4, 3.5], [CX, 0.0, 32])
     wood = [0.55, 0.38, 0.22, 1]
     edges = [box("EdgeN", [16.6, 0.25, 0.3], wood, [CX, 0.12, 39.15], collider=False),
              box("EdgeS", [16.6, 0.25, 0.3], wood, [CX, 0.12, 24.85], collider=False),
