@@ -78,7 +78,7 @@ void BM_AnimalsFrame(benchmark::State& state) {
         return;
     }
     World::Get().AddScene(std::move(loaded.scene));
-    std::vector<Animator*> animators = World::Get().FindObjectsOfType<Animator>();
+    std::vector<Animator*> animators = World::Get().FindAllInScenes<Animator>();
     FrameLoop::Get().Step(kDt);
     long frame = 0;
     for (auto _ : state) {

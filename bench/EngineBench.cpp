@@ -33,7 +33,7 @@ public:
     float speed = 90;
     float angle = 0;
     int ticks = 0;
-    void Frame() override { angle += speed * Time::deltaTime; }
+    void Frame() override { angle += speed * Time::frameTime; }
     void Tick() { ++ticks; }
 };
 
@@ -60,7 +60,7 @@ std::vector<Spinner*> Spinners(int n) {
     out.reserve(n);
     for (int i = 0; i < n; ++i) {
         GameObject* go = scene->AddRoot(std::make_unique<GameObject>("S" + std::to_string(i)));
-        out.push_back(go->AddComponent<Spinner>());
+        out.push_back(go->Add<Spinner>());
     }
     FrameLoop::Get().Step(kDt);  // Started
     return out;
@@ -107,7 +107,7 @@ BENCHMARK(BM_FloatTweens)
 void BM_ScheduledCallsWaiting(benchmark::State& state) {
     Fresh();
     auto spinners = Spinners(static_cast<int>(state.range(0)));
-    for (size_t i = 0; i < spinners.size(); ++i) spinners[i]->Invoke("Tick", 1e6f + i);
+    for (size_t i = 0; i < spinners.size(); ++i) spinners[i]->CallLater("Tick", 1e6f + i);
     for (auto _ : state) Scheduler::Get().RunDue();
     if (Scheduler::Get().PendingCalls() != spinners.size()) state.SkipWithError("calls ran early");
     state.SetComplexityN(state.range(0));
@@ -126,7 +126,7 @@ void BM_ScheduledCallsFiring(benchmark::State& state) {
     Fresh();
     auto spinners = Spinners(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        for (Spinner* s : spinners) s->Invoke("Tick", 0);
+        for (Spinner* s : spinners) s->CallLater("Tick", 0);
         ++Time::frameCount;  // the next frame: every call is due
         Scheduler::Get().RunDue();
     }

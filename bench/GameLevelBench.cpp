@@ -63,7 +63,7 @@ int LevelCount() {
     std::string error;
     if (!TheStage().ok || !StartLevel(1, &error)) return 0;
     bm::FrameLoop::Get().Step(1.0f / 60.0f);
-    auto* levels = bm::World::Get().FindObjectOfType<bm::LevelManager>();
+    auto* levels = bm::World::Get().FindInScenes<bm::LevelManager>();
     return levels ? static_cast<int>(levels->Levels.size()) : 0;
 }
 

@@ -101,7 +101,7 @@ std::string WorkloadScene() {
                 {{"name", "Body"},
                  {"position", {BodyX(j), 0, LaneZ(l)}},
                  {"components",
-                  {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}, {{"type", "RigidBody"}, {"isKinematic", true}}}}});
+                  {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}, {{"type", "RigidBody"}, {"kinematic", true}}}}});
         }
     objects.push_back({{"name", "Mover"}, {"components", {{{"type", "LaneMover"}}}}});
     return bm::Json{{"scene", "Triggers"}, {"objects", objects}}.dump();
@@ -128,7 +128,7 @@ void Engine(benchmark::State& state) {
             break;
         }
         bm::Scene* s = bm::World::Get().AddScene(std::move(r.scene));
-        auto* mover = bm::World::Get().FindByName("Mover")->GetComponent<LaneMover>();
+        auto* mover = bm::World::Get().FindByName("Mover")->Find<LaneMover>();
         for (auto& root : s->roots())
             if (root->name == "Body") mover->bodies.push_back(root->transform());
         bm::FrameLoop& loop = bm::FrameLoop::Get();

@@ -26,7 +26,7 @@ std::string LevelScene(int boxes) {
     std::string s = R"({ "scene": "Bench", "objects": [
       { "name": "Camera", "position": [0, 22, -70], "euler": [18, 0, 0], "components": [ { "type": "Camera", "far": 400 } ] },
       { "name": "Sun", "euler": [50, -30, 0], "components": [ { "type": "Light" } ] },
-      { "name": "Settings", "components": [ { "type": "RenderSettings", "fog": true, "fogStart": 60, "fogEnd": 300 } ] },
+      { "name": "Settings", "components": [ { "type": "Atmosphere", "fog": true, "fogStart": 60, "fogEnd": 300 } ] },
       { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [400, 1, 400],
                                             "materials": [ { "color": [0.4, 0.6, 0.3, 1] } ] } ] })";
     // Rows of fence parts, walls and heaps spread over 150 m x 120 m, as a level lays them out.
@@ -57,7 +57,7 @@ std::string LevelScene(int boxes) {
     s += R"(] },
       { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "name": "Bar", "position": [0, 320, 0], "components": [ { "type": "UIRect", "size": [600, 30] },
-            { "type": "Image", "color": [0.1, 0.8, 0.2, 0.9], "fillAmount": 0.4 } ] },
+            { "type": "Image", "color": [0.1, 0.8, 0.2, 0.9], "fill": 0.4 } ] },
         { "name": "Percent", "position": [0, 280, 0], "components": [ { "type": "UIRect", "size": [400, 50] },
             { "type": "Text", "text": "Fence built: 40%", "fontSize": 36 } ] },
         { "name": "Pause", "position": [580, 300, 0], "components": [ { "type": "UIRect", "size": [80, 80] },
@@ -67,7 +67,7 @@ std::string LevelScene(int boxes) {
         { "name": "Right", "position": [-360, -260, 0], "components": [ { "type": "UIRect", "size": [140, 140] },
             { "type": "Image", "color": [1, 1, 1, 0.5] } ] },
         { "name": "Gas", "position": [540, -260, 0], "components": [ { "type": "UIRect", "size": [140, 140] },
-            { "type": "Image", "color": [0.2, 1, 0.2, 0.6], "fillAmount": 0.8, "fillMethod": "Radial" } ] } ] } ] })";
+            { "type": "Image", "color": [0.2, 1, 0.2, 0.6], "fill": 0.8, "fillMethod": "Radial" } ] } ] } ] })";
     return s;
 }
 

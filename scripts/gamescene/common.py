@@ -139,7 +139,7 @@ def hud():
             [obj("Text", [rect(470, 86), ui.text("", 24, WHITE, title=True)])], position=[0, -64, 0], active=False),
         obj("Progress", [ui.rect(440, 46, **ui.at("top"))], [
             obj("Back", [rect(440, 46), ui.shape(ui.HUD_DARK, 23, raycastTarget=False)]),
-            obj("Fill", [rect(428, 34), ui.shape(GREEN, 17, gradient=0.25, fillAmount=0, raycastTarget=False)]),
+            obj("Fill", [rect(428, 34), ui.shape(GREEN, 17, gradient=0.25, fill=0, raycastTarget=False)]),
             obj("Text", [rect(410, 40), ui.text("", 24, WHITE, title=True)]),
         ], position=[0, -8, 0]),
         obj("TimerBG", [ui.rect(190, 76, **ui.at("top-right")), ui.shape(RED, 24, shadow=10, gradient=0.15,
@@ -172,7 +172,7 @@ def canvas():
             ui.title(heading, 800, 90, 60, color, position=[0, 160, 0]),
         ] + buttons, color=ui.VEIL))
 
-    return obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}], [
+    return obj("Canvas", [{"type": "Canvas", "drawOrder": 0}], [
         hud(),
         screen("Pause", "Paused", ui.YELLOW, "pause", [
             ui.button("Resume", "Resume", [0, 50, 0], [gm("btn_resume")], w=340, h=80, color=ui.GREEN, glyph="play"),
@@ -252,7 +252,7 @@ def crane_hook(level, position):
     LEVEL/Kits and sets each building its cage under LEVEL/Sites going."""
     return obj("Hook", [
         {"type": "BoxCollider", "size": [0.6, 0.7, 0.6], "center": [0, 0.3, 0]},
-        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        {"type": "RigidBody", "gravity": False, "kinematic": True},
         {"type": "HookPick", "tagsToBePicked": "CageKit",
          "objectsAnim": ["%s/Sites/Cage%d" % (level, n) for n in range(1, 4)],
          "pickAbles": ["%s/Kits/Cage%d" % (level, n) for n in range(1, 4)]},
@@ -271,7 +271,7 @@ def kit_objectives(set_down, built, all_built):
 
 def sky():
     """The sky and light round the 3D world: pale at the horizon, deeper blue overhead."""
-    return obj("Sky", [{"type": "RenderSettings", "skyGradient": True, "skyColor": [0.55, 0.74, 0.92, 1],
+    return obj("Sky", [{"type": "Atmosphere", "skyGradient": True, "skyColor": [0.55, 0.74, 0.92, 1],
                         "skyHorizonColor": [0.8, 0.88, 0.95, 1], "skyZenithColor": [0.3, 0.55, 0.88, 1],
                         "ambientColor": [0.45, 0.47, 0.52, 1]}])
 
@@ -325,7 +325,7 @@ def gate(level, name, position, euler, color, on_pass, active=True):
     """A frame of two posts and a beam with a trigger between them that the truck drives through."""
     return obj(name, [
         {"type": "BoxCollider", "size": [5, 3, 1.2], "center": [0, 1.5, 0]},
-        {"type": "RigidBody", "useGravity": False},
+        {"type": "RigidBody", "gravity": False},
         {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player"], "On_Trigger": on_pass},
     ], [
         box("PostL", [0.4, 3.4, 0.4], color, [-2.9, 1.7, 0]),
@@ -341,7 +341,7 @@ def park_spot(level, position, euler, active=False, vehicle="Truck", length=6):
     back = length / 2 if length % 2 else length // 2  # whole numbers stay whole in the scene file
     return obj("ParkSpot", [
         {"type": "BoxCollider", "size": [3.6, 1, length], "center": [0, 1, 0]},
-        {"type": "RigidBody", "useGravity": False},
+        {"type": "RigidBody", "gravity": False},
         {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player"], "otherTransformForParking": vehicle,
          "On_Trigger": [call(path, "OnTriggerAction", "Parking", path + "/Mark"),
                         call(level, "MissionAI", "MissionDone")]},

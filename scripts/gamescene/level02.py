@@ -68,7 +68,7 @@ def site(n, position, yaw):
         {"type": "MeshRenderer", "shape": "box", "size": [3.4, 0.04, 3.4], "castShadows": False,
          "materials": [mat([0.98, 0.85, 0.3, 1])]},
         {"type": "BoxCollider", "size": [3.0, 0.6, 3.0], "center": [0, 0.3, 0]},
-        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        {"type": "RigidBody", "gravity": False, "kinematic": True},
         {"type": "CageConstruction", "otherName": name + "Kit", "timeToAdd": 0.35},
     ], corners, position=position, euler=[0, yaw, 0], active=False)
 
@@ -82,7 +82,7 @@ def hook_pill():
 def controls():
     """The crane's controls, for two thumbs: the left works the boom's pitch and the turntable,
     the right the rope and the inner boom."""
-    return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], [
+    return obj("Controls", [{"type": "Canvas", "drawOrder": 1}], [
         ui.hold_pill("Boom", "Boom", "BigPart", ("BoomUp", "up", -1), ("BoomDown", "down", 1), "bottom-left",
                      [0, 0, 0], vertical=True),
         ui.hold_pill("Turn", "Turn", "StateRotatPart", ("TurnLeft", "rotateLeft", -1),

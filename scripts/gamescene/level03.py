@@ -67,7 +67,7 @@ def excavator():
     m["children"] = [{"name": "Tracks", "children": [{"name": "Cab", "children": [
         {"name": "Boom", "children": [{"name": "Arm", "children": [bucket]}]}]}]}]
     # The tracks ride on four wheels under their ends, so that they sit on the ground.
-    wheels = [obj("Wheel%d" % i, [{"type": "WheelCollider", "radius": 0.45, "suspensionDistance": 0.1,
+    wheels = [obj("Wheel%d" % i, [{"type": "SuspensionWheel", "radius": 0.45, "suspensionDistance": 0.1,
                                     "center": [0, 0, 0]}], position=[x, 0.5, z])
               for i, (x, z) in enumerate([(-1.2, 1.5), (1.2, 1.5), (-1.2, -1.5), (1.2, -1.5)])]
     return obj("Excavator", [
@@ -96,7 +96,7 @@ def controls():
             ("Boom", "ExcvatorArm", "down", "up", ui.MACHINE_BOOM, "bottom-left", 372),
             ("Arm", "ExcvatorForeArm", "compress", "expand", ui.MACHINE_BOOM, "bottom-right", 206),
             ("Bucket", "ExcvatorHand", "grab", "release", ui.MACHINE_ROPE, "bottom-right", 326)]
-    return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], [
+    return obj("Controls", [{"type": "Canvas", "drawOrder": 1}], [
         ui.hold_pill(name, name, axis, ("Minus", minus, -1), ("Plus", plus, 1), place, [0, y, 0], color)
         for name, axis, minus, plus, color, place, y in rows])
 

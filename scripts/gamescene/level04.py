@@ -42,7 +42,7 @@ def build():
         "dialouges": lines,
     }
     dialogue = obj("Dialogue", [
-        {"type": "Canvas", "sortingOrder": 1},
+        {"type": "Canvas", "drawOrder": 1},
         {"type": "DialougeSystem3D",
          "person1": person(L + "/Keeper", L + "/KeeperSpot", D + "/Box1",
                            ["The new animals are here! A giraffe and a hippo.",

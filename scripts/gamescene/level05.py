@@ -17,7 +17,7 @@ def build():
     round_ = [[-30, 0, 40], [-42, 0, 48], [-48, 0, 62], [-38, 0, 74], [-26, 0, 68], [-22, 0, 52]]
     catch_zone = obj("CatchZone", [
         {"type": "BoxCollider", "isTrigger": True, "size": [3.2, 2.4, 3.6], "center": [0, 1.2, 0]},
-        {"type": "RigidBody", "isKinematic": True, "useGravity": False},
+        {"type": "RigidBody", "kinematic": True, "gravity": False},
         {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player"], "On_Trigger": [
             m5("LionCaptured"),
             call(lion + "/CatchZone", "GameObject", "SetActive", False),

@@ -65,7 +65,7 @@ def lamp_stop(i, z):
     path = L + "/LampSpots/Stop%d" % i
     return obj("Stop%d" % i, [
         {"type": "BoxCollider", "isTrigger": True, "size": [3.6, 1, 3], "center": [0, 1, 0]},
-        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        {"type": "RigidBody", "gravity": False, "kinematic": True},
         {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player"],
          "On_Trigger": [call(path, "GameObject", "SetActive", False), call(L, "Mission9AI", "PlaceAnimation")]},
     ], [box("Pad", [3.4, 0.01, 2.8], [0.95, 0.85, 0.2, 1], [0, 0.03, 0], collider=False)],

@@ -55,7 +55,7 @@ def brick(n):
     return obj("Brick%d" % (n + 1), [
         {"type": "MeshRenderer", "shape": "box", "size": BRICK, "materials": [mat(BRICK_RED)]},
         {"type": "BoxCollider", "size": [BRICK[0] * 1.3, 0.6, BRICK[2] * 2], "enabled": n == 0},
-        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        {"type": "RigidBody", "gravity": False, "kinematic": True},
         {"type": "WellConstruction", "otherParent": "%s/Well/Course%d" % (L, n + 1), "timeToAdd": 0.12},
         {"type": "Planet", "Speed": 25, "RotationSpeed": 0},
         {"type": "DragControl"},
@@ -80,7 +80,7 @@ def build():
         {"type": "MeshRenderer", "shape": "cylinder", "size": [2.3, 0.04, 2.3], "castShadows": False,
          "materials": [mat([0.98, 0.85, 0.3, 1])]},
         {"type": "BoxCollider", "size": [2.4, 2.0, 2.4], "center": [0, 0.5, 0], "isTrigger": True},
-        {"type": "RigidBody", "useGravity": False, "isKinematic": True},
+        {"type": "RigidBody", "gravity": False, "kinematic": True},
         # Ahead of the target, which retags the brick: each accepted brick is one step of the bar.
         {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Brick"],
          "On_Trigger": [call(L, "MissionAI", "MissionDone")]},

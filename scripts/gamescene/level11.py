@@ -23,7 +23,7 @@ def polar(yaw, radius, y=0):
 
 def controls():
     """For two thumbs: the left slews the jib, the right runs the trolley and the hook."""
-    return obj("Controls", [{"type": "Canvas", "sortingOrder": 1}], [
+    return obj("Controls", [{"type": "Canvas", "drawOrder": 1}], [
         ui.hold_pill("Slew", "Slew", "StateRotatPart", ("SlewLeft", "rotateLeft", -1),
                      ("SlewRight", "rotateRight", 1), "bottom-left", [0, 0, 0], ui.MACHINE_TURN),
         ui.hold_pill("Trolley", "Trolley", "StateScroll", ("TrolleyIn", "compress", -1),

@@ -41,10 +41,10 @@ def build():
         box("Bristles", [1.15, 0.12, 0.3], [0.77, 0.61, 0.47, 1], [0, -0.3, 0.55], collider=False),
         box("Handle", [0.12, 0.12, 1.2], [0.9, 0.75, 0.3, 1], [0, 0.05, -0.2], euler=[-20, 0, 0], collider=False),
     ], position=BRUSH_REST)
-    work_canvas = obj("WorkCanvas", [{"type": "Canvas", "sortingOrder": 1}], [
+    work_canvas = obj("WorkCanvas", [{"type": "Canvas", "drawOrder": 1}], [
         obj("Bar", [rect(420, 44)], [
             obj("Back", [rect(420, 44), image([0.15, 0.15, 0.18, 0.9], raycastTarget=False, cornerRadius=22)]),
-            obj("Fill", [rect(410, 34), image([0.77, 0.61, 0.47, 1], fillAmount=0, raycastTarget=False)]),
+            obj("Fill", [rect(410, 34), image([0.77, 0.61, 0.47, 1], fill=0, raycastTarget=False)]),
             obj("Text", [rect(410, 40), text("", 26)]),
         ], position=[0, 320, 0]),
         obj("Hand", [rect(380, 64), image([0.1, 0.12, 0.2, 0.85], raycastTarget=False, cornerRadius=24, shadow=14)],

@@ -52,7 +52,7 @@ def vehicle(name, file, colour, half_length, speed=10):
     spin = lambda wheel: {"name": wheel, "components": [{"type": "WheelMover", "turnSpeed": 12, "X": True}]}
     width = 1.8 if file == "Car" else 2.5
     o = obj(name, [
-        {"type": "RigidBody", "isKinematic": True, "useGravity": False},
+        {"type": "RigidBody", "kinematic": True, "gravity": False},
         {"type": "PathFollower", "path": L + "/Route", "speed": speed, "loopType": "Once",
          "events": [{"waypoint": len(ROUTE) - 1, "calls": [call(me, "PathFollower", "StartMove"),
                                                           call(me, "GameObject", "SetActive", False)]}]},
@@ -61,7 +61,7 @@ def vehicle(name, file, colour, half_length, speed=10):
          "children": [spin(w) for w in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]},
         obj("Hull", [{"type": "BoxCollider", "size": [width, 1.4, 2 * half_length],
                       "center": [0, 1.0, 0]}], tag="Traffic"),
-        obj("Brakes", [{"type": "RigidBody", "isKinematic": True, "useGravity": False},
+        obj("Brakes", [{"type": "RigidBody", "kinematic": True, "gravity": False},
                        {"type": "BoxCollider", "isTrigger": True, "size": [width + 0.4, 2, 6],
                         "center": [0, 1, half_length + 3.3]},
                        {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player", "Traffic"],

@@ -51,7 +51,7 @@ def bus():
         # Switched on once the bus has parked: the first visitor to come up to it opens the zoo. It
         # goes with the bus, so visitors who stopped by it somewhere else are met by driving to them.
         obj("Welcome", [
-            {"type": "RigidBody", "isKinematic": True, "useGravity": False},
+            {"type": "RigidBody", "kinematic": True, "gravity": False},
             {"type": "BoxCollider", "isTrigger": True, "size": [6.6, 3, 11], "center": [0, 1.5, 0]},
             {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Visitor"],
              "On_Trigger": [call(L, "MissionAI", "MissionDone")]},

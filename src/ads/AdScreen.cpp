@@ -30,7 +30,7 @@ void AdScreen::Bind(TypeBuilder<AdScreen>& t) {
 
 namespace {
 void SetActive(const Ref<GameObject>& go, bool active) {
-    if (go && go->activeSelf() != active) go->SetActive(active);
+    if (go && go->active() != active) go->SetActive(active);
 }
 std::string NetworkName(const std::string& network) {
     if (network == "admob") return "AdMob";
@@ -64,12 +64,12 @@ void AdScreen::LateFrame() {
     SetActive(banner, shows && bannerUp);
     const bool full = shows && top;
     // The panel takes the presses from here on; whatever the player held goes up with it.
-    if (full && panel && !panel->activeSelf()) Input::ReleaseAll();
+    if (full && panel && !panel->active()) Input::ReleaseAll();
     SetActive(panel, full);
     if (full) {
         if (title) title->text = NetworkName(top->network) + " " + top->format;
         const double ratio = top->duration > 0 ? top->elapsed / top->duration : 1;
-        if (progress) progress->fillAmount = static_cast<float>(std::min(1.0, std::max(0.0, ratio)));
+        if (progress) progress->fill = static_cast<float>(std::min(1.0, std::max(0.0, ratio)));
         SetActive(skipButton, top->rewarded);
         SetActive(closeButton, !top->rewarded && top->elapsed >= closeAfterSeconds);
     }

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kDocument = "/korvoworksads/kw_android_interstitial.xml";
 
 void SetAlpha(GameObject* go, float alpha) {
-    if (auto* g = go ? go->GetComponent<GroupAlpha>() : nullptr) g->alpha = alpha;
+    if (auto* g = go ? go->Find<GroupAlpha>() : nullptr) g->alpha = alpha;
 }
 }  // namespace
 
@@ -63,16 +63,16 @@ void CrossPromo::Trigger() {
 
 Routine CrossPromo::Fetch() {
     GameObject* parent = gameObject()->parent();
-    thisCanv = parent ? parent->GetComponent<Canvas>() : nullptr;
+    thisCanv = parent ? parent->Find<Canvas>() : nullptr;
     try {
         if (!txtTitle) {
             GameObject* g = World::Get().FindByName("_t8t_title");
-            txtTitle = g ? g->GetComponent<Text>() : nullptr;
+            txtTitle = g ? g->Find<Text>() : nullptr;
             if (!txtTitle) throw std::runtime_error("txtTitle is not set and there is no \"_t8t_title\" with a Text");
         }
         if (!imgPromo512) {
             GameObject* g = World::Get().FindByName("_promo512");
-            imgPromo512 = g ? g->GetComponent<Image>() : nullptr;
+            imgPromo512 = g ? g->Find<Image>() : nullptr;
             if (!imgPromo512)
                 throw std::runtime_error("imgPromo512 is not set and there is no \"_promo512\" with an Image");
         }
@@ -81,8 +81,8 @@ Routine CrossPromo::Fetch() {
     }
     if (Canvas* mine = thisCanv.Get()) {
         // Draw above every other layer of the game.
-        for (Canvas* other : World::Get().FindObjectsOfType<Canvas>())
-            if (mine->sortingOrder <= other->sortingOrder) mine->sortingOrder = other->sortingOrder + 1;
+        for (Canvas* other : World::Get().FindAllInScenes<Canvas>())
+            if (mine->drawOrder <= other->drawOrder) mine->drawOrder = other->drawOrder + 1;
         mine->SetEnabled(false);
     } else {
         KorvoWeb::LogError(*this, "the parent object carries no Canvas");

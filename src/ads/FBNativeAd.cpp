@@ -92,7 +92,7 @@ void FBNativeAd::NativeAdDidLoad() {
     SetText(body, ad.body);
     SetText(sponsored, ad.sponsored);
     if (callToActionButton)
-        if (Text* label = callToActionButton->gameObject()->GetComponentInChildren<Text>(true))
+        if (Text* label = callToActionButton->gameObject()->FindInTree<Text>(true))
             label->text = ad.callToAction;
 }
 

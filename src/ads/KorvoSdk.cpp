@@ -108,7 +108,7 @@ void KorvoSdk::Bind(TypeBuilder<KorvoSdk>& t) {
 
 Ref<KorvoSdk> KorvoSdk::Instance() {
     if (!_instance) {
-        if (KorvoSdk* found = World::Get().FindObjectOfType<KorvoSdk>()) {
+        if (KorvoSdk* found = World::Get().FindInScenes<KorvoSdk>()) {
             _instance = found;
             if (GameObject* go = found->gameObject(); go && !go->parent()) World::Get().DontDestroyOnLoad(go);
         }
@@ -156,10 +156,10 @@ void KorvoSdk::initialize() {
     ostrelAdsID = gpOstrelAdsID;
 
     if (KorvoCrossPromo) {
-        GameObject* copy = World::Get().Instantiate(KorvoCrossPromo.Get(), Vector3(), Quaternion());
+        GameObject* copy = World::Get().Clone(KorvoCrossPromo.Get(), Vector3(), Quaternion());
         if (copy) {
             copy->transform()->SetParent(transform(), true);
-            crossPromo = copy->GetComponentInChildren<CrossPromo>(true);
+            crossPromo = copy->FindInTree<CrossPromo>(true);
         }
     } else {
         Log::Warning("KorvoSdk: KorvoCrossPromo is not set");
@@ -187,7 +187,7 @@ void KorvoSdk::Started() {
 void KorvoSdk::FindRewardedButtons() {
     Log::Info("Finding rewarded buttons");
     rewardButtons.clear();
-    for (RewardButton* b : World::Get().FindObjectsOfType<RewardButton>(true)) rewardButtons.emplace_back(b);
+    for (RewardButton* b : World::Get().FindAllInScenes<RewardButton>(true)) rewardButtons.emplace_back(b);
     checkAgain = false;
 }
 
@@ -328,7 +328,7 @@ bool KorvoSdk::showAdNetwork(AdNetwork network) {
 
 bool KorvoSdk::ShowAdmobInterstitial() {
     bool r = adMob->ShowInterstitial();
-    Invoke("DelayedAdmobInterstitialReload", 5);
+    CallLater("DelayedAdmobInterstitialReload", 5);
     return r;
 }
 
@@ -368,13 +368,13 @@ bool KorvoSdk::ShowOstrelRewardedAd() {
 
 bool KorvoSdk::ShowFbInterstitial() {
     bool r = Require(fbInterstitialAd, "fbInterstitialAd").ShowInterstitial();
-    Invoke("DelayedFbInterstitialReload", 5);
+    CallLater("DelayedFbInterstitialReload", 5);
     return r;
 }
 
 bool KorvoSdk::ShowFbRewardedVideo() {
     bool r = Require(fbRewardedVideoAd, "fbRewardedVideoAd").ShowRewardedVideo();
-    Invoke("DelayedFbRewardedReload", 5);
+    CallLater("DelayedFbRewardedReload", 5);
     return r;
 }
 

@@ -29,7 +29,7 @@ void KorvoServerAds::Bind(TypeBuilder<KorvoServerAds>& t) {
 
 Ref<KorvoServerAds> KorvoServerAds::Instance() {
     if (!_instance) {
-        if (KorvoServerAds* found = World::Get().FindObjectOfType<KorvoServerAds>()) {
+        if (KorvoServerAds* found = World::Get().FindInScenes<KorvoServerAds>()) {
             _instance = found;
             if (GameObject* go = found->gameObject(); go && !go->parent()) World::Get().DontDestroyOnLoad(go);
         }

@@ -21,7 +21,7 @@ constexpr const char* kAndroidDocument = "/korvoworksads/kw_android_icon2.xml";
 constexpr const char* kIosDocument = "/korvoworksads/kw_ios_icon2.xml";
 
 void SetAlpha(GameObject* go, float alpha) {
-    if (auto* g = go ? go->GetComponent<GroupAlpha>() : nullptr) g->alpha = alpha;
+    if (auto* g = go ? go->Find<GroupAlpha>() : nullptr) g->alpha = alpha;
 }
 }  // namespace
 

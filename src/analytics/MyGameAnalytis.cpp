@@ -11,6 +11,6 @@ void MyGameAnalytis::Bind(TypeBuilder<MyGameAnalytis>& t) {
     CALL(t, failLevel);
 }
 
-void MyGameAnalytis::Started() { Invoke("executeNow", 0.4f); }
+void MyGameAnalytis::Started() { CallLater("executeNow", 0.4f); }
 
 }  // namespace bm

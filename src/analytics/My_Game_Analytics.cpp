@@ -56,7 +56,7 @@ void My_Game_Analytics::Created() {
     }
 }
 
-void My_Game_Analytics::Started() { Invoke("Game_Start", 3); }
+void My_Game_Analytics::Started() { CallLater("Game_Start", 3); }
 
 void My_Game_Analytics::Game_Start() {
     AnalyticsService::FabricLevelStart("Brindlemoor V(1.8) (Ostrel 2.18.2.1)");

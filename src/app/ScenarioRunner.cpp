@@ -543,7 +543,7 @@ void ScenarioRunner::Execute(const Action& a) {
             if (what == "position")
                 go->transform()->SetLocalPosition(vec);
             else if (what == "euler")
-                go->transform()->SetLocalEulerAngles(vec);
+                go->transform()->SetLocalEuler(vec);
             else
                 go->transform()->SetLocalScale(vec);
         }
@@ -563,11 +563,11 @@ void ScenarioRunner::Execute(const Action& a) {
             fn(go);
             return;
         }
-        Component* c = go->GetComponentByName(type);
+        Component* c = go->FindByTypeName(type);
         if (!c) return Fail(a, "\"" + go->Path() + "\" has no component " + type);
         const OpInfo* info = c->Type()->FindOp(op);
         if (!info) return Fail(a, type + " has no operation \"" + op + "\"");
-        if (!info->invoke(c, args, ctx)) Fail(a, ctx.error);
+        if (!info->run(c, args, ctx)) Fail(a, ctx.error);
     } else if (v == "expect-log" || v == "expect-no-log") {
         // Matched as the lines came (WatchLog): the log itself keeps only its newest lines.
         auto it = logTexts_.find(Plain(w[1]));
@@ -590,10 +590,10 @@ void ScenarioRunner::Execute(const Action& a) {
         std::string type = target.substr(0, dot), field = target.substr(dot + 1);
         Json actual;
         if (type == "GameObject") {
-            if (field == "active" || field == "activeSelf")
-                actual = go->activeSelf();
-            else if (field == "activeInHierarchy")
-                actual = go->activeInHierarchy();
+            if (field == "active" || field == "active")
+                actual = go->active();
+            else if (field == "activeInTree")
+                actual = go->activeInTree();
             else if (field == "tag")
                 actual = go->tag;
             else if (field == "name")
@@ -601,7 +601,7 @@ void ScenarioRunner::Execute(const Action& a) {
             else
                 return Fail(a, "GameObject has no field \"" + field + "\"");
         } else {
-            Component* c = go->GetComponentByName(type);
+            Component* c = go->FindByTypeName(type);
             if (!c) return Fail(a, "\"" + go->Path() + "\" has no component " + type);
             const FieldInfo* f = c->Type()->FindField(field);
             if (f)

@@ -36,7 +36,7 @@ constexpr double kNextAfter = 2.0;
 void PressNextWhenComplete() {
     State& s = S();
     GameObject* next = World::Get().FindPath("Canvas/LevelComplete/Next");
-    if (!next || !next->activeInHierarchy()) {
+    if (!next || !next->activeInTree()) {
         s.completeSince = -1;
         return;
     }
@@ -55,7 +55,7 @@ void Autoplay::Register(int level, Factory factory) { S().factories[level] = std
 void Autoplay::BeforeFrame(float dt) {
     State& s = S();
     if (!s.enabled) return;
-    LevelManager* manager = World::Get().FindObjectOfType<LevelManager>();
+    LevelManager* manager = World::Get().FindInScenes<LevelManager>();
     int level = manager ? manager->CurrentLevel() : 0;
     if (!manager || level <= 0) {
         if (s.bot) Input::ReleaseAll();

@@ -44,7 +44,7 @@ void CraneLevelBot::Step(float) {
 
 void CraneLevelBot::Steer(const Vector3& target) {
     GameObject* craneObject = Find(level_ + "/Crane");
-    auto* crane = craneObject ? craneObject->GetComponent<MobileCrane>() : nullptr;
+    auto* crane = craneObject ? craneObject->Find<MobileCrane>() : nullptr;
     Transform* turret = crane ? crane->rotatPart.Get() : nullptr;
     Transform* boom = crane ? crane->bigPart.Get() : nullptr;
     Transform* inner = crane ? crane->innerPart.Get() : nullptr;
@@ -71,7 +71,7 @@ void CraneLevelBot::Steer(const Vector3& target) {
     int innerMove = 0, boomMove = 0;
     if (swing && std::fabs(reachError) > kReachBand) {
         const float z = inner->localPosition().z;
-        const float pitch = MobileCrane::Wrap(boom->localEulerAngles().x);
+        const float pitch = MobileCrane::Wrap(boom->localEuler().x);
         if (reachError > 0) {
             if (z < crane->maxOutInnerPart - 0.05f)
                 innerMove = 1;

@@ -48,17 +48,17 @@ void ExcavatorLevelBot::Step(float) {
     const std::string cab = level_ + "/Excavator/Model/Tracks/Cab";
     GameObject* joints[3] = {Find(cab), Find(cab + "/Boom"), Find(cab + "/Boom/Arm")};
     GameObject* bucket = Find(cab + "/Boom/Arm/Bucket");
-    if (!joints[0] || !joints[1] || !joints[2] || !bucket || !bucket->activeInHierarchy()) {
+    if (!joints[0] || !joints[1] || !joints[2] || !bucket || !bucket->activeInTree()) {
         Release();
         return;
     }
     // Where the digging happens: the bucket's trigger volume.
     Vector3 at = bucket->transform()->position();
-    if (auto* box = bucket->GetComponent<BoxCollider>()) at = bucket->transform()->TransformPoint(box->center);
+    if (auto* box = bucket->Find<BoxCollider>()) at = bucket->transform()->TransformPoint(box->center);
 
     // Full: to the trolley, in through its top. Empty: to the first layer still there.
     GameObject* soil = Find(cab + "/Boom/Arm/Bucket/Soil");
-    const bool full = soil && soil->activeSelf();
+    const bool full = soil && soil->active();
     Vector3 target;
     bool found = false;
     if (full) {
@@ -69,7 +69,7 @@ void ExcavatorLevelBot::Step(float) {
         }
     } else if (GameObject* pond = Find(level_ + "/Pond")) {
         for (auto& layer : pond->children()) {
-            if (!layer->activeSelf() || layer->name.rfind("Layer", 0) != 0) continue;
+            if (!layer->active() || layer->name.rfind("Layer", 0) != 0) continue;
             target = layer->transform()->position();
             found = true;
             break;

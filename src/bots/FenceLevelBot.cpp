@@ -18,7 +18,7 @@ FenceLevelBot::FenceLevelBot(std::string sites) : sites_(std::move(sites)) {}
 void FenceLevelBot::Step(float) {
     GameObject* sites = Find(sites_);
     GameObject* truck = Find(vehiclePath);
-    if (!sites || !truck || !sites->activeInHierarchy()) {
+    if (!sites || !truck || !sites->activeInTree()) {
         StopDriving();
         return;
     }
@@ -26,10 +26,10 @@ void FenceLevelBot::Step(float) {
     Vector3 best;
     float bestDistance = std::numeric_limits<float>::max();
     for (auto& site : sites->children()) {
-        if (!site->activeInHierarchy() || !site->CompareTag("Fence")) continue;
+        if (!site->activeInTree() || !site->HasTag("Fence")) continue;
         // The site's patch reaches from the fence line to the road; aim for its road-side end.
         Vector3 aim = site->transform()->position();
-        if (auto* box = site->GetComponent<BoxCollider>())
+        if (auto* box = site->Find<BoxCollider>())
             aim = site->transform()->TransformPoint(box->center + Vector3{box->size.x / 2 - kIntoSite, 0, 0});
         float d = (aim - at).Magnitude();
         if (d < bestDistance) {

@@ -10,17 +10,17 @@ namespace bm {
 
 HookWork HookWork::Next(const std::string& level) {
     GameObject* hookObject = World::Get().FindPath(level + "/Hook");
-    HookPick* hook = hookObject ? hookObject->GetComponent<HookPick>() : nullptr;
-    if (!hook || !hookObject->activeInHierarchy()) return {};
+    HookPick* hook = hookObject ? hookObject->Find<HookPick>() : nullptr;
+    if (!hook || !hookObject->activeInTree()) return {};
     if (GameObject* load = hook->Carried()) {
         GameObject* site = World::Get().FindPath(level + "/Sites/" + load->name);
-        auto* mark = site ? site->GetComponent<MeshRenderer>() : nullptr;
-        if (!site || !site->activeInHierarchy() || !mark || !mark->enabled()) return {};
+        auto* mark = site ? site->Find<MeshRenderer>() : nullptr;
+        if (!site || !site->activeInTree() || !mark || !mark->enabled()) return {};
         return {site->transform(), true};
     }
     if (hook->Current() >= static_cast<int>(hook->pickAbles.size())) return {};
     GameObject* kit = hook->pickAbles[hook->Current()].Get();
-    auto* box = kit ? kit->GetComponent<BoxCollider>() : nullptr;
+    auto* box = kit ? kit->Find<BoxCollider>() : nullptr;
     if (!box || !box->enabled()) return {};
     return {kit->transform(), false};
 }

@@ -17,7 +17,7 @@ GameObject* LevelBot::Find(std::string_view path) { return World::Get().FindPath
 
 bool LevelBot::Shown(std::string_view path) {
     GameObject* go = Find(path);
-    return go && go->activeInHierarchy();
+    return go && go->activeInTree();
 }
 
 void LevelBot::Hold(std::string_view axis, float value) { Input::HoldAxis(axis, std::clamp(value, -1.0f, 1.0f)); }
@@ -25,8 +25,8 @@ void LevelBot::Hold(std::string_view axis, float value) { Input::HoldAxis(axis, 
 bool LevelBot::ClickWhenShown(std::string_view path) {
     if (Time::unscaledTime - lastClick_ < kClickPause) return false;
     GameObject* go = Find(path);
-    if (!go || !go->activeInHierarchy()) return false;
-    if (auto* b = go->GetComponent<Button>(); b && !b->interactable) return false;
+    if (!go || !go->activeInTree()) return false;
+    if (auto* b = go->Find<Button>(); b && !b->clickable) return false;
     if (!Input::Click(go)) return false;
     lastClick_ = Time::unscaledTime;
     return true;
@@ -39,7 +39,7 @@ bool LevelBot::DriveTo(const Vector3& target, float arrive, float topSpeed) {
     Vector3 to = target - t->position();
     to.y = 0;
     float distance = to.Magnitude();
-    auto* controller = vehicle->GetComponent<VehicleController>();
+    auto* controller = vehicle->Find<VehicleController>();
     float speed = controller ? controller->speed() : 0;
     if (distance <= arrive) {
         // There: brake to a stop with the wheels straight.

@@ -22,7 +22,7 @@ void PaintingLevelBot::Step(float dt) {
     }
     GameObject* brush = Find(level_ + "/Brush");
     GameObject* floor = Find(level_ + "/Floor");
-    if (!brush || !brush->activeInHierarchy() || !floor || Shown("Canvas/LevelComplete")) return;
+    if (!brush || !brush->activeInTree() || !floor || Shown("Canvas/LevelComplete")) return;
     if ((wait_ -= dt) > 0) return;
     // The extent of the tiles, read from the scene: the stroke runs along the front row.
     float minX = 1e9f, maxX = -1e9f, frontZ = 1e9f;

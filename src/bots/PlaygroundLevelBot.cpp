@@ -20,10 +20,10 @@ void PlaygroundLevelBot::Step(float dt) {
     switch (phase_) {
         case Phase::Choose: {
             GameObject* things = Find(level_ + "/Things");
-            if (!things || !things->activeInHierarchy()) return;
+            if (!things || !things->activeInTree()) return;
             for (size_t i = 0; i < things->children().size(); ++i) {
                 GameObject* thing = things->GetChild(i);
-                auto* box = thing->GetComponent<BoxCollider>();
+                auto* box = thing->Find<BoxCollider>();
                 if (!box || !box->enabled()) continue;  // placed already
                 GameObject* slot = Find(level_ + "/Slots/Slot" + std::to_string(i + 1));
                 if (!slot) continue;

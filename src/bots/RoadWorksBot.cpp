@@ -15,12 +15,12 @@ void RoadWorksBot::Step(float) {
     GameObject* machine = nullptr;
     for (const Stage& s : stages_) {
         machine = Find(s.vehicle);
-        if (machine && machine->activeInHierarchy()) {
+        if (machine && machine->activeInTree()) {
             stage = &s;
             break;
         }
     }
-    auto* drive = machine ? machine->GetComponent<VehicleController>() : nullptr;
+    auto* drive = machine ? machine->Find<VehicleController>() : nullptr;
     if (!stage || (drive && !drive->canControl)) {
         StopDriving();
         return;
@@ -31,9 +31,9 @@ void RoadWorksBot::Step(float) {
     float bestDistance = std::numeric_limits<float>::max();
     for (const std::string& path : stage->groups) {
         GameObject* group = Find(path);
-        if (!group || !group->activeInHierarchy()) continue;
+        if (!group || !group->activeInTree()) continue;
         for (auto& spot : group->children()) {
-            if (!spot->activeInHierarchy() || !spot->CompareTag(stage->tag)) continue;
+            if (!spot->activeInTree() || !spot->HasTag(stage->tag)) continue;
             Vector3 p = spot->transform()->position();
             float d = (p - at).Magnitude();
             if (d < bestDistance) {

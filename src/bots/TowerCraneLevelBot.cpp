@@ -41,7 +41,7 @@ void TowerCraneLevelBot::Step(float) {
 
 void TowerCraneLevelBot::Steer(const Vector3& target) {
     GameObject* craneObject = Find(level_ + "/Crane");
-    auto* crane = craneObject ? craneObject->GetComponent<CranController>() : nullptr;
+    auto* crane = craneObject ? craneObject->Find<CranController>() : nullptr;
     Transform* jib = crane ? crane->rotatPart.Get() : nullptr;
     Transform* trolley = crane ? crane->scrollPart.Get() : nullptr;
     if (!jib || !trolley) return Release();

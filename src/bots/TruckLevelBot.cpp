@@ -24,7 +24,7 @@ void TruckLevelBot::Step(float) {
     for (int i = 1; i <= 9; ++i) {
         GameObject* gate = Find(level_ + "/Gate" + std::to_string(i));
         if (!gate) break;
-        if (!gate->activeInHierarchy()) continue;
+        if (!gate->activeInTree()) continue;
         Transform* t = gate->transform();
         // Pass on the far side from where the truck is, whichever way the gate faces.
         Vector3 through = t->forward() * kThroughGate;

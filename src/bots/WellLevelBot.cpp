@@ -20,9 +20,9 @@ WellLevelBot::WellLevelBot(std::string level) : level_(std::move(level)) {}
 
 void WellLevelBot::Step(float dt) {
     GameObject* targetObject = Find(level_ + "/Target");
-    Vortex* target = targetObject ? targetObject->GetComponent<Vortex>() : nullptr;
+    Vortex* target = targetObject ? targetObject->Find<Vortex>() : nullptr;
     Camera* camera = Camera::Main();
-    if (!target || !camera || !targetObject->activeInHierarchy()) return;
+    if (!target || !camera || !targetObject->activeInTree()) return;
     settle_ = std::max(0.0f, settle_ - dt);
     const int offered = target->currentDraggable;
     GameObject* brick =
@@ -30,8 +30,8 @@ void WellLevelBot::Step(float dt) {
 
     switch (phase_) {
         case Phase::Wait: {
-            auto* box = brick ? brick->GetComponent<BoxCollider>() : nullptr;
-            if (target->placed || settle_ > 0 || !brick || !brick->activeInHierarchy() || !box || !box->enabled() ||
+            auto* box = brick ? brick->Find<BoxCollider>() : nullptr;
+            if (target->placed || settle_ > 0 || !brick || !brick->activeInTree() || !box || !box->enabled() ||
                 brick->tag != "Brick")
                 return;
             const Vector3 at = camera->WorldToScreenPoint(brick->transform()->position());

@@ -33,7 +33,7 @@ void AnimalsAnimator_SWS::Started() { Anim(); }
 Animator* AnimalsAnimator_SWS::Anim() {
     // Taken when the scene starts; a switch fired earlier (by a waypoint event of the first frame)
     // takes it then.
-    if (!anim) anim = gameObject()->GetComponent<Animator>();
+    if (!anim) anim = gameObject()->Find<Animator>();
     if (!anim && !missingTold) {
         Log::Info("AnimalsAnimator_SWS on " + gameObject()->Path() + ": no Animator on the animal");
         missingTold = true;

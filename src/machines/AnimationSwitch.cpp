@@ -55,7 +55,7 @@ void AnimationSwitch::DeActivate(Component& owner, Animator* anim, const std::st
 
 void AnimationSwitch::SetSpeed(Component& owner, Animator* anim, float speed) {
     if (!anim) return;  // told by the switch already
-    auto* follower = anim->gameObject()->GetComponent<PathFollower>();
+    auto* follower = anim->gameObject()->Find<PathFollower>();
     if (!follower) {
         char figure[32];
         std::snprintf(figure, sizeof figure, "%g", speed);
@@ -68,7 +68,7 @@ void AnimationSwitch::SetSpeed(Component& owner, Animator* anim, float speed) {
 
 void AnimationSwitch::RemoveFollower(Component& owner, Animator* anim) {
     if (!anim) return;
-    if (auto* follower = anim->gameObject()->GetComponent<PathFollower>()) {
+    if (auto* follower = anim->gameObject()->Find<PathFollower>()) {
         follower->SetSpeed(0);
         follower->SetEnabled(false);  // stands still from now on, also in the rest of this frame
         Destroy(follower);

@@ -67,17 +67,17 @@ void CranController::FixedStep() {
 
     if (StateRotatPart == -1 || StateRotatPart == 1) {
         if (Transform* jib = Part(rotatPart.Get(), "rotatPart", rotatPartTold)) {
-            Vector3 e = jib->localEulerAngles();
+            Vector3 e = jib->localEuler();
             angle = MobileCrane::Wrap(e.y);
-            if (StateRotatPart == -1 && angle > minRotatePart) jib->SetLocalEulerAngles({e.x, e.y - 0.1f, e.z});
-            if (StateRotatPart == 1 && angle < maxRotatePart) jib->SetLocalEulerAngles({e.x, e.y + 0.1f, e.z});
+            if (StateRotatPart == -1 && angle > minRotatePart) jib->SetLocalEuler({e.x, e.y - 0.1f, e.z});
+            if (StateRotatPart == 1 && angle < maxRotatePart) jib->SetLocalEuler({e.x, e.y + 0.1f, e.z});
         }
     }
 
     if (StateScroll == -1 || StateScroll == 1) {
         if (Transform* trolley = Part(scrollPart.Get(), "scrollPart", scrollPartTold)) {
             const float z = trolley->localPosition().z;
-            const float travel = 1 * Time::fixedDeltaTime;
+            const float travel = 1 * Time::fixedStepTime;
             if (StateScroll == -1) {
                 if (static_cast<double>(z) <= kTrolleyIn) {
                     Log::Info("negative side" + Decimal(z));

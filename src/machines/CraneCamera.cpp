@@ -10,15 +10,15 @@ namespace bm {
 void CraneCamera::Bind(TypeBuilder<CraneCamera>& t) { FIELD(t, hook); }
 
 void CraneCamera::Started() {
-    if (!gameObject()->GetComponent<Camera>())
+    if (!gameObject()->Find<Camera>())
         Log::Warning("CraneCamera on \"" + gameObject()->Path() + "\": no Camera to point");
-    if (!hook || !hook->GetComponent<HookPick>())
+    if (!hook || !hook->Find<HookPick>())
         Log::Warning("CraneCamera on \"" + gameObject()->Path() + "\": hook has no HookPick");
 }
 
 void CraneCamera::Frame() {
-    Camera* cam = gameObject()->GetComponent<Camera>();
-    const HookPick* pick = hook ? hook->GetComponent<HookPick>() : nullptr;
+    Camera* cam = gameObject()->Find<Camera>();
+    const HookPick* pick = hook ? hook->Find<HookPick>() : nullptr;
     if (!cam || !pick) return;
     GameObject* frame = nullptr;
     if (const GameObject* load = pick->Carried()) {

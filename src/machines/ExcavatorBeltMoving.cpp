@@ -15,7 +15,7 @@ void ExcavatorBeltMoving::Bind(TypeBuilder<ExcavatorBeltMoving>& t) {
 }
 
 void ExcavatorBeltMoving::Started() {
-    rend = gameObject()->GetComponent<MeshRenderer>();
+    rend = gameObject()->Find<MeshRenderer>();
     if (!rend) Log::Warning("ExcavatorBeltMoving on " + gameObject()->Path() + ": no MeshRenderer to scroll");
 }
 

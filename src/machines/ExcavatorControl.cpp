@@ -49,7 +49,7 @@ void ExcavatorControl::FixedStep() {
 void ExcavatorControl::Move(GameObject* joint, int state, int axis, float step, float min, float max) {
     if (state == 0 || !joint) return;
     Transform* t = joint->transform();
-    Vector3 e = t->localEulerAngles();
+    Vector3 e = t->localEuler();
     float& c = axis == 1 ? e.y : e.z;
     angle = c > 180 ? c - 360 : c;
     // The limit is tested before the step, so a joint may end one step past it; it can then only
@@ -60,7 +60,7 @@ void ExcavatorControl::Move(GameObject* joint, int state, int axis, float step, 
         c += step;
     else
         return;
-    t->SetLocalEulerAngles(e);
+    t->SetLocalEuler(e);
 }
 
 }  // namespace bm

@@ -22,7 +22,7 @@ void ExcavatorHand::Started() {
 }
 
 void ExcavatorHand::TriggerEntered(Collider& other) {
-    if (!other.gameObject()->CompareTag("Well")) return;
+    if (!other.gameObject()->HasTag("Well")) return;
     ++n;
     if (objectInHand) objectInHand->SetActive(true);
 }

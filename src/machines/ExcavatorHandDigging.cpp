@@ -48,12 +48,12 @@ void ExcavatorHandDigging::ActiveCollider(int n) {
                      std::to_string(n) + " to make diggable");
         return;
     }
-    pondObjects[n]->AddComponent<MeshCollider>();
+    pondObjects[n]->Add<MeshCollider>();
 }
 
 void ExcavatorHandDigging::TriggerEntered(Collider& other) {
     GameObject* gb = other.gameObject();
-    if (gb->CompareTag("Troley") && picked) DropIt();
+    if (gb->HasTag("Troley") && picked) DropIt();
     if (picked) return;
     if (std::find(pondObjectsName.begin(), pondObjectsName.end(), gb->name) != pondObjectsName.end()) {
         PickIt(gb);

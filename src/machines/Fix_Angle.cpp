@@ -5,8 +5,8 @@
 namespace bm {
 
 void Fix_Angle::Frame() {
-    Vector3 e = transform()->localEulerAngles();
-    transform()->SetLocalEulerAngles(Vector3(e.x, e.y, 0));
+    Vector3 e = transform()->localEuler();
+    transform()->SetLocalEuler(Vector3(e.x, e.y, 0));
 }
 
 }  // namespace bm

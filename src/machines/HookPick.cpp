@@ -23,12 +23,12 @@ void HookPick::Bind(TypeBuilder<HookPick>& t) {
 void HookPick::Created() {
     instance = this;
     // The hook only notices loads: it is a trigger, moved by the crane and never by physics.
-    if (auto* box = gameObject()->GetComponent<BoxCollider>())
+    if (auto* box = gameObject()->Find<BoxCollider>())
         box->isTrigger = true;
     else
         Log::Error("HookPick on " + gameObject()->Path() + ": no BoxCollider; the hook picks nothing");
-    if (auto* body = gameObject()->GetComponent<RigidBody>())
-        body->isKinematic = true;
+    if (auto* body = gameObject()->Find<RigidBody>())
+        body->kinematic = true;
     else
         Log::Error("HookPick on " + gameObject()->Path() + ": no RigidBody; the hook picks nothing");
     count = 0;
@@ -75,7 +75,7 @@ void HookPick::ActiveNextPickAble() {
         return;
     }
     if (GameObject* next = pickAbles[count].Get()) {
-        if (auto* box = next->GetComponent<BoxCollider>()) box->SetEnabled(true);
+        if (auto* box = next->Find<BoxCollider>()) box->SetEnabled(true);
         if (GameObject* indicator = next->GetChild(0)) indicator->SetActive(true);
     } else {
         Log::Error("HookPick on " + gameObject()->Path() + ": pickAbles[" + std::to_string(count) + "] is not set");

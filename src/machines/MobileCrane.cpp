@@ -62,18 +62,18 @@ void MobileCrane::FixedStep() {
     // Turned back by the boom's pitch, the rope hangs straight down whatever the boom does.
     Transform* r = rope.Get();
     Transform* boom = bigPart.Get();
-    if (r && boom) r->SetLocalEulerAngles({-boom->localEulerAngles().x, 0, 0});
+    if (r && boom) r->SetLocalEuler({-boom->localEuler().x, 0, 0});
 }
 
 void MobileCrane::BigPartUpDown(int n) {
     if (n != -1 && n != 1) return;
     Transform* boom = Part(bigPart, "bigPart", bigPartTold);
     if (!boom) return;
-    Vector3 e = boom->localEulerAngles();
+    Vector3 e = boom->localEuler();
     angle = Wrap(e.x);
     // The limit is tested before the step, so the boom may end one step past it.
-    if (n == -1 && angle > bigPartMin) boom->SetLocalEulerAngles(e - bigPartRot);
-    if (n == 1 && angle < bigPartMax) boom->SetLocalEulerAngles(e + bigPartRot);
+    if (n == -1 && angle > bigPartMin) boom->SetLocalEuler(e - bigPartRot);
+    if (n == 1 && angle < bigPartMax) boom->SetLocalEuler(e + bigPartRot);
 }
 
 void MobileCrane::InnerPartMove(int n) {
@@ -81,7 +81,7 @@ void MobileCrane::InnerPartMove(int n) {
     Transform* inner = Part(innerPart, "innerPart", innerPartTold);
     if (!inner) return;
     const float z = inner->localPosition().z;
-    const float travel = 2 * Time::fixedDeltaTime;
+    const float travel = 2 * Time::fixedStepTime;
     if (n == 1 && z < maxOutInnerPart) {
         inner->Translate({0, 0, travel});
         Log::Info("Moving Forward");
@@ -110,10 +110,10 @@ void MobileCrane::RotateControl(int n) {
     if (n != -1 && n != 1) return;
     Transform* turntable = Part(rotatPart, "rotatPart", rotatPartTold);
     if (turntable) {
-        Vector3 e = turntable->localEulerAngles();
+        Vector3 e = turntable->localEuler();
         angle = Wrap(e.y);
-        if (n == -1 && angle > minRotatePart) turntable->SetLocalEulerAngles({e.x, e.y - 1, e.z});
-        if (n == 1 && angle < maxRotatePart) turntable->SetLocalEulerAngles({e.x, e.y + 1, e.z});
+        if (n == -1 && angle > minRotatePart) turntable->SetLocalEuler({e.x, e.y - 1, e.z});
+        if (n == 1 && angle < maxRotatePart) turntable->SetLocalEuler({e.x, e.y + 1, e.z});
     }
     Log::Info("........Rotate Control : " + std::to_string(n));
 }

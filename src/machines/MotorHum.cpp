@@ -25,13 +25,13 @@ bool MotorHum::Held() const {
 }
 
 void MotorHum::Started() {
-    if (!gameObject()->GetComponent<SoundSource>())
+    if (!gameObject()->Find<SoundSource>())
         Log::Warning("MotorHum on \"" + gameObject()->Path() + "\": no SoundSource to play");
 }
 
 void MotorHum::Frame() {
-    SoundSource* source = gameObject()->GetComponent<SoundSource>();
-    if (!source || !source->IsActiveAndEnabled()) return;
+    SoundSource* source = gameObject()->Find<SoundSource>();
+    if (!source || !source->IsRunning()) return;
     held_ = Held();
     if (held_) {
         source->volume = volume;
@@ -42,7 +42,7 @@ void MotorHum::Frame() {
         return;
     }
     if (!source->isPlaying()) return;
-    const float step = fadeOut <= 0 ? volume : volume * Time::deltaTime / fadeOut;
+    const float step = fadeOut <= 0 ? volume : volume * Time::frameTime / fadeOut;
     source->volume = std::max(0.0f, source->volume - step);
     if (source->volume <= 0) source->Stop();
 }

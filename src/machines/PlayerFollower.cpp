@@ -29,8 +29,8 @@ void PlayerFollower::Bind(TypeBuilder<PlayerFollower>& t) {
 }
 
 void PlayerFollower::Started() {
-    controller = gameObject()->GetComponent<CharacterController>();
-    animation = gameObject()->GetComponent<AnimationClips>();
+    controller = gameObject()->Find<CharacterController>();
+    animation = gameObject()->Find<AnimationClips>();
     Play(Idle, true);
 }
 
@@ -48,7 +48,7 @@ void PlayerFollower::FixedStep() {
         missingTold = true;
         return;
     }
-    const float dt = Time::fixedDeltaTime;
+    const float dt = Time::fixedStepTime;
     Vector3 to = targetPlayer->transform()->position() - transform()->position();
     const float d = to.Magnitude();
     Log::Info("Distance: " + std::to_string(d));

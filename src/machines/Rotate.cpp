@@ -12,11 +12,11 @@ constexpr float kDegreesPerSecond = 100;
 
 void Rotate::Bind(TypeBuilder<Rotate>& t) { STATE(t, angle); }
 
-void Rotate::Started() { angle = transform()->eulerAngles(); }
+void Rotate::Started() { angle = transform()->euler(); }
 
 void Rotate::Frame() {
-    angle.y += kDegreesPerSecond * Time::deltaTime;
-    transform()->SetEulerAngles(angle);
+    angle.y += kDegreesPerSecond * Time::frameTime;
+    transform()->SetEuler(angle);
 }
 
 }  // namespace bm

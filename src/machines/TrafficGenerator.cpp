@@ -25,7 +25,7 @@ void TrafficGenerator::Started() {
     count = 0;
     total = static_cast<int>(cars.size());
     if (total == 0) Log::Info("TrafficGenerator on " + gameObject()->Path() + ": no cars to send out");
-    Invoke("ActiveCar", kFirstAfter);
+    CallLater("ActiveCar", kFirstAfter);
 }
 
 void TrafficGenerator::ActiveCar() {
@@ -36,15 +36,15 @@ void TrafficGenerator::ActiveCar() {
         // A car that is gone counts as sent: the generator still stops after `total` draws.
         Log::Info("TrafficGenerator on " + gameObject()->Path() + ": car " + std::to_string(current) + " is missing");
         ++count;
-        Invoke("ActiveCar", timeToActiveNewCar);
+        CallLater("ActiveCar", timeToActiveNewCar);
         return;
     }
-    if (car->activeInHierarchy()) {
-        Invoke("ActiveCar", kFirstAfter);
+    if (car->activeInTree()) {
+        CallLater("ActiveCar", kFirstAfter);
         return;
     }
     car->SetActive(true);
-    Invoke("ActiveCar", timeToActiveNewCar);
+    CallLater("ActiveCar", timeToActiveNewCar);
     ++count;
 }
 

@@ -114,21 +114,21 @@ void Mission9AI::Place(const std::string& side) {
 void Mission9AI::MovePole(Transform* poleFromTruck, Transform* poleOnRoad) {
     poleFromTruck->SetParent(groundPoleParent.Get(), true);
     Tweens::LocalMove(poleFromTruck, poleOnRoad->position(), kFlight).SetEase(Ease::Linear);
-    Tweens::LocalRotate(poleFromTruck, poleOnRoad->eulerAngles(), kFlight).SetEase(Ease::Linear);
+    Tweens::LocalRotate(poleFromTruck, poleOnRoad->euler(), kFlight).SetEase(Ease::Linear);
     Tweens::Scale(poleFromTruck, poleOnRoad->localScale(), kFlight).SetEase(Ease::Linear);
     ++currentPole;
 }
 
 void Mission9AI::FreezVehicle() {
     if (!crane) return;
-    if (auto* rb = crane->GetComponent<RigidBody>()) rb->constraints = RigidbodyConstraints::FreezeAll();
-    if (auto* v = crane->GetComponent<VehicleController>()) v->SetCanControl(false);
+    if (auto* rb = crane->Find<RigidBody>()) rb->constraints = AxisLocks::All();
+    if (auto* v = crane->Find<VehicleController>()) v->SetCanControl(false);
 }
 
 void Mission9AI::UnFreezeVehicle() {
     if (crane) {
-        if (auto* rb = crane->GetComponent<RigidBody>()) rb->constraints = RigidbodyConstraints::None();
-        if (auto* v = crane->GetComponent<VehicleController>()) v->SetCanControl(true);
+        if (auto* rb = crane->Find<RigidBody>()) rb->constraints = AxisLocks::None();
+        if (auto* v = crane->Find<VehicleController>()) v->SetCanControl(true);
     }
     MissionAI::instance->MissionDone();
 }

@@ -29,7 +29,7 @@ void MissionAI::Started() {
     currentObjective = 0;
     totalObjectives = static_cast<int>(missionObjectives.size());
     GameManager::instance->ShowMsn(onStartStatement);
-    onStart.Invoke();
+    onStart.Fire();
 }
 
 void MissionAI::MissionDone() {
@@ -64,11 +64,11 @@ void MissionAI::MissionDone() {
 void MissionAI::Fire(EventList& list, const std::string& what) {
     firing = what;
     nestedCallTold = false;
-    list.Invoke();
+    list.Fire();
     firing.clear();
 }
 
-void MissionAI::LateLevelComplete(float time) { Invoke("LC", time); }
+void MissionAI::LateLevelComplete(float time) { CallLater("LC", time); }
 
 void MissionAI::LC() { GameManager::instance->LevelComplete(); }
 

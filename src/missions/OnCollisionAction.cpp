@@ -18,8 +18,8 @@ void OnCollisionAction::Bind(TypeBuilder<OnCollisionAction>& t) {
 }
 
 void OnCollisionAction::Created() {
-    if (auto* body = gameObject()->GetComponent<RigidBody>())
-        body->isKinematic = true;
+    if (auto* body = gameObject()->Find<RigidBody>())
+        body->kinematic = true;
     else
         Log::Error("OnCollisionAction on " + gameObject()->Path() + ": no RigidBody");
 }
@@ -27,7 +27,7 @@ void OnCollisionAction::Created() {
 bool OnCollisionAction::Accepted(const GameObject* go) const {
     if (!go) return false;
     for (const std::string& tag : otherTags)
-        if (go->CompareTag(tag)) return true;
+        if (go->HasTag(tag)) return true;
     return false;
 }
 
@@ -38,7 +38,7 @@ void OnCollisionAction::ContactBegan(const Collision& contact) {
     if (useTag && !Accepted(contact.gameObject)) return;
     if (onceEnter) {
         onceEnter = false;
-        On_Collision.Invoke();
+        On_Collision.Fire();
     }
 }
 
@@ -46,24 +46,24 @@ void OnCollisionAction::ContactStayed(const Collision& contact) {
     if (useTag) {
         if (Accepted(contact.gameObject) && onceEnter) {
             onceEnter = false;
-            On_Collision_Stay.Invoke();
+            On_Collision_Stay.Fire();
         }
         return;
     }
-    On_Collision_Stay.Invoke();
+    On_Collision_Stay.Fire();
 }
 
 void OnCollisionAction::ContactEnded(const Collision& contact) {
     if (useTag) {
         if (Accepted(contact.gameObject) && onceEnter) {
             onceEnter = false;
-            On_Collision_Exit.Invoke();
+            On_Collision_Exit.Fire();
         }
         return;
     }
     if (onceExit) {
         onceExit = false;
-        On_Collision_Exit.Invoke();
+        On_Collision_Exit.Fire();
     }
 }
 

@@ -29,17 +29,17 @@ void OnTriggerAction::Bind(TypeBuilder<OnTriggerAction>& t) {
 }
 
 void OnTriggerAction::Created() {
-    auto* box = gameObject()->GetComponent<BoxCollider>();
-    auto* body = gameObject()->GetComponent<RigidBody>();
+    auto* box = gameObject()->Find<BoxCollider>();
+    auto* body = gameObject()->Find<RigidBody>();
     if (!box) Log::Error("OnTriggerAction on " + gameObject()->Path() + ": no BoxCollider");
     if (!body) Log::Error("OnTriggerAction on " + gameObject()->Path() + ": no RigidBody");
     if (box) box->isTrigger = true;
-    if (body) body->isKinematic = true;
+    if (body) body->kinematic = true;
 }
 
 const std::string* OnTriggerAction::AcceptedTag(const GameObject* go) const {
     for (const std::string& tag : otherTags)
-        if (go->CompareTag(tag)) return &tag;
+        if (go->HasTag(tag)) return &tag;
     return nullptr;
 }
 
@@ -48,7 +48,7 @@ void OnTriggerAction::TriggerEntered(Collider& other) {
     if (useTag) {
         if (!AcceptedTag(go.Get())) return;
         // No one-shot guard here: every entry of an accepted object fires again.
-        On_Trigger.Invoke();
+        On_Trigger.Fire();
         if (!go) return;
         if (destroyOther) Destroy(go.Get());
         if (deActiveFirstChild && go->GetChild(0)) go->GetChild(0)->SetActive(false);
@@ -56,7 +56,7 @@ void OnTriggerAction::TriggerEntered(Collider& other) {
     }
     if (onceEnter) {
         onceEnter = false;
-        On_Trigger.Invoke();
+        On_Trigger.Fire();
     }
 }
 
@@ -64,27 +64,27 @@ void OnTriggerAction::TriggerStayed(Collider& other) {
     if (useTag) {
         if (AcceptedTag(other.gameObject()) && onceEnter) {
             onceEnter = false;
-            On_Trigger_Stay.Invoke();
+            On_Trigger_Stay.Fire();
         }
         return;
     }
-    On_Trigger_Stay.Invoke();
+    On_Trigger_Stay.Fire();
 }
 
 void OnTriggerAction::TriggerExited(Collider& other) {
     if (useTag) {
-        if (AcceptedTag(other.gameObject())) On_Trigger_Exit.Invoke();
+        if (AcceptedTag(other.gameObject())) On_Trigger_Exit.Fire();
         return;
     }
     if (onceExit) {
         onceExit = false;
-        On_Trigger_Exit.Invoke();
+        On_Trigger_Exit.Fire();
     }
 }
 
 void OnTriggerAction::Parking(GameObject* parkTransform) {
     GameObject* vehicle = otherTransformForParking.Get();
-    RigidBody* body = vehicle ? vehicle->GetComponent<RigidBody>() : nullptr;
+    RigidBody* body = vehicle ? vehicle->Find<RigidBody>() : nullptr;
     if (!body) {
         Log::Error("OnTriggerAction on " + gameObject()->Path() + ": the parked vehicle has no RigidBody");
         return;
@@ -93,15 +93,15 @@ void OnTriggerAction::Parking(GameObject* parkTransform) {
         Log::Error("OnTriggerAction on " + gameObject()->Path() + ": Parking needs a parking spot");
         return;
     }
-    body->constraints = RigidbodyConstraints::FreezeAll();
+    body->constraints = AxisLocks::All();
     vehicle->transform()->SetPosition(parkTransform->transform()->position());
-    vehicle->transform()->SetEulerAngles(parkTransform->transform()->eulerAngles());
+    vehicle->transform()->SetEuler(parkTransform->transform()->euler());
     // Each call has its own release; the first one to end frees the vehicle. The release belongs
     // to the vehicle, not to this spot: a spot switched off or removed within the hold must not
     // leave the vehicle frozen for good. It ends only with the vehicle itself.
     Ref<RigidBody> parked(body);
     Scheduler::Get().ScheduleFunction(vehicle, kParkingHold, [parked] {
-        if (parked) parked->constraints = RigidbodyConstraints::None();
+        if (parked) parked->constraints = AxisLocks::None();
     });
 }
 

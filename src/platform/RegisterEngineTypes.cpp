@@ -9,7 +9,7 @@
 #include "platform/device/BusySpinner.h"
 #include "platform/input/DragControl.h"
 #include "platform/input/ScreenAxisButton.h"
-#include "platform/input/ScrollRect.h"
+#include "platform/input/ScrollView.h"
 #include "platform/input/SteeringModePanel.h"
 #include "platform/input/SteeringWheel.h"
 #include "platform/input/TiltSource.h"
@@ -22,20 +22,20 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/physics/TerrainCollider.h"
-#include "platform/physics/WheelCollider.h"
+#include "platform/physics/HeightFieldCollider.h"
+#include "platform/physics/SuspensionWheel.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/render/Atmosphere.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FadeIn.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
-#include "platform/ui/RectMask.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 
@@ -51,7 +51,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Camera>("Camera");
     TypeRegistry::Register<Light>("Light");
     TypeRegistry::Register<Particles>("Particles");
-    TypeRegistry::Register<RenderSettings>("RenderSettings");
+    TypeRegistry::Register<Atmosphere>("Atmosphere");
     // UI and input.
     TypeRegistry::Register<Canvas>("Canvas");
     TypeRegistry::Register<UIRect>("UIRect");
@@ -60,8 +60,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Text, Graphic>("Text");
     TypeRegistry::Register<Button>("Button");
     TypeRegistry::Register<GroupAlpha>("GroupAlpha");
-    TypeRegistry::Register<RectMask>("RectMask");
-    TypeRegistry::Register<ScrollRect>("ScrollRect");
+    TypeRegistry::Register<ClipRect>("ClipRect");
+    TypeRegistry::Register<ScrollView>("ScrollView");
     TypeRegistry::Register<FadeIn>("FadeIn");
     TypeRegistry::Register<PointerEvents>("PointerEvents");
     TypeRegistry::Register<ScreenAxisButton>("ScreenAxisButton");
@@ -77,8 +77,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<SphereCollider, Collider>("SphereCollider");
     TypeRegistry::Register<CapsuleCollider, Collider>("CapsuleCollider");
     TypeRegistry::Register<MeshCollider, Collider>("MeshCollider");
-    TypeRegistry::Register<WheelCollider, Collider>("WheelCollider");
-    TypeRegistry::Register<TerrainCollider, Collider>("TerrainCollider");
+    TypeRegistry::Register<SuspensionWheel, Collider>("SuspensionWheel");
+    TypeRegistry::Register<HeightFieldCollider, Collider>("HeightFieldCollider");
     TypeRegistry::Register<CharacterController, Collider>("CharacterController");
     TypeRegistry::Register<RigidBody>("RigidBody");
     TypeRegistry::Register<VehicleController>("VehicleController");

@@ -20,14 +20,14 @@ Json Vec(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
 Json Entry(const GameObject* go, std::string path) {
     const Transform* t = go->transform();
     Json o = {{"path", std::move(path)},
-              {"active", go->activeSelf()},
-              {"activeInHierarchy", go->activeInHierarchy()},
+              {"active", go->active()},
+              {"activeInTree", go->activeInTree()},
               {"tag", go->tag},
               {"localPosition", Vec(t->localPosition())},
-              {"localEuler", Vec(t->localEulerAngles())},
+              {"localEuler", Vec(t->localEuler())},
               {"localScale", Vec(t->localScale())},
               {"position", Vec(t->position())},
-              {"euler", Vec(t->eulerAngles())}};
+              {"euler", Vec(t->euler())}};
     Json comps = Json::array();
     for (auto& c : go->components()) {
         if (c->DestroyRequested() || !c->Type()) continue;

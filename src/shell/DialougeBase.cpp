@@ -51,7 +51,7 @@ void DialougeBase::Started() {
     PlacePeople();
     DeActiveContBtn();
     // The first line begins as the characters arrive.
-    Invoke("StartDialouge", 2);
+    CallLater("StartDialouge", 2);
 }
 
 void DialougeBase::StartDialouge() {
@@ -142,7 +142,7 @@ void DialougeBase::MovePersonToNewLocation(Transform* personTr, Transform* newLo
     }
     // The place's local values serve as world targets (the same for a place at the scene root).
     Tweens::Move(personTr, newLoc->localPosition(), 2).SetEase(Ease::Linear);
-    Tweens::Rotate(personTr, newLoc->localEulerAngles(), 2).SetEase(Ease::Linear);
+    Tweens::Rotate(personTr, newLoc->localEuler(), 2).SetEase(Ease::Linear);
 }
 
 }  // namespace bm

@@ -27,8 +27,8 @@ void DialougeSystem::MoveToPreviousLocation(Transform* personTr, Transform* oldL
         Log::Warning(gameObject()->name + ": MoveToPreviousLocation needs a character and its place");
         return;
     }
-    Vector3 e = personTr->localEulerAngles();
-    personTr->SetLocalEulerAngles({e.x, e.y + 180, e.z});
+    Vector3 e = personTr->localEuler();
+    personTr->SetLocalEuler({e.x, e.y + 180, e.z});
     Ref<DialougeSystem> self(this);
     Tweens::Move(personTr, oldLoc->localPosition(), 2).SetEase(Ease::Linear).OnComplete([self] {
         if (self) self->DialougeEnd();

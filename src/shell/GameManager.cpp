@@ -33,7 +33,7 @@ constexpr float kControlPanelClosed = 750;
 Text* FirstChildText(const Ref<GameObject>& holder, const char* field) {
     GameObject* go = holder.Get();
     GameObject* child = go ? go->GetChild(0) : nullptr;
-    Text* text = child ? child->GetComponent<Text>() : nullptr;
+    Text* text = child ? child->Find<Text>() : nullptr;
     if (!text) Log::Error(std::string("GameManager: no text on the first child of ") + field);
     return text;
 }
@@ -118,8 +118,8 @@ void GameManager::Created() {
 void GameManager::Started() {
     Time::timeScale = 1;
     PauseAllAudio(false);
-    if (!levelManager) levelManager = World::Get().FindObjectOfType<LevelManager>();
-    Invoke("LateStart", 1);
+    if (!levelManager) levelManager = World::Get().FindInScenes<LevelManager>();
+    CallLater("LateStart", 1);
     FadeInOut(3);
 }
 
@@ -131,7 +131,7 @@ void GameManager::LateStart() {
     }
     if (mission->activePercent) {
         percentText->text = "0 %";
-        percentImg->fillAmount = 0;
+        percentImg->fill = 0;
     } else {
         percentage->SetActive(false);
     }
@@ -176,7 +176,7 @@ void GameManager::Percentage(int current, int total) {
     const float ratio = total > 0 ? static_cast<float>(current) / static_cast<float>(total) : 1.0f;
     percentText->text = PercentText(ratio * 100);
     UITweens::Fill(percentImg.Get(), ratio, 0.5f).SetEase(Ease::Linear);
-    if (ratio >= 0.99f) Invoke("LevelComplete", 0);
+    if (ratio >= 0.99f) CallLater("LevelComplete", 0);
     else if (current > 0) Cue(this, kChimeClip);
 }
 
@@ -208,7 +208,7 @@ float GameManager::GetInitialTime() { return Minutes * 60 + Seconds; }
 void GameManager::Frame() {
     if (!timer || m_leftTime <= 0) return;
     const float before = m_leftTime;
-    m_leftTime -= Time::deltaTime;
+    m_leftTime -= Time::frameTime;
     // A tick as each of the last whole seconds begins (10, 9, ... 1 left).
     const int secondNow = static_cast<int>(std::ceil(m_leftTime)), secondBefore = static_cast<int>(std::ceil(before));
     if (secondNow < secondBefore && secondNow >= 1 && secondNow <= kTickSeconds) Cue(this, kTickClip);
@@ -353,7 +353,7 @@ void GameManager::MobileMotion() {
 // ---- fade ----
 
 void GameManager::FadeInOut(float time) {
-    Image* img = pnPleaseWait ? pnPleaseWait->GetComponent<Image>() : nullptr;
+    Image* img = pnPleaseWait ? pnPleaseWait->Find<Image>() : nullptr;
     if (!img) {
         Log::Error("GameManager: pnPleaseWait has no image");
         return;

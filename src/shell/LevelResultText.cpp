@@ -34,7 +34,7 @@ void LevelResultText::Started() {
 
 void LevelResultText::Frame() {
     Text* t = text.Get();
-    if (!t || shown_ || !t->gameObject()->activeInHierarchy()) return;
+    if (!t || shown_ || !t->gameObject()->activeInTree()) return;
     shown_ = true;
     const int level = Preferences::Instance().Level();
     t->text = Line(level, lastLevel, Time::time - startedAt_);

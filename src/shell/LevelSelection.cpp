@@ -25,7 +25,7 @@ void LevelSelection::Bind(TypeBuilder<LevelSelection>& t) {
 }
 
 void LevelSelection::Started() {
-    srcBtnClick = Ref<SoundSource>(gameObject()->AddComponent<SoundSource>());
+    srcBtnClick = Ref<SoundSource>(gameObject()->Add<SoundSource>());
     Time::timeScale = 1;
     if (pleaseWait) pleaseWait->SetActive(false);
     else Log::Warning("LevelSelection: pleaseWait is not set");
@@ -41,7 +41,7 @@ void LevelSelection::LockLevels() {
             continue;
         }
         const bool locked = static_cast<int>(i) > unlocked - 1;
-        button->interactable = !locked;
+        button->clickable = !locked;
         if (GameObject* lockImage = button->gameObject()->GetChild(0))
             lockImage->SetActive(locked);
         else

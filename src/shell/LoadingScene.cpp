@@ -67,7 +67,7 @@ void LoadingScene::LoadProgress() {
         });
     } else {
         UITweens::Fill(Image.Get(), p, 0).OnComplete([self] {
-            if (self) self->Invoke("LoadProgress", 0);
+            if (self) self->CallLater("LoadProgress", 0);
         });
     }
 }
@@ -76,8 +76,8 @@ void LoadingScene::FixedStep() {
     if (allow1 && allow2) {
         allow1 = false;
         allow2 = false;
-        Invoke("onblackscreen", 0);
-        Invoke("activation", 0.2f);
+        CallLater("onblackscreen", 0);
+        CallLater("activation", 0.2f);
     }
 }
 

@@ -35,7 +35,7 @@ void MainMenuUI::Bind(TypeBuilder<MainMenuUI>& t) {
 }
 
 void MainMenuUI::Started() {
-    srcBtnClick = Ref<SoundSource>(gameObject()->AddComponent<SoundSource>());
+    srcBtnClick = Ref<SoundSource>(gameObject()->Add<SoundSource>());
     Show(rate_Us_Panel, false, "rate_Us_Panel");
     // A level may have left the game paused.
     AudioSystem::SetPaused(false);

@@ -19,7 +19,7 @@ void AsphaltDropper::Bind(TypeBuilder<AsphaltDropper>&) {}
 
 void AsphaltDropper::TriggerEntered(Collider& other) {
     GameObject* piece = other.gameObject();
-    if (!piece->CompareTag("ARoad")) return;
+    if (!piece->HasTag("ARoad")) return;
     piece->tag = "Untagged";
     if (Mission7AI::instance)
         Mission7AI::instance->Mission7Done();

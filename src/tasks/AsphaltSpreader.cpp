@@ -19,7 +19,7 @@ void AsphaltSpreader::Bind(TypeBuilder<AsphaltSpreader>& t) { FIELD(t, asphaltMa
 
 void AsphaltSpreader::TriggerEntered(Collider& other) {
     GameObject* patch = other.gameObject();
-    if (!patch->CompareTag("ARoad")) return;
+    if (!patch->HasTag("ARoad")) return;
     patch->tag = "Untagged";
     Transform* p = patch->transform();
     if (p->childCount() > 0)

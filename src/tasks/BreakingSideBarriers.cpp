@@ -16,10 +16,10 @@ void BreakingSideBarriers::Bind(TypeBuilder<BreakingSideBarriers>& t) {
 
 void BreakingSideBarriers::TriggerEntered(Collider& other) {
     GameObject* barrier = other.gameObject();
-    if (!barrier->CompareTag("Barrier")) return;
+    if (!barrier->HasTag("Barrier")) return;
     barrier->tag = "Untagged";
     barrier->SetActive(false);
-    particleEmmit.Invoke();
+    particleEmmit.Fire();
     Waste(barrier);
     MissionAI::instance->MissionDone();
 }
@@ -29,7 +29,7 @@ void BreakingSideBarriers::Waste(GameObject* barrier) {
     for (int i = static_cast<int>(gb.size()) - 1; i >= 0; --i) {
         if (!gb[i]) continue;
         float d = static_cast<float>(i);
-        World::Get().Instantiate(gb[i].Get(), at + Vector3{d, 0, d}, Quaternion::Identity());
+        World::Get().Clone(gb[i].Get(), at + Vector3{d, 0, d}, Quaternion::Identity());
     }
 }
 

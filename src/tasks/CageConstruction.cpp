@@ -18,7 +18,7 @@ constexpr float kFlight = 0.5f;  // seconds each piece takes to reach its place
 constexpr float kSettle = 2;     // seconds after the last flight starts before the objective is done
 
 void HideOwnMesh(GameObject* go) {
-    if (auto* r = go->GetComponent<MeshRenderer>()) r->SetEnabled(false);
+    if (auto* r = go->Find<MeshRenderer>()) r->SetEnabled(false);
 }
 }  // namespace
 
@@ -38,8 +38,8 @@ void CageConstruction::Bind(TypeBuilder<CageConstruction>& t) {
 void CageConstruction::Started() {
     timeToCallMissionDone = 0;
     ExtensionMethods::SetTriggerOn(gameObject());
-    if (auto* body = gameObject()->GetComponent<RigidBody>())
-        body->isKinematic = true;
+    if (auto* body = gameObject()->Find<RigidBody>())
+        body->kinematic = true;
     else
         Log::Error("CageConstruction on " + gameObject()->Path() + ": no RigidBody; no kit is noticed");
 }
@@ -69,10 +69,10 @@ void CageConstruction::GetOriginalTransform() {
         Transform* piece = kit->GetChild(i)->transform();
         childs[i] = piece;
         initPos[i] = piece->localPosition();
-        initAngle[i] = piece->localEulerAngles();
+        initAngle[i] = piece->localEuler();
         initScale[i] = piece->localScale();
         piece->SetPosition(centre);
-        piece->SetLocalEulerAngles(zero);
+        piece->SetLocalEuler(zero);
     }
 }
 

@@ -62,38 +62,38 @@ void DragAndPlace::Frame() {
 
 DragAndPlace* DragAndPlace::PointedObject(Objects& kind) {
     if (!camera) return nullptr;
-    RaycastHit hit;
+    RayHit hit;
     if (!Physics::Raycast(camera->ScreenPointToRay(Input::PointerPosition()), hit, kPointerReach)) return nullptr;
     if (!KindOf(hit.gameObject->name, kind)) return nullptr;
-    auto* other = hit.gameObject->GetComponent<DragAndPlace>();
+    auto* other = hit.gameObject->Find<DragAndPlace>();
     if (!other) Log::Info("DragAndPlace: " + hit.gameObject->Path() + " has no DragAndPlace to highlight");
     return other;
 }
 
 void DragAndPlace::FixedUpdateee() {
     // The ray starts at the object's own position, inside its own collider: that one is passed over.
-    RaycastHit slot;
+    RayHit slot;
     bool found = false;
-    for (const RaycastHit& h : Physics::RaycastAll(transform()->position(), Vector3(0, 0, 1))) {
+    for (const RayHit& h : Physics::RaycastAll(transform()->position(), Vector3(0, 0, 1))) {
         if (h.gameObject == gameObject()) continue;
         slot = h;
         found = true;
         break;
     }
-    if (!found || !slot.gameObject->CompareTag("Floor")) return;
+    if (!found || !slot.gameObject->HasTag("Floor")) return;
     Transform* target = slot.transform;
     Tweens::Move(transform(), target->position(), kSnapSeconds);
     Tweens::Scale(transform(), target->localScale(), kSnapSeconds).SetEase(Ease::InBounce);
-    Tweens::Rotate(transform(), target->eulerAngles(), kSnapSeconds);
+    Tweens::Rotate(transform(), target->euler(), kSnapSeconds);
     slot.gameObject->tag = "Untagged";
-    if (auto* r = slot.gameObject->GetComponent<MeshRenderer>()) r->SetEnabled(false);
-    if (auto* box = gameObject()->GetComponent<BoxCollider>()) box->SetEnabled(false);
+    if (auto* r = slot.gameObject->Find<MeshRenderer>()) r->SetEnabled(false);
+    if (auto* box = gameObject()->Find<BoxCollider>()) box->SetEnabled(false);
     StartRoutine(WaitEND());
 }
 
 Routine DragAndPlace::WaitEND() {
     co_await WaitSeconds{kObjectiveAfter};
-    if (auto* mission = World::Get().FindObjectOfType<MissionAI>()) {
+    if (auto* mission = World::Get().FindInScenes<MissionAI>()) {
         mission->MissionDone();
     } else {
         Log::Info("DragAndPlace on " + gameObject()->Path() + ": no MissionAI in the scene to report to");

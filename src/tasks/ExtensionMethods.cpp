@@ -9,8 +9,8 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/physics/TerrainCollider.h"
-#include "platform/physics/WheelCollider.h"
+#include "platform/physics/HeightFieldCollider.h"
+#include "platform/physics/SuspensionWheel.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace bm {
@@ -46,12 +46,12 @@ void ExtensionMethods::ResetGameObject(GameObject* gb) {
 
 void ExtensionMethods::RemoveCollider(GameObject* gb) {
     if (!Given(gb, "RemoveCollider")) return;
-    Collider* found = gb->GetComponent<BoxCollider>();
-    if (!found) found = gb->GetComponent<SphereCollider>();
-    if (!found) found = gb->GetComponent<CapsuleCollider>();
-    if (!found) found = gb->GetComponent<MeshCollider>();
-    if (!found) found = gb->GetComponent<WheelCollider>();
-    if (!found) found = gb->GetComponent<TerrainCollider>();
+    Collider* found = gb->Find<BoxCollider>();
+    if (!found) found = gb->Find<SphereCollider>();
+    if (!found) found = gb->Find<CapsuleCollider>();
+    if (!found) found = gb->Find<MeshCollider>();
+    if (!found) found = gb->Find<SuspensionWheel>();
+    if (!found) found = gb->Find<HeightFieldCollider>();
     if (!found) {
         Log::Info("Collider Not Found");
         return;
@@ -61,7 +61,7 @@ void ExtensionMethods::RemoveCollider(GameObject* gb) {
 
 void ExtensionMethods::RemoveRigidBody(GameObject* gb) {
     if (!Given(gb, "RemoveRigidBody")) return;
-    if (auto* rb = gb->GetComponent<RigidBody>())
+    if (auto* rb = gb->Find<RigidBody>())
         Destroy(rb);
     else
         Log::Info("RigidBody Not Found");
@@ -69,7 +69,7 @@ void ExtensionMethods::RemoveRigidBody(GameObject* gb) {
 
 void ExtensionMethods::ChangeMaterial(GameObject* gb, MaterialPtr material) {
     if (!Given(gb, "ChangeMaterial")) return;
-    if (auto* r = gb->GetComponent<MeshRenderer>())
+    if (auto* r = gb->Find<MeshRenderer>())
         r->SetMaterial(std::move(material));
     else
         Log::Info("Mehsrendrer Missing");
@@ -78,7 +78,7 @@ void ExtensionMethods::ChangeMaterial(GameObject* gb, MaterialPtr material) {
 MaterialPtr ExtensionMethods::GetMaterial(GameObject* gb) {
     if (!Given(gb, "GetMaterial")) return nullptr;
     // Only the material list is asked about; an object without a renderer has an empty one.
-    auto* r = gb->GetComponent<MeshRenderer>();
+    auto* r = gb->Find<MeshRenderer>();
     if (!r || r->materials.empty()) {
         Log::Info("Meterial Not Found");
         return nullptr;
@@ -88,7 +88,7 @@ MaterialPtr ExtensionMethods::GetMaterial(GameObject* gb) {
 
 void ExtensionMethods::SetMaterial(GameObject* gb, MaterialPtr material) {
     if (!Given(gb, "SetMaterial")) return;
-    auto* r = gb->GetComponent<MeshRenderer>();
+    auto* r = gb->Find<MeshRenderer>();
     if (!r || r->materials.empty()) {
         Log::Info("MeshRendrer Missing");
         return;
@@ -98,14 +98,14 @@ void ExtensionMethods::SetMaterial(GameObject* gb, MaterialPtr material) {
 
 void ExtensionMethods::SetTriggerOn(GameObject* gb) {
     if (!Given(gb, "SetTriggerOn")) return;
-    Collider* found = gb->GetComponent<BoxCollider>();
-    if (!found) found = gb->GetComponent<SphereCollider>();
-    if (!found) found = gb->GetComponent<CapsuleCollider>();
+    Collider* found = gb->Find<BoxCollider>();
+    if (!found) found = gb->Find<SphereCollider>();
+    if (!found) found = gb->Find<CapsuleCollider>();
     if (found) {
         found->isTrigger = true;
         return;
     }
-    if (auto* mesh = gb->GetComponent<MeshCollider>()) {
+    if (auto* mesh = gb->Find<MeshCollider>()) {
         // A trigger mesh must be convex, so that comes first.
         mesh->convex = true;
         mesh->isTrigger = true;

@@ -16,7 +16,7 @@ public:
     static void ResetTransform(Transform* trans);
     /// ResetTransform on `gb`'s transform.
     static void ResetGameObject(GameObject* gb);
-    /// Destroys the first collider found looking at box, sphere, capsule, mesh, wheel, terrain in
+    /// Destroys the first collider found looking at box, sphere, capsule, mesh, suspension wheel, height field in
     /// that order (at the end of the frame); otherwise logs "Collider Not Found".
     static void RemoveCollider(GameObject* gb);
     /// Destroys `gb`'s rigid body (at the end of the frame); otherwise logs "RigidBody Not Found".

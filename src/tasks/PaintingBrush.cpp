@@ -60,9 +60,9 @@ void PaintingBrush::Started() {
 
 void PaintingBrush::FixedStep() {
     if (!childr) return;
-    RaycastHit hit;
+    RayHit hit;
     if (!Physics::Raycast(childr->position(), Vector3(0, 0, 1), hit)) return;
-    if (!hit.gameObject->CompareTag("Floor")) return;
+    if (!hit.gameObject->HasTag("Floor")) return;
     temp = hit.transform;
     hit.gameObject->tag = "Untagged";  // a tile is painted once
     ChangeMaterial(temp.Get());
@@ -78,8 +78,8 @@ void PaintingBrush::PointerReleased(const PointerEventData&) {
 void PaintingBrush::ChangeMaterial(Transform* t) {
     if (!t) return;
     GameObject* tile = t->gameObject();
-    if (auto* box = tile->GetComponent<BoxCollider>()) box->SetEnabled(false);
-    if (auto* r = tile->GetComponent<MeshRenderer>()) {
+    if (auto* box = tile->Find<BoxCollider>()) box->SetEnabled(false);
+    if (auto* r = tile->Find<MeshRenderer>()) {
         if (MaterialPtr m = r->material()) {
             Tweens::ColorTo(
                 r, [m] { return m->color; }, [m](const Color& c) { m->SetColor(c); }, kPaint, 0.5f)
@@ -97,7 +97,7 @@ void PaintingBrush::FillBar() {
     if (workPercentFillImg) UITweens::Fill(workPercentFillImg.Get(), p, 1);
     if (p > 0.02f && pointerHand) pointerHand->SetActive(false);
     if (p >= 0.99f) {
-        if (auto* gm = World::Get().FindObjectOfType<GameManager>()) gm->LevelComplete();
+        if (auto* gm = World::Get().FindInScenes<GameManager>()) gm->LevelComplete();
     }
 }
 

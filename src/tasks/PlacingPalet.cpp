@@ -30,14 +30,14 @@ void PlacingPalet::Started() { currentLevel = Preferences::Instance().Level(); }
 
 void PlacingPalet::TriggerEntered(Collider& other) {
     GameObject* site = other.gameObject();
-    if (!site->CompareTag("Fence")) return;
+    if (!site->HasTag("Fence")) return;
     Place(site);
 }
 
 void PlacingPalet::Place(GameObject* site) {
     site->tag = "Untagged";
     ExtensionMethods::RemoveCollider(site);
-    if (auto* r = site->GetComponent<MeshRenderer>()) r->SetEnabled(false);
+    if (auto* r = site->Find<MeshRenderer>()) r->SetEnabled(false);
 
     Transform* siteT = site->transform();
     if (siteT->childCount() < kParts) {
@@ -52,12 +52,12 @@ void PlacingPalet::Place(GameObject* site) {
         Transform* markers[kParts];
         for (int k = 0; k < kParts; ++k) markers[k] = siteT->GetChild(k);
         for (int k = 0; k < kParts; ++k) {
-            GameObject* part = World::Get().Instantiate(placingPrefab.Get(), siteT);
+            GameObject* part = World::Get().Clone(placingPrefab.Get(), siteT);
             Transform* p = part->transform();
             p->SetPosition(transform()->position());
             p->SetRotation(Quaternion::Identity());
             Tweens::Move(p, markers[k]->position(), kFlight).SetEase(Ease::Linear);
-            Tweens::Rotate(p, markers[k]->eulerAngles(), kFlight).SetEase(Ease::Linear);
+            Tweens::Rotate(p, markers[k]->euler(), kFlight).SetEase(Ease::Linear);
             Tweens::Scale(p, markers[k]->localScale(), kGrowth).SetEase(Ease::Linear);
         }
     }

@@ -46,7 +46,7 @@ void Planet::PointerReleased(const PointerEventData&) {
 
 void Planet::Fall() {
     status = PlanetStatus::Falling;
-    if (auto* drag = gameObject()->GetComponent<DragControl>()) drag->Cancel();
+    if (auto* drag = gameObject()->Find<DragControl>()) drag->Cancel();
 }
 
 void Planet::Frame() {
@@ -57,7 +57,7 @@ void Planet::Frame() {
         if (r2 > 1e-8f) {
             // Round the parent's position about the world's vertical: a turn of the offset.
             const Vector3 centre = t->parent() ? t->parent()->position() : Vector3::Zero();
-            const float degrees = Speed * Time::deltaTime / r2;
+            const float degrees = Speed * Time::frameTime / r2;
             const Vector3 offset = Quaternion::Euler(0, degrees, 0) * (t->position() - centre);
             t->SetPosition(centre + offset);
         }
@@ -70,7 +70,7 @@ void Planet::Frame() {
             return;
         }
     }
-    t->Rotate({0, 0, RotationSpeed * Time::deltaTime});
+    t->Rotate({0, 0, RotationSpeed * Time::frameTime});
 }
 
 }  // namespace bm

@@ -18,7 +18,7 @@ void RoadPainter::Bind(TypeBuilder<RoadPainter>&) {}
 
 void RoadPainter::TriggerEntered(Collider& other) {
     GameObject* piece = other.gameObject();
-    if (!piece->CompareTag("ARoad")) return;
+    if (!piece->HasTag("ARoad")) return;
     piece->tag = "Untagged";
     Mission9AI::instance->Mission9Done();
     Ref<GameObject> gone = piece;

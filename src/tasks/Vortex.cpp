@@ -24,7 +24,7 @@ void Vortex::Bind(TypeBuilder<Vortex>& t) {
 void Vortex::Started() { instance = this; }
 
 void Vortex::ShowOwnMesh(bool on) {
-    if (auto* r = gameObject()->GetComponent<MeshRenderer>()) r->SetEnabled(on);
+    if (auto* r = gameObject()->Find<MeshRenderer>()) r->SetEnabled(on);
 }
 
 void Vortex::TriggerEntered(Collider& other) {
@@ -32,10 +32,10 @@ void Vortex::TriggerEntered(Collider& other) {
     Log::Info("Triggered :" + brick->name);
     if (brick->tag != "Brick") return;
     brick->tag = "Untagged";  // a brick is accepted once
-    if (GameObject* hand = handPointer.Get(); hand && hand->activeSelf()) hand->SetActive(false);
+    if (GameObject* hand = handPointer.Get(); hand && hand->active()) hand->SetActive(false);
     placed = true;
     ShowOwnMesh(false);
-    if (auto* well = brick->GetComponent<WellConstruction>())
+    if (auto* well = brick->Find<WellConstruction>())
         well->StartAnimation();
     else
         Log::Error("Vortex on " + gameObject()->Path() + ": brick " + brick->Path() + " has no WellConstruction");
@@ -55,8 +55,8 @@ void Vortex::EnableMat() {
     }
     ++currentDraggable;
     if (GameObject* next = draggeAble[currentDraggable].Get()) {
-        if (auto* box = next->GetComponent<BoxCollider>()) box->SetEnabled(true);
-        if (auto* anim = next->GetComponent<TweenAnimation>()) anim->Play();
+        if (auto* box = next->Find<BoxCollider>()) box->SetEnabled(true);
+        if (auto* anim = next->Find<TweenAnimation>()) anim->Play();
     }
     ShowOwnMesh(true);
 }

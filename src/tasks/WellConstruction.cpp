@@ -36,7 +36,7 @@ void WellConstruction::Bind(TypeBuilder<WellConstruction>& t) {
 void WellConstruction::Started() {
     timeToCallMissionDone = 0;
     ExtensionMethods::SetTriggerOn(gameObject());
-    if (auto* body = gameObject()->GetComponent<RigidBody>()) body->isKinematic = true;
+    if (auto* body = gameObject()->Find<RigidBody>()) body->kinematic = true;
 }
 
 void WellConstruction::StartAnimation() {
@@ -70,9 +70,9 @@ void WellConstruction::ConstructionMagic(int n) {
             currentPos = m->position();
             currentRot = m->rotation();
             currentScale = m->localScale();
-            GameObject* copy = World::Get().Instantiate(prefab, transform()->position(), currentRot);
-            auto* from = marker->GetComponent<MeshRenderer>();
-            auto* to = copy->GetComponent<MeshRenderer>();
+            GameObject* copy = World::Get().Clone(prefab, transform()->position(), currentRot);
+            auto* from = marker->Find<MeshRenderer>();
+            auto* to = copy->Find<MeshRenderer>();
             if (from && to && from->sharedMaterial()) to->SetSharedMaterial(from->sharedMaterial());
             copy->transform()->SetParent(course->transform(), true);
             copy->transform()->SetRotation(currentRot);
@@ -82,7 +82,7 @@ void WellConstruction::ConstructionMagic(int n) {
         ++current;
     }
     delay += timeToAdd;
-    if (auto* r = gameObject()->GetComponent<MeshRenderer>()) r->SetEnabled(false);
+    if (auto* r = gameObject()->Find<MeshRenderer>()) r->SetEnabled(false);
     timeToCallMissionDone = delay + kSettle;
     StartRoutine(WaitForComplete());
 }

@@ -11,14 +11,14 @@ namespace bm::test {
 namespace {
 
 const char* kScene = R"({ "scene": "Ads", "objects": [
-  { "name": "Screen", "components": [ { "type": "Canvas", "sortingOrder": 30000 },
+  { "name": "Screen", "components": [ { "type": "Canvas", "drawOrder": 30000 },
       { "type": "AdScreen", "showHeadless": true, "closeAfterSeconds": 1,
         "panel": { "ref": "Screen/Panel" }, "banner": { "ref": "Screen/Banner" },
         "progress": { "ref": "Screen/Panel/Fill", "component": "Image" },
         "closeButton": { "ref": "Screen/Panel/Close" }, "skipButton": { "ref": "Screen/Panel/Skip" } } ],
     "children": [
       { "name": "Panel", "active": false, "children": [
-          { "name": "Fill", "components": [ { "type": "Image", "fillAmount": 0 } ] },
+          { "name": "Fill", "components": [ { "type": "Image", "fill": 0 } ] },
           { "name": "Close", "active": false }, { "name": "Skip", "active": false } ] },
       { "name": "Banner", "active": false } ] } ] })";
 
@@ -99,7 +99,7 @@ TEST_F(AdScreenTest, ARewardedVideoShowsItsProgressAndASkipEndsItWithoutTheRewar
         Ready("rewarded", l);
         ASSERT_TRUE(AdService::Show("admob", "rewarded"));
         RunFor(2);
-        EXPECT_NEAR(Get<Image>("Screen/Panel/Fill")->fillAmount, 0.5f, 0.02f);
+        EXPECT_NEAR(Get<Image>("Screen/Panel/Fill")->fill, 0.5f, 0.02f);
         EXPECT_TRUE(Active("Screen/Panel/Skip"));
         EXPECT_FALSE(Active("Screen/Panel/Close"));
         if (skip) Get<AdScreen>("Screen")->btnSkip();

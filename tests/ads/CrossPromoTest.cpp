@@ -22,7 +22,7 @@ constexpr const char* kInterstitial = "/korvoworksads/kw_android_interstitial.xm
 constexpr const char* kIcon = "/korvoworksads/kw_android_icon2.xml";
 
 const char* kPromoScene = R"({ "scene": "Promo", "objects": [
-  { "name": "Hud", "components": [ { "type": "Canvas", "sortingOrder": 10 } ] },
+  { "name": "Hud", "components": [ { "type": "Canvas", "drawOrder": 10 } ] },
   { "name": "Promo", "components": [ { "type": "Canvas" } ], "children": [
     { "name": "Panel", "components": [ { "type": "UIRect" }, { "type": "GroupAlpha" }, { "type": "CrossPromo" } ],
       "children": [
@@ -58,11 +58,11 @@ protected:
             if (ServiceLog::All()["downloads"].size() == before) return;
         }
     }
-    CrossPromo& Promo() { return *Find("Promo/Panel")->GetComponent<CrossPromo>(); }
-    std::string Title() { return Find("Promo/Panel/_t8t_title")->GetComponent<Text>()->text; }
-    float PanelAlpha() { return Find("Promo/Panel")->GetComponent<GroupAlpha>()->alpha; }
-    bool CanvasOn() { return Find("Promo")->GetComponent<Canvas>()->enabled(); }
-    float IconAlpha() { return Find("Icon")->GetComponent<GroupAlpha>()->alpha; }
+    CrossPromo& Promo() { return *Find("Promo/Panel")->Find<CrossPromo>(); }
+    std::string Title() { return Find("Promo/Panel/_t8t_title")->Find<Text>()->text; }
+    float PanelAlpha() { return Find("Promo/Panel")->Find<GroupAlpha>()->alpha; }
+    bool CanvasOn() { return Find("Promo")->Find<Canvas>()->enabled(); }
+    float IconAlpha() { return Find("Icon")->Find<GroupAlpha>()->alpha; }
     std::string LastOpened() {
         auto opened = ServiceLog::All()["opened"];
         return opened.empty() ? "" : opened.back()["url"].get<std::string>();
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(CrossPromoTest, InterstitialRotatesOneTwoThreeOneAcrossCloses) {
     Load();
-    EXPECT_GT(Find("Promo")->GetComponent<Canvas>()->sortingOrder, 10) << "raised above every canvas";
+    EXPECT_GT(Find("Promo")->Find<Canvas>()->drawOrder, 10) << "raised above every canvas";
     EXPECT_FALSE(CanvasOn());
     EXPECT_EQ(PanelAlpha(), 0);
     const char* titles[] = {"City Builder", "Harbour Crane", "Farm Tractor", "City Builder"};
@@ -80,7 +80,7 @@ TEST_F(CrossPromoTest, InterstitialRotatesOneTwoThreeOneAcrossCloses) {
         Promo().showKorvoAds();
         EXPECT_TRUE(CanvasOn());
         EXPECT_EQ(PanelAlpha(), 1);
-        EXPECT_FALSE(Find("Promo/Panel/_promo512")->GetComponent<Image>()->texture.empty());
+        EXPECT_FALSE(Find("Promo/Panel/_promo512")->Find<Image>()->texture.empty());
         Promo().closePromoGame();
         EXPECT_FALSE(CanvasOn());
         EXPECT_EQ(PanelAlpha(), 0);
@@ -183,8 +183,8 @@ TEST_F(CrossPromoTest, DocumentTroubleIsLoggedAndNothingShows) {
 TEST_F(CrossPromoTest, IconShowsItselfWhenItsPictureIsCompleteAndSkipsThisApp) {
     Load();
     EXPECT_EQ(IconAlpha(), 1);
-    auto& icon = *Find("Icon")->GetComponent<PromoIcon2>();
-    EXPECT_FALSE(Find("Icon")->GetComponent<Image>()->texture.empty());
+    auto& icon = *Find("Icon")->Find<PromoIcon2>();
+    EXPECT_FALSE(Find("Icon")->Find<Image>()->texture.empty());
     // Positions 1, 2, (3 is this app), 4, 1.
     const char* expected[] = {"harbourcrane", "trainyard", "farmtractor", "harbourcrane"};
     for (const char* game : expected) {
@@ -203,19 +203,19 @@ TEST_F(CrossPromoTest, TheMainMenusIconAppearsWithItsPictureAndATapOpensTheGame)
     ASSERT_TRUE(SceneManager::Get().LoadSceneNow("MainMenu", &error)) << error;
     const std::string icon = "Canvas/MainMenu/PromoIcon";
     Step();
-    EXPECT_EQ(Find(icon)->GetComponent<GroupAlpha>()->alpha, 0) << "hidden until its picture has arrived";
+    EXPECT_EQ(Find(icon)->Find<GroupAlpha>()->alpha, 0) << "hidden until its picture has arrived";
     EXPECT_NE(UILayout::HitTest(UILayout::ScreenRectOf(Find(icon + "/Tile"))->Center()), Find(icon + "/Tile"))
         << "and not pressable meanwhile";
-    ASSERT_TRUE(StepUntil([&] { return Find(icon)->GetComponent<GroupAlpha>()->alpha == 1; }));
-    EXPECT_FALSE(Find(icon + "/Tile/Picture")->GetComponent<Image>()->texture.empty());
+    ASSERT_TRUE(StepUntil([&] { return Find(icon)->Find<GroupAlpha>()->alpha == 1; }));
+    EXPECT_FALSE(Find(icon + "/Tile/Picture")->Find<Image>()->texture.empty());
     EXPECT_NE(ServiceLog::All()["downloads"].dump().find("harbourcrane_icon.png"), std::string::npos)
         << "the first game of the rotation";
 
     ASSERT_TRUE(Input::Click(Find(icon + "/Tile")));
     Step(3);
     EXPECT_NE(LastOpened().find("com.korvoworks.harbourcrane"), std::string::npos) << LastOpened();
-    EXPECT_EQ(Find(icon)->GetComponent<GroupAlpha>()->alpha, 0) << "hidden while the next game comes";
-    ASSERT_TRUE(StepUntil([&] { return Find(icon)->GetComponent<GroupAlpha>()->alpha == 1; }));
+    EXPECT_EQ(Find(icon)->Find<GroupAlpha>()->alpha, 0) << "hidden while the next game comes";
+    ASSERT_TRUE(StepUntil([&] { return Find(icon)->Find<GroupAlpha>()->alpha == 1; }));
 }
 
 }  // namespace

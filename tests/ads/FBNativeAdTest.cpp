@@ -52,7 +52,7 @@ TEST_F(FBNativeAdTest, EachActivationLoadsAFreshAdAndShowsThePanelOnlyOnceItHasL
 
     Find("Native")->SetActive(false);
     Find("Native")->SetActive(true);
-    EXPECT_FALSE(Find("Native/Panel")->activeSelf()) << "hidden until the fresh ad has loaded";
+    EXPECT_FALSE(Find("Native/Panel")->active()) << "hidden until the fresh ad has loaded";
     EXPECT_EQ(Recorded("ads", "event", "request").size(), 2u);
     RunFor(0.6);
     EXPECT_TRUE(Active("Native/Panel"));
@@ -63,7 +63,7 @@ TEST_F(FBNativeAdTest, AFailedLoadIsLoggedAndThePanelStaysHidden) {
     LoadScene(kScene);
     RunFor(1);
     EXPECT_NE(LogIndex("FB Native ad failed to load with error: No fill"), -1);
-    EXPECT_FALSE(Find("Native/Panel")->activeSelf());
+    EXPECT_FALSE(Find("Native/Panel")->active());
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ protected:
     }
     std::string Active() { return SceneManager::Get().GetActiveScene()->name(); }
     KorvoPrivacyPolicyController* Consent() {
-        return Find("Canvas/Panel")->GetComponent<KorvoPrivacyPolicyController>();
+        return Find("Canvas/Panel")->Find<KorvoPrivacyPolicyController>();
     }
-    bool PanelShown() { return Find("Canvas/Panel") && Find("Canvas/Panel")->activeSelf(); }
+    bool PanelShown() { return Find("Canvas/Panel") && Find("Canvas/Panel")->active(); }
 
     Json savedSettings_;
 };

@@ -101,7 +101,7 @@ TEST_F(KorvoSdkTest, StartUpCopiesTheGooglePlaySetAndPreparesEveryListedNetwork)
 
     GameObject* copy = Find("Sdk")->GetChild(1);
     ASSERT_NE(copy, nullptr);
-    EXPECT_NE(copy->GetComponent<CrossPromo>(), nullptr);
+    EXPECT_NE(copy->Find<CrossPromo>(), nullptr);
     EXPECT_EQ(State(sdk, "crossPromo"), copy->Path());
 
     EXPECT_FALSE(Log::Contains("Finding rewarded buttons"));

@@ -78,7 +78,7 @@ run 1
     RegisterGameTypes();
     for (auto& obj : dump["objects"]) {
         SCOPED_TRACE(obj.value("path", "?"));
-        for (const char* key : {"path", "active", "activeInHierarchy", "tag", "localPosition", "localEuler",
+        for (const char* key : {"path", "active", "activeInTree", "tag", "localPosition", "localEuler",
                                 "localScale", "position", "euler", "components"})
             EXPECT_TRUE(obj.contains(key)) << key;
         ASSERT_TRUE(obj["components"].is_array());
@@ -101,7 +101,7 @@ run 1
     EXPECT_TRUE(Vec(cabin["euler"], 0, 90, 0));
     const Json& bar = *ObjectAt(dump, "Gate/Bar");
     EXPECT_EQ(bar["active"], true);
-    EXPECT_EQ(bar["activeInHierarchy"], false);
+    EXPECT_EQ(bar["activeInTree"], false);
     // References as paths, event lists as their entries, enumerations by name.
     EXPECT_EQ((*ComponentOf(*ObjectAt(dump, "Cam"), "Camera"))["follow"], "Truck");
     EXPECT_EQ((*ComponentOf(*ObjectAt(dump, "Canvas/HUD/PauseButton"), "Button"))["onClick"],

@@ -46,10 +46,10 @@ protected:
         LoadScene(Scene());
         Step(1);
         lion = Find("Lion");
-        anim = lion->GetComponent<Animator>();
-        sws = lion->GetComponent<AnimalsAnimator_SWS>();
-        m5 = Find("Scripts")->GetComponent<Mission5AI>();
-        m7 = Find("Scripts")->GetComponent<Mission7AI>();
+        anim = lion->Find<Animator>();
+        sws = lion->Find<AnimalsAnimator_SWS>();
+        m5 = Find("Scripts")->Find<Mission5AI>();
+        m7 = Find("Scripts")->Find<Mission7AI>();
     }
     // The states that are on, in list order, joined by spaces.
     std::string On(Animator* a) {
@@ -58,7 +58,7 @@ protected:
             if (a->GetBool(s)) on += std::string(on.empty() ? "" : " ") + s;
         return on;
     }
-    float Speed() { return lion->GetComponent<PathFollower>()->speed; }
+    float Speed() { return lion->Find<PathFollower>()->speed; }
     static int LogCount(const std::string& text) {
         int n = 0;
         for (auto& l : Log::Lines()) n += l.message == text;
@@ -97,7 +97,7 @@ TEST_F(AnimationSwitchTest, EachSwitchTurnsOnItsStateOnlyAndSetsItsPathSpeed) {
         for (int w = 0; w < 3; ++w) {
             SCOPED_TRACE(std::string(c.state) + " by " + who[w]);
             for (const char* st : kStates) anim->SetBool(st, true);  // "Swim" is not listed: left alone
-            lion->GetComponent<PathFollower>()->SetSpeed(1);
+            lion->Find<PathFollower>()->SetSpeed(1);
             Log::Clear();
             AnimalsAnimator_SWS* own = sws;
             Mission5AI* lion5 = m5;
@@ -120,9 +120,9 @@ TEST_F(AnimationSwitchTest, AStateOutsideTheListOnlyClearsTheListedOnes) {
     EXPECT_EQ(Log::Lines().size(), 0u) << "nothing is logged";
     EXPECT_FLOAT_EQ(Speed(), 2) << "the speed is unchanged";
 
-    Animator* hippo = Find("Hippo")->GetComponent<Animator>();
+    Animator* hippo = Find("Hippo")->Find<Animator>();
     hippo->SetBool("Run", true);  // not in the hippo's list: left alone
-    Find("Hippo")->GetComponent<AnimalsAnimator_SWS>()->Swim();
+    Find("Hippo")->Find<AnimalsAnimator_SWS>()->Swim();
     EXPECT_EQ(On(hippo), "Run Swim");
     EXPECT_EQ(LogCount("Start Swim"), 1);
 }
@@ -192,7 +192,7 @@ TEST_F(AnimationSwitchTest, CaptureStopsTheAnimalForGoodAndLaterSpeedsFindNoFoll
         EXPECT_EQ(On(anim), "Idle");
         Vector3 at = lion->transform()->position();
         Step(1);
-        EXPECT_EQ(lion->GetComponent<PathFollower>(), nullptr) << "the path follower is removed";
+        EXPECT_EQ(lion->Find<PathFollower>(), nullptr) << "the path follower is removed";
         EXPECT_EQ(lion->transform()->position(), at) << "it stands where it was caught";
 
         Log::Clear();

@@ -32,7 +32,7 @@ protected:
         Input::Reset();
         LoadScene(kTowerScene);
         Step(1);
-        crane = Find("Crane")->GetComponent<CranController>();
+        crane = Find("Crane")->Find<CranController>();
         Log::Clear();
     }
     void TearDown() override {
@@ -43,7 +43,7 @@ protected:
     /// Holds the axes for `steps` frames of exactly one physics step each, then lets go.
     void Hold(std::initializer_list<std::pair<const char*, float>> axes, int steps) {
         for (auto& [a, v] : axes) Input::HoldAxis(a, v);
-        for (int i = 0; i < steps; ++i) Step(1, Time::fixedDeltaTime);
+        for (int i = 0; i < steps; ++i) Step(1, Time::fixedStepTime);
         for (auto& [a, v] : axes) Input::HoldAxis(a, 0);
     }
     float Trolley() { return T("Crane/Jib/Trolley")->localPosition().z; }
@@ -66,7 +66,7 @@ TEST_F(CranControllerTest, EachMotionStepsByItsFixedAmountAndOnlyAFullAxisMovesI
         SCOPED_TRACE(std::string(c.axis) + " " + std::to_string(c.value));
         SetUp();
         Hold({{c.axis, c.value}}, 3);
-        float yaw = T("Crane/Jib")->localEulerAngles().y;
+        float yaw = T("Crane/Jib")->localEuler().y;
         EXPECT_NEAR(yaw > 180 ? yaw - 360 : yaw, c.yaw, 1e-3);
         EXPECT_NEAR(Trolley(), c.trolley, 1e-4);
         EXPECT_NEAR(Rope().y, c.rope, 1e-4);
@@ -86,12 +86,12 @@ TEST_F(CranControllerTest, TheRopeStopsOneStepPastItsLimits) {
 
 TEST_F(CranControllerTest, AJibReadingJustUnder360CountsAsANegativeAngle) {
     // -0.05 is below the upper limit of 45 and above the lower one of -0.1.
-    T("Crane/Jib")->SetLocalEulerAngles({0, 359.95f, 0});
+    T("Crane/Jib")->SetLocalEuler({0, 359.95f, 0});
     Hold({{"StateRotatPart", 1}}, 1);
-    EXPECT_NEAR(T("Crane/Jib")->localEulerAngles().y, 0.05f, 1e-3);
-    T("Crane/Jib")->SetLocalEulerAngles({0, 359.95f, 0});
+    EXPECT_NEAR(T("Crane/Jib")->localEuler().y, 0.05f, 1e-3);
+    T("Crane/Jib")->SetLocalEuler({0, 359.95f, 0});
     Hold({{"StateRotatPart", -1}}, 3);
-    EXPECT_NEAR(T("Crane/Jib")->localEulerAngles().y, 359.85f, 1e-3) << "one step past the limit, then no further";
+    EXPECT_NEAR(T("Crane/Jib")->localEuler().y, 359.85f, 1e-3) << "one step past the limit, then no further";
 }
 
 TEST_F(CranControllerTest, ATrolleyAgainstAStopSaysSoEveryStepAndTheRopeWaits) {

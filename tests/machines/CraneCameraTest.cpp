@@ -8,7 +8,7 @@ namespace {
 
 const char* kCraneLevel = R"([
   { "name": "Hook", "position": [0, 6, 0], "components": [
-      { "type": "BoxCollider", "size": [0.5, 0.5, 0.5] }, { "type": "RigidBody", "useGravity": false },
+      { "type": "BoxCollider", "size": [0.5, 0.5, 0.5] }, { "type": "RigidBody", "gravity": false },
       { "type": "HookPick", "tagsToBePicked": "Load",
         "objectsAnim": ["Level2/Sites/X", "Level2/Sites/A", "Level2/Sites/B"],
         "pickAbles": ["Level2/A", "Level2/B"] } ] },

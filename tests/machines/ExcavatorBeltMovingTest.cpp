@@ -13,12 +13,12 @@ class ExcavatorBeltMovingTest : public HeadlessTest {};
 
 TEST_F(ExcavatorBeltMovingTest, OffsetIsGameTimeTimesWorldZSpeed) {
     LoadScene(R"({"scene": "T", "objects": [
-        {"name": "Vehicle", "components": [{"type": "RigidBody", "useGravity": false}], "children": [
+        {"name": "Vehicle", "components": [{"type": "RigidBody", "gravity": false}], "children": [
           {"name": "Track", "components": [{"type": "MeshRenderer", "shape": "box", "materials": [{"color": [1, 1, 1, 1]}]},
             {"type": "ExcavatorBeltMoving", "rccRB": {"ref": "Vehicle", "component": "RigidBody"}}]}]}]})");
     Step(1);
-    auto* rb = Find("Vehicle")->GetComponent<RigidBody>();
-    auto* track = Find("Vehicle/Track")->GetComponent<MeshRenderer>();
+    auto* rb = Find("Vehicle")->Find<RigidBody>();
+    auto* track = Find("Vehicle/Track")->Find<MeshRenderer>();
     struct Case {
         Vector3 velocity;
         float zSpeed;  // the part of the velocity that scrolls the track

@@ -29,14 +29,14 @@ protected:
     }
     // The wrapped Euler component (y for the body, z for the rest) of a joint.
     float Angle(const std::string& path, bool y = false) {
-        Vector3 e = Find(path)->transform()->localEulerAngles();
+        Vector3 e = Find(path)->transform()->localEuler();
         float c = y ? e.y : e.z;
         return c > 180 ? c - 360 : c;
     }
     // Runs `steps` physics steps with the control `axis` held at `value`.
     void Hold(const char* axis, float value, int steps) {
         Input::HoldAxis(axis, value);
-        for (int i = 0; i < steps; ++i) Step(1, Time::fixedDeltaTime);
+        for (int i = 0; i < steps; ++i) Step(1, Time::fixedStepTime);
         Input::HoldAxis(axis, 0);
     }
 };

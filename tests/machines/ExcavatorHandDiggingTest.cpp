@@ -43,7 +43,7 @@ protected:
         o.push_back({{"name", "Bucket"},
                      {"position", {0, 0, 50}},
                      {"components",
-                      {{{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},
+                      {{{"type", "RigidBody"}, {"kinematic", true}, {"gravity", false}},
                        {{"type", "BoxCollider"}, {"isTrigger", true}},
                        {{"type", "Particles"}},
                        {{"type", "ExcavatorHandDigging"},
@@ -70,7 +70,7 @@ protected:
         std::string s;
         for (int i = 0; i < static_cast<int>(Get<ExcavatorHandDigging>("Bucket")->pondObjects.size()); ++i) {
             GameObject* l = Find("Pond/L" + std::to_string(i));
-            if (diggable ? l->GetComponent<MeshCollider>() != nullptr : l->activeSelf()) s += std::to_string(i);
+            if (diggable ? l->Find<MeshCollider>() != nullptr : l->active()) s += std::to_string(i);
         }
         return s;
     }

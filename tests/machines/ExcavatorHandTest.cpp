@@ -13,7 +13,7 @@ TEST_F(ExcavatorHandTest, OnlyTheWellShowsTheHeldObjectAndNothingHidesItAgain) {
         {"name": "Well", "tag": "Well", "position": [10, 0, 0], "components": [{"type": "BoxCollider"}]},
         {"name": "Rock", "tag": "Brick", "position": [20, 0, 0], "components": [{"type": "BoxCollider"}]},
         {"name": "Bucket", "position": [0, 0, 0], "components": [
-          {"type": "RigidBody", "isKinematic": true, "useGravity": false},
+          {"type": "RigidBody", "kinematic": true, "gravity": false},
           {"type": "BoxCollider", "isTrigger": true}, {"type": "ExcavatorHand"}],
          "children": [{"name": "Held", "active": false, "components": []}]}]})");
     Step(1);
@@ -27,8 +27,8 @@ TEST_F(ExcavatorHandTest, OnlyTheWellShowsTheHeldObjectAndNothingHidesItAgain) {
         SCOPED_TRACE(c.x);
         Find("Bucket")->transform()->SetPosition({c.x, 0, 0});
         Step(2);
-        EXPECT_EQ(held->activeSelf(), c.shown);
-        EXPECT_EQ(State(Find("Bucket")->GetComponent<ExcavatorHand>(), "n").get<int>(), c.touches);
+        EXPECT_EQ(held->active(), c.shown);
+        EXPECT_EQ(State(Find("Bucket")->Find<ExcavatorHand>(), "n").get<int>(), c.touches);
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 // without children, and the objects a pick can switch on (two of them named after load A).
 const char* kHookLevel = R"([
   { "name": "Hook", "components": [
-      { "type": "BoxCollider", "size": [0.5, 0.5, 0.5] }, { "type": "RigidBody", "useGravity": false },
+      { "type": "BoxCollider", "size": [0.5, 0.5, 0.5] }, { "type": "RigidBody", "gravity": false },
       { "type": "HookPick", "tagsToBePicked": "Load",
         "objectsAnim": ["Level2/Anim/X", "Level2/Anim/A", "Level2/Anim/A2"],
         "pickAbles": ["Level2/A", "Level2/B"] } ] },
@@ -64,7 +64,7 @@ TEST_F(HookPickTest, TheLoadFollowsTheHooksPositionAndASecondLoadIsIgnoredWhileO
     Place("Level2/A", {0, 0, 0});
     Place("Level2/Hook", {3, 2, 1});
     EXPECT_NEAR((At("Level2/A") - Vector3(3, 2, 1)).Magnitude(), 0, 1e-4);
-    EXPECT_NEAR(Find("Level2/A")->transform()->eulerAngles().y, 30, 1e-3) << "its rotation is left alone";
+    EXPECT_NEAR(Find("Level2/A")->transform()->euler().y, 30, 1e-3) << "its rotation is left alone";
     Place("Level2/Stray", {3, 2, 1});
     EXPECT_EQ(Find("Level2/Stray")->tag, "Load");
     EXPECT_EQ(hook->Carried(), Find("Level2/A"));

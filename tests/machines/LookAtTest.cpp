@@ -13,8 +13,8 @@ TEST_F(LookAtTest, FacesItsTargetAndWithoutOneKeepsItsRotation) {
         {"name": "Head", "euler": [0, 30, 0], "components": [{"type": "LookAt"}]}]})");
     Transform* head = Find("Head")->transform();
     Step(2);
-    EXPECT_NEAR(head->eulerAngles().y, 30, 1e-3f);
-    head->gameObject()->GetComponent<LookAt>()->AssigningLookAtObj(Find("Target"));
+    EXPECT_NEAR(head->euler().y, 30, 1e-3f);
+    head->gameObject()->Find<LookAt>()->AssigningLookAtObj(Find("Target"));
     Step(1);
     EXPECT_NEAR(head->forward().x, 1, 1e-4f);
     Find("Target")->transform()->SetPosition(Vector3(0, 0, -5));

@@ -14,7 +14,7 @@ class Mission7AITest : public LevelSceneFixture {};
 TEST_F(Mission7AITest, ReportsZeroOneTwoOfThreeThenCompletesTheLevel) {
     Preferences::Instance().SetLevel(2);
     LoadHud();
-    auto* m7 = Find("Level2")->AddComponent<Mission7AI>();
+    auto* m7 = Find("Level2")->Add<Mission7AI>();
     m7->total = 3;
     Step(2);
     EXPECT_EQ(Mission7AI::instance.Get(), m7);
@@ -34,7 +34,7 @@ TEST_F(Mission7AITest, ReportsZeroOneTwoOfThreeThenCompletesTheLevel) {
 TEST_F(Mission7AITest, WithoutATotalTheFirstPieceCompletesTheLevel) {
     Preferences::Instance().SetLevel(2);
     LoadHud();
-    auto* m7 = Find("Level2")->AddComponent<Mission7AI>();
+    auto* m7 = Find("Level2")->Add<Mission7AI>();
     Step(2);
     m7->Mission7Done();
     EXPECT_TRUE(State(Get<GameManager>("Managers"), "isCompleted").get<bool>());

@@ -48,13 +48,13 @@ protected:
     MobileCrane* Load(const std::string& extra = "") {
         LoadScene(CraneScene(extra));
         Step(1);
-        return Find("Crane")->GetComponent<MobileCrane>();
+        return Find("Crane")->Find<MobileCrane>();
     }
     Transform* T(const std::string& path) { return Find(path)->transform(); }
-    float Pitch() { return MobileCrane::Wrap(T("Crane/Turret/Boom")->localEulerAngles().x); }
-    float Yaw() { return MobileCrane::Wrap(T("Crane/Turret")->localEulerAngles().y); }
+    float Pitch() { return MobileCrane::Wrap(T("Crane/Turret/Boom")->localEuler().x); }
+    float Yaw() { return MobileCrane::Wrap(T("Crane/Turret")->localEuler().y); }
     /// One frame exactly one physics step long.
-    void FixedStep() { Step(1, Time::fixedDeltaTime); }
+    void FixedStep() { Step(1, Time::fixedStepTime); }
 };
 
 TEST_F(MobileCraneTest, OnlyAFullyDeflectedAxisMovesItsPartOneStepPerPhysicsStep) {
@@ -82,20 +82,20 @@ TEST_F(MobileCraneTest, OnlyAFullyDeflectedAxisMovesItsPartOneStepPerPhysicsStep
 TEST_F(MobileCraneTest, LimitsAreTestedOnTheWrappedAngleBeforeTheStep) {
     MobileCrane* crane = Load();
     Transform* boom = T("Crane/Turret/Boom");
-    boom->SetLocalEulerAngles({29.5f, 0, 0});
+    boom->SetLocalEuler({29.5f, 0, 0});
     for (int i = 0; i < 3; ++i) crane->BigPartUpDown(1);
     EXPECT_NEAR(Pitch(), 30.5f, 1e-3) << "one step past the limit, then no further";
     crane->BigPartUpDown(-1);
     EXPECT_NEAR(Pitch(), 29.5f, 1e-3) << "and it can be lowered again";
 
     Transform* turret = T("Crane/Turret");
-    turret->SetLocalEulerAngles({0, 350, 0});  // reads -10: at the lower limit
+    turret->SetLocalEuler({0, 350, 0});  // reads -10: at the lower limit
     crane->RotateControl(-1);
     EXPECT_NEAR(Yaw(), -10, 1e-3);
     EXPECT_NEAR(crane->angle, -10, 1e-3);
     crane->RotateControl(1);
     EXPECT_NEAR(Yaw(), -9, 1e-3);
-    turret->SetLocalEulerAngles({0, 350.5f, 0});  // -9.5 is above the limit: one more step down
+    turret->SetLocalEuler({0, 350.5f, 0});  // -9.5 is above the limit: one more step down
     crane->RotateControl(-1);
     EXPECT_NEAR(Yaw(), -10.5f, 1e-3);
 
@@ -105,7 +105,7 @@ TEST_F(MobileCraneTest, LimitsAreTestedOnTheWrappedAngleBeforeTheStep) {
 
 TEST_F(MobileCraneTest, TheTurntableSaysEveryPressMovedOrNot) {
     MobileCrane* crane = Load();
-    T("Crane/Turret")->SetLocalEulerAngles({0, 90, 0});  // at the upper limit
+    T("Crane/Turret")->SetLocalEuler({0, 90, 0});  // at the upper limit
     Log::Clear();
     crane->RotateControl(1);
     crane->RotateControl(-1);
@@ -157,7 +157,7 @@ TEST_F(MobileCraneTest, TheHookHangsAtTheRopesEndAndTheRopeStraightDown) {
     // boom by one step: one still step brings them together.
     FixedStep();
     Transform* rope = T("Crane/Turret/Boom/Inner/Rope");
-    EXPECT_NEAR(MobileCrane::Wrap(rope->localEulerAngles().x), 25, 1e-3) << "turned back by the boom's -25";
+    EXPECT_NEAR(MobileCrane::Wrap(rope->localEuler().x), 25, 1e-3) << "turned back by the boom's -25";
     Vector3 down = rope->TransformDirection({0, -1, 0});
     EXPECT_NEAR(down.y, -1, 1e-4);
     Vector3 hook = T("Hook")->position(), end = T("Crane/Turret/Boom/Inner/Rope/End")->position();

@@ -26,7 +26,7 @@ protected:
         HeadlessTest::SetUp();
         LoadScene(kCrane);
         Step();
-        hum = Find("Crane")->GetComponent<SoundSource>();
+        hum = Find("Crane")->Find<SoundSource>();
     }
     long Starts() {
         const auto& r = AudioSystem::Get().Record();

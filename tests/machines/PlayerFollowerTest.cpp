@@ -20,7 +20,7 @@ protected:
                 {"type": "CharacterController", "height": 2, "radius": 0.3},
                 {"type": "PlayerFollower", "targetPlayer": "Player", "maxForwardSpeed": 0.1}]}]})");
         visitor = Find("Visitor");
-        return visitor->GetComponent<PlayerFollower>();
+        return visitor->Find<PlayerFollower>();
     }
     float Gap() {
         Vector3 d = Find("Player")->transform()->position() - visitor->transform()->position();

@@ -20,11 +20,11 @@ protected:
         LoadScene(R"({"scene": "T", "objects": [{"name": "Traffic", "components": [{"type": "TrafficGenerator",
             "timeToActiveNewCar": 5, "cars": [)" +
                   list + "]}]}" + objects + "]}");
-        return Find("Traffic")->GetComponent<TrafficGenerator>();
+        return Find("Traffic")->Find<TrafficGenerator>();
     }
     int Out(int cars) {
         int n = 0;
-        for (int i = 0; i < cars; ++i) n += Find("Car" + std::to_string(i))->activeSelf();
+        for (int i = 0; i < cars; ++i) n += Find("Car" + std::to_string(i))->active();
         return n;
     }
     // Seconds from now at which each car came out, over the next `seconds`.
@@ -45,7 +45,7 @@ TEST_F(TrafficGeneratorTest, OneCarComesOutAfterOneSecondAndTheGeneratorStops) {
     std::vector<double> at = Run(1, 20);
     ASSERT_EQ(at.size(), 1u);
     EXPECT_NEAR(at[0], 1, 0.03);
-    EXPECT_FALSE(g->IsInvoking("ActiveCar")) << "its next call found every car sent and scheduled nothing";
+    EXPECT_FALSE(g->HasPendingCall("ActiveCar")) << "its next call found every car sent and scheduled nothing";
 }
 
 TEST_F(TrafficGeneratorTest, TwoCarsComeOutAtLeastTheirIntervalApartWhateverTheDraws) {
@@ -61,7 +61,7 @@ TEST_F(TrafficGeneratorTest, TwoCarsComeOutAtLeastTheirIntervalApartWhateverTheD
         double retries = at[1] - 6;
         EXPECT_NEAR(retries, std::round(retries), 0.05);
         Step(int(10 / kDt));
-        EXPECT_FALSE(g->IsInvoking("ActiveCar"));
+        EXPECT_FALSE(g->HasPendingCall("ActiveCar"));
     }
 }
 
@@ -72,13 +72,13 @@ TEST_F(TrafficGeneratorTest, ACarSwitchedOffByOthersCanComeOutAgainAndCounts) {
     for (int i = 0; i < 2; ++i) Find("Car" + std::to_string(i))->SetActive(false);
     Run(2, 29);
     EXPECT_EQ(Out(2), 1) << "the second activation may have drawn either car";
-    EXPECT_FALSE(g->IsInvoking("ActiveCar"));
+    EXPECT_FALSE(g->HasPendingCall("ActiveCar"));
 }
 
 TEST_F(TrafficGeneratorTest, WithoutCarsItSaysSoAndStops) {
     TrafficGenerator* g = Load(0);
     Step(int(2 / kDt));
-    EXPECT_FALSE(g->IsInvoking("ActiveCar"));
+    EXPECT_FALSE(g->HasPendingCall("ActiveCar"));
     bool told = false;
     for (auto& l : Log::Lines()) told |= l.message == "TrafficGenerator on Traffic: no cars to send out";
     EXPECT_TRUE(told);

@@ -49,7 +49,7 @@ protected:
         scene["objects"].push_back({{"name", "Load"},
                                     {"position", {0, 0, -20}},
                                     {"components",
-                                     {{{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},
+                                     {{{"type", "RigidBody"}, {"kinematic", true}, {"gravity", false}},
                                       {{"type", "BoxCollider"}, {"isTrigger", true}},
                                       {{"type", "PlacingPalet"}, {"placingPrefab", {{"template", "Part"}}}}}}});
         LoadScene(scene.dump());

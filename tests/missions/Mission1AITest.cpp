@@ -55,7 +55,7 @@ TEST_F(Mission1AITest, Mission6FinishesThePassSwapsTheFencePartAndCountsAgain) {
     m->Mission6Done();
     EXPECT_EQ(State(mission, "currentObjective"), 1);
     EXPECT_EQ(Get<PlacingPalet>("Load")->placingPrefab.Get(), Find("Second"));
-    EXPECT_TRUE(Find("Arrow")->activeSelf());
+    EXPECT_TRUE(Find("Arrow")->active());
     EXPECT_GE(LogIndex("Mission Done From_____"), 0);
     m->Mission6Done();  // past the end: each report finishes the next objective
     EXPECT_EQ(State(mission, "currentObjective"), 2);

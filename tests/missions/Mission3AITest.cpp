@@ -16,7 +16,7 @@ protected:
               {"name": "Idle", "value": true}, {"name": "Walk", "value": true}, {"name": "Swim"}]}]},
             {"name": "Scripts", "components": [{"type": "Mission3AI"}, {"type": "Mission4AI"}]}]})");
         Step(1);
-        anim = Find("Hippo")->GetComponent<Animator>();
+        anim = Find("Hippo")->Find<Animator>();
     }
     std::string On() {
         std::string s;

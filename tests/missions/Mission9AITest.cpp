@@ -35,7 +35,7 @@ protected:
         objs.push_back({{"name", "Crane"},
                         {"position", {0, 0, -30}},
                         {"components",
-                         {{{"type", "RigidBody"}, {"useGravity", false}},
+                         {{{"type", "RigidBody"}, {"gravity", false}},
                           {{"type", "BoxCollider"}, {"size", {2, 1, 4}}},
                           {{"type", "VehicleController"}},
                           {{"type", "Animator"}, {"parameters", {{{"name", "PlaceLeft"}}, {{"name", "PlaceRight"}}}}}}},
@@ -63,19 +63,19 @@ protected:
         return "?";
     }
     bool Held() {
-        auto* v = Find("Crane")->GetComponent<VehicleController>();
+        auto* v = Find("Crane")->Find<VehicleController>();
         return !v->canControl &&
-               Find("Crane")->GetComponent<RigidBody>()->constraints == RigidbodyConstraints::FreezeAll();
+               Find("Crane")->Find<RigidBody>()->constraints == AxisLocks::All();
     }
-    bool Swing(const char* side) { return Find("Crane")->GetComponent<Animator>()->GetBool(side); }
+    bool Swing(const char* side) { return Find("Crane")->Find<Animator>()->GetBool(side); }
 };
 
 TEST_F(Mission9AITest, ElevenPiecesShowZeroToNinetyThenFinish) {
     LoadWith(11, 0);
     EXPECT_EQ(State(Script(), "total"), 10);
     for (int i = 0; i < 11; ++i) {
-        EXPECT_FALSE(Find("R" + std::to_string(i))->transform()->GetChild(0)->gameObject()->activeSelf()) << i;
-        EXPECT_NEAR(Find("R" + std::to_string(i))->GetComponent<MeshRenderer>()->sharedMaterial()->color.r, 0.1f, 1e-4);
+        EXPECT_FALSE(Find("R" + std::to_string(i))->transform()->GetChild(0)->gameObject()->active()) << i;
+        EXPECT_NEAR(Find("R" + std::to_string(i))->Find<MeshRenderer>()->sharedMaterial()->color.r, 0.1f, 1e-4);
     }
     for (int i = 0; i < 10; ++i) {
         Script()->Mission9Done();
@@ -108,7 +108,7 @@ TEST_F(Mission9AITest, EachSequenceSetsTwoPolesOnTheirTimersAndHoldsTheTruckUnti
         RunFor(0.9);  // t = 2.1
         Transform* spot = Find("Spots/S" + std::to_string(2 * pass))->transform();
         EXPECT_LT((Find(a)->transform()->position() - spot->position()).Magnitude(), 1e-3f);
-        EXPECT_LT((Find(a)->transform()->eulerAngles() - spot->eulerAngles()).Magnitude(), 1e-2f);
+        EXPECT_LT((Find(a)->transform()->euler() - spot->euler()).Magnitude(), 1e-2f);
         EXPECT_LT((Find(a)->transform()->localScale() - spot->localScale()).Magnitude(), 1e-3f);
         EXPECT_FALSE(Swing("PlaceLeft"));
         RunFor(1.2);  // t = 3.3: the second pole hangs at the hook

@@ -17,14 +17,14 @@ std::string GateScene(const std::string& gateFields) {
     return R"({ "scene": "Gate", "objects": [
       { "name": "Gate", "components": [
           { "type": "BoxCollider", "size": [2, 2, 2] },
-          { "type": "RigidBody", "useGravity": false },
+          { "type": "RigidBody", "gravity": false },
           { "type": "OnTriggerAction", )" + gateFields + R"( } ] },
       { "name": "Spot", "position": [30, 0.5, 7], "euler": [0, 90, 0] },
       { "name": "Truck", "tag": "Player", "position": [-20, 0, 0],
-        "components": [ { "type": "BoxCollider" }, { "type": "RigidBody", "isKinematic": true, "useGravity": false } ],
+        "components": [ { "type": "BoxCollider" }, { "type": "RigidBody", "kinematic": true, "gravity": false } ],
         "children": [ { "name": "Load" } ] },
       { "name": "Car", "tag": "Untagged", "position": [-20, 0, 10],
-        "components": [ { "type": "BoxCollider" }, { "type": "RigidBody", "isKinematic": true, "useGravity": false } ] } ] })";
+        "components": [ { "type": "BoxCollider" }, { "type": "RigidBody", "kinematic": true, "gravity": false } ] } ] })";
 }
 
 class OnTriggerActionTest : public LevelSceneFixture {
@@ -54,7 +54,7 @@ protected:
 TEST_F(OnTriggerActionTest, CreationMakesTheVolumeATriggerWithAKinematicBody) {
     LoadGate(R"("useTag": false)");
     EXPECT_TRUE(Get<BoxCollider>("Gate")->isTrigger);
-    EXPECT_TRUE(Get<RigidBody>("Gate")->isKinematic);
+    EXPECT_TRUE(Get<RigidBody>("Gate")->kinematic);
 }
 
 TEST_F(OnTriggerActionTest, TaggedObjectFiresOnEveryEntryAndExitButStaysOnlyOnce) {
@@ -86,7 +86,7 @@ TEST_F(OnTriggerActionTest, UntaggedVolumeFiresEnterAndExitOnceForTheFirstObject
 TEST_F(OnTriggerActionTest, TaggedEntryCanDeactivateTheFirstChildAndDestroyTheObject) {
     LoadGate(R"("useTag": true, "otherTags": ["Player"], "deActiveFirstChild": true)");
     Place("Truck", {0, 0, 0});
-    EXPECT_FALSE(Find("Truck/Load")->activeSelf());
+    EXPECT_FALSE(Find("Truck/Load")->active());
 
     LoadGate(R"("useTag": true, "otherTags": ["Player"], "destroyOther": true)");
     Place("Truck", {0, 0, 0});
@@ -96,25 +96,25 @@ TEST_F(OnTriggerActionTest, TaggedEntryCanDeactivateTheFirstChildAndDestroyTheOb
     LoadGate(R"("useTag": false, "destroyOther": true, "deActiveFirstChild": true)");
     Place("Truck", {0, 0, 0});
     EXPECT_NE(Find("Truck"), nullptr) << "only tag mode removes or changes the entering object";
-    EXPECT_TRUE(Find("Truck/Load")->activeSelf());
+    EXPECT_TRUE(Find("Truck/Load")->active());
 }
 
 TEST_F(OnTriggerActionTest, ParkingHoldsTheVehicleOnTheSpotForTwoSecondsOfGameTime) {
     OnTriggerAction* gate = LoadGate(R"("useTag": false, "otherTransformForParking": "Truck")");
     RigidBody* body = Get<RigidBody>("Truck");
-    body->constraints.freezeRotationX = true;  // constraints from before are not restored
+    body->constraints.rotationX = true;  // constraints from before are not restored
     gate->Parking(Find("Spot"));
-    EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeAll());
+    EXPECT_EQ(body->constraints, AxisLocks::All());
     Transform* truck = Find("Truck")->transform();
     EXPECT_EQ(truck->position(), Vector3(30, 0.5f, 7));
-    EXPECT_NEAR(truck->eulerAngles().y, 90, 1e-3);
+    EXPECT_NEAR(truck->euler().y, 90, 1e-3);
 
     RunFor(1);
     Time::timeScale = 0;
     RunFor(5);
     Time::timeScale = 1;
     RunFor(0.9);
-    EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeAll());
+    EXPECT_EQ(body->constraints, AxisLocks::All());
     RunFor(0.2);
     EXPECT_TRUE(body->constraints.IsNone());
 }
@@ -145,7 +145,7 @@ TEST_F(OnTriggerActionTest, AParkedVehicleIsReleasedWhateverHappensToTheSpot) {
         RunFor(0.5);
         c.toSpot(Find("Gate"));
         RunFor(1.4);
-        EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeAll()) << "held for the whole 2 s";
+        EXPECT_EQ(body->constraints, AxisLocks::All()) << "held for the whole 2 s";
         RunFor(0.2);
         EXPECT_TRUE(body->constraints.IsNone()) << "the release did not come";
     }
@@ -181,7 +181,7 @@ protected:
 
 TEST_F(OnCollisionActionTest, UntaggedContactFiresBeginAndEndOnceAndStayEveryStep) {
     LoadFloor(R"("useTag": false)", "Untagged");
-    EXPECT_TRUE(Get<RigidBody>("Floor")->isKinematic);
+    EXPECT_TRUE(Get<RigidBody>("Floor")->kinematic);
     Bounce();
     EXPECT_EQ(counts.enter, 1);
     EXPECT_EQ(counts.exit, 1);

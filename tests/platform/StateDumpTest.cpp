@@ -30,7 +30,7 @@ TEST_F(StateDumpTest, TextThatIsNotUtf8IsReplacedSoTheDumpCanBeWritten) {
     LoadScene(R"({"scene": "S", "objects": [{"name": "Label", "components": [{"type": "Text"}]}]})");
     GameObject* label = Find("Label");
     label->tag = "bad\xFF";
-    label->GetComponent<Text>()->text = "score \xC0\xAF";
+    label->Find<Text>()->text = "score \xC0\xAF";
     Json dump = StateDump::Build();
     std::string text;
     ASSERT_NO_THROW(text = dump.dump(2));

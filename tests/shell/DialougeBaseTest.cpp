@@ -75,11 +75,11 @@ TEST_F(DialougeTest, EachCharacterTakesAFramePlusAFiftiethAndTheButtonComesWithT
     ASSERT_NE(LoadConversation(s), nullptr);
     Step();
     EXPECT_FALSE(ButtonShown()) << "hidden while the characters walk";
-    EXPECT_FALSE(Find("Canvas/Box1BG")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/Box1BG")->active());
 
     while (Box(1).empty()) Step();  // StartDialouge, 2 s after the start
     EXPECT_GE(Time::time, 2.0);
-    EXPECT_TRUE(Find("Canvas/Box1BG")->activeSelf()) << "the speaker's box is shown with its line";
+    EXPECT_TRUE(Find("Canvas/Box1BG")->active()) << "the speaker's box is shown with its line";
     EXPECT_EQ(Box(1), "a");
     EXPECT_FALSE(ButtonShown());
     // One frame, then 0.05 s: at 60 frames per second the next character comes 4 frames later.
@@ -97,7 +97,7 @@ TEST_F(DialougeTest, EachCharacterTakesAFramePlusAFiftiethAndTheButtonComesWithT
     EXPECT_EQ(Box(2), "x");
     EXPECT_TRUE(ButtonShown());
     EXPECT_FALSE(Find("Canvas/Box2BG") == nullptr);
-    EXPECT_TRUE(Find("Canvas/Box2BG")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Box2BG")->active());
 }
 
 TEST_F(DialougeTest, EmptyLineClearsTheFieldAndLeavesTheButtonAsItWas) {
@@ -109,7 +109,7 @@ TEST_F(DialougeTest, EmptyLineClearsTheFieldAndLeavesTheButtonAsItWas) {
     Controller()->Continue();  // B1
     RunFor(0.5);
     ASSERT_TRUE(ButtonShown());
-    Find("Canvas/Box1BG/Box1")->GetComponent<Text>()->text = "old";
+    Find("Canvas/Box1BG/Box1")->Find<Text>()->text = "old";
     Controller()->Continue();  // person 1's empty line
     EXPECT_EQ(Box(1), "");
     RunFor(0.5);
@@ -136,9 +136,9 @@ TEST_F(DialougeTest, CharactersWalkToTheirPlacesInTwoSecondsLinearly) {
     RunFor(1.05);
     EXPECT_NEAR(p1->position().x, 4.0f, 1e-3f);
     EXPECT_NEAR(p1->position().z, 2.0f, 1e-3f);
-    EXPECT_NEAR(p1->eulerAngles().y, 90.0f, 0.01f);
+    EXPECT_NEAR(p1->euler().y, 90.0f, 0.01f);
     EXPECT_NEAR(Find("Person2")->transform()->position().x, 6.0f, 1e-3f);
-    EXPECT_NEAR(Find("Person2")->transform()->eulerAngles().y, 270.0f, 0.01f);
+    EXPECT_NEAR(Find("Person2")->transform()->euler().y, 270.0f, 0.01f);
 }
 
 }  // namespace

@@ -48,10 +48,10 @@ protected:
             "contBtn": {"ref": "Canvas/Continue"}}]}]})");
     }
 
-    std::string Box(int who) { return Find(who == 1 ? "Canvas/Box1BG/Box1" : "Canvas/Box2BG/Box2")->GetComponent<Text>()->text; }
-    bool ButtonShown() { return Find("Canvas/Continue")->activeSelf(); }
+    std::string Box(int who) { return Find(who == 1 ? "Canvas/Box1BG/Box1" : "Canvas/Box2BG/Box2")->Find<Text>()->text; }
+    bool ButtonShown() { return Find("Canvas/Continue")->active(); }
     bool Gone() { return Find("Talk") == nullptr; }
-    DialougeBase* Controller() { return Find("Talk")->GetComponent<DialougeBase>(); }
+    DialougeBase* Controller() { return Find("Talk")->Find<DialougeBase>(); }
 
     /// Plays the conversation as a player would: waits for each line to be typed, notes who said
     /// it, presses continue. Stops when the conversation ends or nothing more happens.

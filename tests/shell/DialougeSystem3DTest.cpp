@@ -37,7 +37,7 @@ TEST_F(DialougeTest, LevelVariantWithoutLinesFadesAndCompletesTheObjectiveAfterT
     EXPECT_EQ(Objective(), 1);
     EXPECT_TRUE(Log::Contains("....Dialouge Ends Here"));
     // The fade starts opaque and clears over 2 s.
-    Image* overlay = Find("Fade/Overlay")->GetComponent<Image>();
+    Image* overlay = Find("Fade/Overlay")->Find<Image>();
     RunFor(1.0);
     EXPECT_GT(overlay->color.a, 0.0f);
     EXPECT_LT(overlay->color.a, 1.0f);
@@ -54,7 +54,7 @@ TEST_F(DialougeTest, LevelVariantEndsAtOnceOnTheLastContinue) {
     EXPECT_EQ(Objective(), 1) << "completed in the same call as the last Continue";
     Step();
     EXPECT_TRUE(Gone());
-    EXPECT_NEAR(Find("Person1")->transform()->eulerAngles().y, 90.0f, 0.01f) << "nobody turns around";
+    EXPECT_NEAR(Find("Person1")->transform()->euler().y, 90.0f, 0.01f) << "nobody turns around";
 }
 
 TEST_F(DialougeTest, LevelVariantLeavesACharacterWithoutAPlaceWhereItStands) {

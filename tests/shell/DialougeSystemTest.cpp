@@ -19,17 +19,17 @@ TEST_F(DialougeTest, WalkingVariantTurnsBothAroundAndEndsTwiceWhenTheyArrive) {
     s.lines1 = {"A"};
     s.lines2 = {"B"};
     ASSERT_NE(LoadConversation(s), nullptr);
-    EXPECT_EQ(DialougeSystem::instance.Get(), Find("Talk")->GetComponent<DialougeSystem>());
+    EXPECT_EQ(DialougeSystem::instance.Get(), Find("Talk")->Find<DialougeSystem>());
     PlayThrough();  // presses continue after B: the ending begins
     ASSERT_TRUE(Log::Contains("Dialouges End"));
     Transform* p1 = Find("Person1")->transform();
     Transform* p2 = Find("Person2")->transform();
-    EXPECT_NEAR(p1->localEulerAngles().y, 270.0f, 0.01f) << "90 at its place, turned by 180 at once";
-    EXPECT_NEAR(p2->localEulerAngles().y, 90.0f, 0.01f);
+    EXPECT_NEAR(p1->localEuler().y, 270.0f, 0.01f) << "90 at its place, turned by 180 at once";
+    EXPECT_NEAR(p2->localEuler().y, 90.0f, 0.01f);
 
     // A second press during the walk-off changes nothing.
     Controller()->Continue();
-    EXPECT_NEAR(p1->localEulerAngles().y, 270.0f, 0.01f);
+    EXPECT_NEAR(p1->localEuler().y, 270.0f, 0.01f);
 
     RunFor(1.9);
     EXPECT_FALSE(Gone());

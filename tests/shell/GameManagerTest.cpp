@@ -64,7 +64,7 @@ TEST_F(GameManagerTest, PercentageShowsOneDecimalAndCompletesOnTheNextFrameFromN
         EXPECT_EQ(Flag(gm, "isCompleted"), c.completes);
         EXPECT_EQ(Active("Canvas/LevelComplete"), c.completes);
         RunFor(0.6);
-        EXPECT_NEAR(Get<Image>("Canvas/HUD/Progress/Fill")->fillAmount, std::min(1.0f, c.fill), 1e-4);
+        EXPECT_NEAR(Get<Image>("Canvas/HUD/Progress/Fill")->fill, std::min(1.0f, c.fill), 1e-4);
     }
 }
 
@@ -75,12 +75,12 @@ TEST_F(GameManagerTest, AZeroTotalLeavesTheBarFiniteForLaterProgress) {
     gm->Percentage(1, 4);
     EXPECT_EQ(TextOf("Canvas/HUD/Progress/Text"), "25.0%");
     RunFor(0.25);
-    float midway = Get<Image>("Canvas/HUD/Progress/Fill")->fillAmount;
+    float midway = Get<Image>("Canvas/HUD/Progress/Fill")->fill;
     EXPECT_TRUE(std::isfinite(midway)) << "the next tween started from a broken fill";
     EXPECT_GT(midway, 0.25f);
     EXPECT_LT(midway, 1.0f);
     RunFor(0.3);
-    EXPECT_NEAR(Get<Image>("Canvas/HUD/Progress/Fill")->fillAmount, 0.25f, 1e-4);
+    EXPECT_NEAR(Get<Image>("Canvas/HUD/Progress/Fill")->fill, 0.25f, 1e-4);
 }
 
 TEST_F(GameManagerTest, LateStartSetsUpTheHudOneSecondAfterStartFromTheMission) {
@@ -90,7 +90,7 @@ TEST_F(GameManagerTest, LateStartSetsUpTheHudOneSecondAfterStartFromTheMission) 
     EXPECT_FALSE(Active("Canvas/HUD/SettingButton"));
     RunFor(0.2);
     EXPECT_EQ(TextOf("Canvas/HUD/Progress/Text"), "0 %");
-    EXPECT_EQ(Get<Image>("Canvas/HUD/Progress/Fill")->fillAmount, 0);
+    EXPECT_EQ(Get<Image>("Canvas/HUD/Progress/Fill")->fill, 0);
     EXPECT_TRUE(Active("Canvas/HUD/SettingButton"));
     gm->Percentage(1, 3);
     EXPECT_EQ(TextOf("Canvas/HUD/Progress/Text"), "33.3%");
@@ -289,7 +289,7 @@ TEST_F(GameManagerTest, BriefingStaysUpWhilePaused) {
     RunFor(1);
     gm->btn_pause();
     RunFor(10);
-    EXPECT_TRUE(Find("Canvas/HUD/Briefing")->activeSelf()) << "hidden only with the HUD behind the pause panel";
+    EXPECT_TRUE(Find("Canvas/HUD/Briefing")->active()) << "hidden only with the HUD behind the pause panel";
     gm->btn_resume();
     RunFor(3.9);
     EXPECT_TRUE(Active("Canvas/HUD/Briefing"));

@@ -16,8 +16,8 @@ protected:
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
               {"name": "Label", "components": [{"type": "UIRect"}, {"type": "Text", "text": "old"}]}]},
             {"name": "Typer", "components": [{"type": "KorvoAutoType"}]}]})");
-        typer = Find("Typer")->GetComponent<KorvoAutoType>();
-        label = Find("Canvas/Label")->GetComponent<Text>();
+        typer = Find("Typer")->Find<KorvoAutoType>();
+        label = Find("Canvas/Label")->Find<Text>();
     }
     KorvoAutoType* typer = nullptr;
     Text* label = nullptr;

@@ -22,7 +22,7 @@ TEST_F(LevelManagerTest, StoredLevelActivatesItsRootAndPlacesThePlayerAtItsSpawn
     ExpectOnlyLevelActive(2);
     Transform* truck = Find("Truck")->transform();
     EXPECT_EQ(truck->position(), Vector3(20, 0, 0));
-    EXPECT_NEAR(truck->eulerAngles().y, 180, 1e-3);
+    EXPECT_NEAR(truck->euler().y, 180, 1e-3);
     EXPECT_TRUE(Log::Contains("level 2"));
 }
 

@@ -38,7 +38,7 @@ TEST_F(LevelResultTextTest, ThePanelShowsTheGameTimeSinceTheLevelStartedPausesLe
     RunFor(30);  // paused: not counted
     Time::timeScale = 1;
     RunFor(10);
-    Text* result = Find("Canvas/Done/Result")->GetComponent<Text>();
+    Text* result = Find("Canvas/Done/Result")->Find<Text>();
     EXPECT_EQ(result->text, "") << "nothing before the panel shows";
     Find("Canvas/Done")->SetActive(true);
     Step();
@@ -61,7 +61,7 @@ TEST_F(LevelResultTextTest, TheFinaleShowsOnlyWhenTheLastLevelIsDone) {
         Step();
         Find("Canvas/Done")->SetActive(true);
         Step();
-        EXPECT_EQ(Find("Canvas/Done/Finale")->activeSelf(), level == 15);
+        EXPECT_EQ(Find("Canvas/Done/Finale")->active(), level == 15);
     }
 }
 

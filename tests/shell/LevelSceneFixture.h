@@ -34,7 +34,7 @@ protected:
     T* Get(const std::string& path) {
         GameObject* go = Find(path);
         EXPECT_NE(go, nullptr) << path;
-        return go ? go->GetComponent<T>() : nullptr;
+        return go ? go->Find<T>() : nullptr;
     }
     /// A registered field as the dump writes it.
     static Json State(const Component* c, const std::string& field) {
@@ -44,7 +44,7 @@ protected:
     }
     bool Active(const std::string& path) {
         GameObject* go = Find(path);
-        return go && go->activeInHierarchy();
+        return go && go->activeInTree();
     }
     /// Events of one section of the service record whose key `key` equals `value`.
     static std::vector<Json> Recorded(const std::string& section, const std::string& key, const Json& value) {

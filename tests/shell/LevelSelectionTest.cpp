@@ -39,9 +39,9 @@ protected:
         ASSERT_NE(LoadScene(MenuWithLevels(levels)), nullptr);
         Step();
     }
-    Button* LevelButton(int i) { return Find("Canvas/Levels/Level" + std::to_string(i))->GetComponent<Button>(); }
-    bool LockShown(int i) { return Find("Canvas/Levels/Level" + std::to_string(i) + "/Lock")->activeSelf(); }
-    LevelSelection* Selection() { return Find("Select")->GetComponent<LevelSelection>(); }
+    Button* LevelButton(int i) { return Find("Canvas/Levels/Level" + std::to_string(i))->Find<Button>(); }
+    bool LockShown(int i) { return Find("Canvas/Levels/Level" + std::to_string(i) + "/Lock")->active(); }
+    LevelSelection* Selection() { return Find("Select")->Find<LevelSelection>(); }
 };
 
 TEST_F(LevelSelectionTest, LevelsUpToTheUnlockedOneAreOpenTheOthersLocked) {
@@ -54,7 +54,7 @@ TEST_F(LevelSelectionTest, LevelsUpToTheUnlockedOneAreOpenTheOthersLocked) {
         if (c.levelUnlock >= 0) Store::Instance().SetInt("levelUnlock", c.levelUnlock);
         Open(5);
         for (int i = 1; i <= 5; ++i) {
-            EXPECT_EQ(LevelButton(i)->interactable, i <= c.open) << "unlock " << c.levelUnlock << " button " << i;
+            EXPECT_EQ(LevelButton(i)->clickable, i <= c.open) << "unlock " << c.levelUnlock << " button " << i;
             EXPECT_EQ(LockShown(i), i > c.open) << "unlock " << c.levelUnlock << " lock " << i;
         }
     }
@@ -64,15 +64,15 @@ TEST_F(LevelSelectionTest, StartHidesTheWaitingCoverAndRunsTime) {
     Time::timeScale = 0;
     Open(2);
     EXPECT_EQ(Time::timeScale, 1);
-    EXPECT_FALSE(Find("Canvas/Wait")->activeSelf());
-    EXPECT_NE(Find("Select")->GetComponent<SoundSource>(), nullptr) << "its click source is added at start";
+    EXPECT_FALSE(Find("Canvas/Wait")->active());
+    EXPECT_NE(Find("Select")->Find<SoundSource>(), nullptr) << "its click source is added at start";
 }
 
 TEST_F(LevelSelectionTest, ChoosingALevelStoresItShowsTheCoverAndOpensTheLoadingScene) {
     SceneManager::Get().LoadBuildOrder();
     Open(3);
     Selection()->btnSelectLevel(2);
-    EXPECT_TRUE(Find("Canvas/Wait")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Wait")->active());
     EXPECT_TRUE(Device::BusyIndicatorShown());
     EXPECT_EQ(Store::Instance().GetInt("level"), 2);
     EXPECT_FALSE(Store::Instance().HasUnsavedChanges()) << "saved at once";
@@ -83,8 +83,8 @@ TEST_F(LevelSelectionTest, ChoosingALevelStoresItShowsTheCoverAndOpensTheLoading
 TEST_F(LevelSelectionTest, BackReturnsToTheMainMenu) {
     Open(1);
     Selection()->btn_back();
-    EXPECT_TRUE(Find("Canvas/Menu")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/Levels")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Menu")->active());
+    EXPECT_FALSE(Find("Canvas/Levels")->active());
 }
 
 TEST_F(LevelSelectionTest, ButtonWithoutALockImageIsReportedAndTheOthersStillLock) {
@@ -99,8 +99,8 @@ TEST_F(LevelSelectionTest, ButtonWithoutALockImageIsReportedAndTheOthersStillLoc
     Step();
     EXPECT_TRUE(Log::Contains("level button 1 has no lock image"));
     EXPECT_TRUE(Log::Contains("level button 2 is not set"));
-    EXPECT_FALSE(Find("Canvas/Two")->GetComponent<Button>()->interactable);
-    EXPECT_TRUE(Find("Canvas/Two/Lock")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/Two")->Find<Button>()->clickable);
+    EXPECT_TRUE(Find("Canvas/Two/Lock")->active());
 }
 
 }  // namespace

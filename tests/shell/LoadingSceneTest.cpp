@@ -24,14 +24,14 @@ protected:
     }
     bool Start(const std::string& level = "Target") {
         if (!SceneManager::Get().LoadSceneNow("Loading")) return false;
-        if (level != "Target") Find("Loader")->GetComponent<LoadingScene>()->level = level;
+        if (level != "Target") Find("Loader")->Find<LoadingScene>()->level = level;
         return true;
     }
     std::string Active() { return SceneManager::Get().GetActiveScene()->name(); }
-    Image* ImageAt(const std::string& path) { return Find(path)->GetComponent<Image>(); }
+    Image* ImageAt(const std::string& path) { return Find(path)->Find<Image>(); }
     bool BlackShown() {
         GameObject* b = Find("Canvas/Black");
-        return b && b->activeSelf();
+        return b && b->active();
     }
 };
 
@@ -41,8 +41,8 @@ TEST_F(LoadingSceneTest, FastLoadStillShowsFiveSecondsThenTheCoverThenTheSceneAf
     EXPECT_EQ(Time::timeScale, 1);
 
     RunFor(1);
-    EXPECT_EQ(ImageAt("Canvas/Progress")->fillAmount, 1) << "the scene loads within a frame here";
-    EXPECT_NEAR(ImageAt("Canvas/Fill")->fillAmount, 0.2f, 0.01f) << "linear from 0, not from the old 0.4";
+    EXPECT_EQ(ImageAt("Canvas/Progress")->fill, 1) << "the scene loads within a frame here";
+    EXPECT_NEAR(ImageAt("Canvas/Fill")->fill, 0.2f, 0.01f) << "linear from 0, not from the old 0.4";
     EXPECT_EQ(Active(), "Loading");
 
     RunFor(3.9);
@@ -63,10 +63,10 @@ TEST_F(LoadingSceneTest, FastLoadStillShowsFiveSecondsThenTheCoverThenTheSceneAf
 TEST_F(LoadingSceneTest, ProgressBarFollowsTheLoadFromZeroAndStopsPollingWhenReady) {
     ASSERT_TRUE(Start());
     Step(2);
-    EXPECT_EQ(ImageAt("Canvas/Progress")->fillAmount, 0) << "the first poll reads the load before it ran";
+    EXPECT_EQ(ImageAt("Canvas/Progress")->fill, 0) << "the first poll reads the load before it ran";
     RunFor(0.5);
-    EXPECT_EQ(ImageAt("Canvas/Progress")->fillAmount, 1);
-    EXPECT_FALSE(Find("Loader")->GetComponent<LoadingScene>()->IsInvoking("LoadProgress"));
+    EXPECT_EQ(ImageAt("Canvas/Progress")->fill, 1);
+    EXPECT_FALSE(Find("Loader")->Find<LoadingScene>()->HasPendingCall("LoadProgress"));
 }
 
 TEST_F(LoadingSceneTest, SceneThatNeverLoadsKeepsTheLoadingScreen) {

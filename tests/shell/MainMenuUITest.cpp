@@ -31,11 +31,11 @@ protected:
         ASSERT_NE(LoadScene(scene), nullptr);
         Step();
     }
-    MainMenuUI* Menu() { return Find("UI")->GetComponent<MainMenuUI>(); }
+    MainMenuUI* Menu() { return Find("UI")->Find<MainMenuUI>(); }
     std::string Shown() {
         std::string s;
         for (const char* p : {"Menu", "Levels", "Help", "Exit", "Rate"})
-            if (Find(std::string("Canvas/") + p)->activeSelf()) s += std::string(s.empty() ? "" : " ") + p;
+            if (Find(std::string("Canvas/") + p)->active()) s += std::string(s.empty() ? "" : " ") + p;
         return s;
     }
     static int CountLine(const std::string& text) {
@@ -63,7 +63,7 @@ TEST_F(MainMenuUITest, EachOpeningCountsOnceAndEveryEighthNotesRateUs) {
         EXPECT_FALSE(Store::Instance().HasUnsavedChanges()) << "saved at once";
         EXPECT_EQ(CountLine(std::to_string(c.logged)), 1) << c.stored;
         EXPECT_EQ(CountLine("in rateus"), c.rateus ? 1 : 0) << c.stored;
-        EXPECT_FALSE(Find("Canvas/Rate")->activeSelf()) << "the counter never opens the panel";
+        EXPECT_FALSE(Find("Canvas/Rate")->active()) << "the counter never opens the panel";
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(MainMenuUITest, ButtonsSwitchThePanelsAndClick) {
         {&MainMenuUI::btn_help, "Help"},    {&MainMenuUI::btn_help_Back, "Menu"}, {&MainMenuUI::btn_Exit, "Menu Exit"},
         {&MainMenuUI::btn_Exit_No, "Menu"}, {&MainMenuUI::btn_Play, "Levels"},
     };
-    SoundSource* click = Find("UI")->GetComponent<SoundSource>();
+    SoundSource* click = Find("UI")->Find<SoundSource>();
     ASSERT_NE(click, nullptr);
     for (const Step& s : steps) {
         click->Stop();

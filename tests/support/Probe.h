@@ -70,7 +70,7 @@ public:
         value = v;
         Note("SetValue");
     }
-    void Fire() { onFire.Invoke(); }
+    void Fire() { onFire.Fire(); }
     void DestroyOwner() { Destroy(gameObject()); }
 
     void Created() override { Note("Created"); }
@@ -122,7 +122,7 @@ protected:
     }
     Probe* ProbeOf(const std::string& path) {
         GameObject* go = Find(path);
-        return go ? go->GetComponent<Probe>() : nullptr;
+        return go ? go->Find<Probe>() : nullptr;
     }
 };
 

@@ -15,7 +15,7 @@ TEST_F(AsphaltDropperTest, APieceIsCountedOnceAndItsHeapSettlesToATenth) {
     objs.push_back({{"name", "Dropper"},
                     {"position", {0, 0, -10}},
                     {"components",
-                     {{{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},
+                     {{{"type", "RigidBody"}, {"kinematic", true}, {"gravity", false}},
                       {{"type", "BoxCollider"}, {"isTrigger", true}},
                       {{"type", "AsphaltDropper"}}}}});
     Load(objs);

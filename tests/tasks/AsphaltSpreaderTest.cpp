@@ -23,7 +23,7 @@ protected:
         objs.push_back({{"name", "Spreader"},
                         {"position", {0, 0, -10}},
                         {"components",
-                         {{{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},
+                         {{{"type", "RigidBody"}, {"kinematic", true}, {"gravity", false}},
                           {{"type", "BoxCollider"}, {"isTrigger", true}},
                           {{"type", "AsphaltSpreader"}, {"asphaltMaterial", {{"color", {0.1, 0.1, 0.1, 1}}}}}}}});
         Load(objs);
@@ -40,7 +40,7 @@ TEST_F(AsphaltSpreaderTest, APatchIsSpreadOnceAndCounted) {
     MoveTo(0);
     EXPECT_EQ(patch->tag, "Untagged");
     EXPECT_EQ(Counted(), 1);
-    EXPECT_NEAR(patch->GetComponent<MeshRenderer>()->sharedMaterial()->color.r, 0.1f, 1e-4);
+    EXPECT_NEAR(patch->Find<MeshRenderer>()->sharedMaterial()->color.r, 0.1f, 1e-4);
     RunFor(0.25);
     float half = patch->transform()->GetChild(0)->localScale().y;
     EXPECT_GT(half, 0.3f);

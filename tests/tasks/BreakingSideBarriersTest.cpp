@@ -19,7 +19,7 @@ protected:
         objs.push_back({{"name", "Breaker"},
                         {"position", {0, 0, -20}},
                         {"components",
-                         {{{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},
+                         {{{"type", "RigidBody"}, {"kinematic", true}, {"gravity", false}},
                           {{"type", "BoxCollider"}, {"isTrigger", true}},
                           {{"type", "BreakingSideBarriers"},
                            {"particleEmmit",
@@ -46,9 +46,9 @@ protected:
 TEST_F(BreakingSideBarriersTest, TheBarrierGoesAndItsDebrisLandsBesideItLastTemplateFirst) {
     LoadWith(3);
     MoveTo(5, 1, 7);
-    EXPECT_FALSE(Find("B0")->activeSelf());
+    EXPECT_FALSE(Find("B0")->active());
     EXPECT_EQ(Find("B0")->tag, "Untagged");
-    EXPECT_TRUE(Find("Dust")->activeSelf());
+    EXPECT_TRUE(Find("Dust")->active());
     EXPECT_EQ(Objective(), 1);
     // Roots of the scene in creation order: the copies come last, D2 first.
     std::vector<GameObject*> copies;
@@ -69,8 +69,8 @@ TEST_F(BreakingSideBarriersTest, TheBarrierGoesAndItsDebrisLandsBesideItLastTemp
 TEST_F(BreakingSideBarriersTest, WithoutDebrisTheBarrierStillGoesAndTheObjectiveIsDone) {
     LoadWith(0);
     MoveTo(40, 0, 0);
-    EXPECT_FALSE(Find("B1")->activeSelf());
-    EXPECT_TRUE(Find("Dust")->activeSelf());
+    EXPECT_FALSE(Find("B1")->active());
+    EXPECT_TRUE(Find("Dust")->active());
     EXPECT_EQ(Objective(), 1);
 }
 

@@ -22,7 +22,7 @@ std::string CageLevel(int pieces, float timeToAdd) {
                     R"(, 0], "scale": [1, 2, 1] })";
     return R"([
       { "name": "Hook", "position": [0, 50, 0], "components": [
-          { "type": "BoxCollider" }, { "type": "RigidBody", "useGravity": false },
+          { "type": "BoxCollider" }, { "type": "RigidBody", "gravity": false },
           { "type": "HookPick", "tagsToBePicked": "Load", "pickAbles": ["Level2/Kit", "Level2/Next"] } ] },
       { "name": "Kit", "position": [-20, 0, 0], "components": [
           { "type": "MeshRenderer" }, { "type": "BoxCollider" } ], "children": [)" +
@@ -30,7 +30,7 @@ std::string CageLevel(int pieces, float timeToAdd) {
       { "name": "Next", "components": [ { "type": "BoxCollider", "enabled": false } ] },
       { "name": "Site", "position": [10, 0, 0], "components": [
           { "type": "MeshRenderer" }, { "type": "BoxCollider", "size": [3, 1, 3] },
-          { "type": "RigidBody", "useGravity": false },
+          { "type": "RigidBody", "gravity": false },
           { "type": "CageConstruction", "otherName": "Kit", "timeToAdd": )" +
            std::to_string(timeToAdd) + R"( } ] } ])";
 }
@@ -84,11 +84,11 @@ TEST_F(CageConstructionTest, PiecesFlyOneAfterTheOtherAndTheObjectiveFollowsTheL
             Transform* p = Find("Level2/Kit/P" + std::to_string(k.piece))->transform();
             if (!k.inPlace) {
                 EXPECT_NEAR(p->position().x, 10, 1e-4) << "piece " << k.piece << " waits at the centre";
-                EXPECT_NEAR(p->localEulerAngles().y, 0, 1e-3);
+                EXPECT_NEAR(p->localEuler().y, 0, 1e-3);
                 continue;
             }
             EXPECT_LT(Off(k.piece, Home(k.piece)), 1e-3) << "piece " << k.piece << " is in place";
-            EXPECT_NEAR(p->localEulerAngles().y, 20 * (k.piece + 1), 1e-2);
+            EXPECT_NEAR(p->localEuler().y, 20 * (k.piece + 1), 1e-2);
             EXPECT_NEAR(p->localScale().y, 2, 1e-4);
         }
         const double done = t0 + 2.01 + (c.pieces + 1) * c.step;

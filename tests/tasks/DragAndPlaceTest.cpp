@@ -62,7 +62,7 @@ protected:
         Input::PointerUp(Screen(world));
         Step(1);
     }
-    bool Marker(int i) { return Find("Markers/_Object" + std::to_string(i))->activeSelf(); }
+    bool Marker(int i) { return Find("Markers/_Object" + std::to_string(i))->active(); }
     int Objective() { return State(Get<MissionAI>("Level2"), "currentObjective").get<int>(); }
 };
 
@@ -93,13 +93,13 @@ TEST_F(DragAndPlaceTest, APressAnywherePlacesTheObjectBeforeAFreeSlotAndItsObjec
     for (int i = 1; i <= 5; ++i) EXPECT_FALSE(Marker(i));
     GameObject* slot = Find("Slot");
     EXPECT_EQ(slot->tag, "Untagged");
-    EXPECT_FALSE(slot->GetComponent<MeshRenderer>()->enabled());
-    EXPECT_FALSE(Find("Golf")->GetComponent<BoxCollider>()->enabled());
+    EXPECT_FALSE(slot->Find<MeshRenderer>()->enabled());
+    EXPECT_FALSE(Find("Golf")->Find<BoxCollider>()->enabled());
     RunFor(1.0);
     Transform* golf = Find("Golf")->transform();
     EXPECT_NEAR((golf->position() - Vector3(0, 0.3f, 0)).Magnitude(), 0, 1e-3f);
     EXPECT_NEAR((golf->localScale() - Vector3(1.2f, 0.6f, 1.4f)).Magnitude(), 0, 1e-3f);
-    EXPECT_NEAR(golf->eulerAngles().y, 90, 0.05f);
+    EXPECT_NEAR(golf->euler().y, 90, 0.05f);
     RunFor(1.9);  // 2.95 s after the press (which came one frame before the release)
     EXPECT_EQ(Objective(), 0);
     RunFor(0.1);

@@ -9,8 +9,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/physics/TerrainCollider.h"
-#include "platform/physics/WheelCollider.h"
+#include "platform/physics/HeightFieldCollider.h"
+#include "platform/physics/SuspensionWheel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Time.h"
 #include "tasks/ExtensionMethods.h"
@@ -32,13 +32,13 @@ std::vector<std::string> InfoLines() {
 constexpr const char* kObjects = R"({"scene": "X", "objects": [
     {"name": "BoxAndSphere", "position": [0, 0, 10], "components": [{"type": "SphereCollider"}, {"type": "BoxCollider"},
                                                                      {"type": "PhysicsProbe"}]},
-    {"name": "Mover", "position": [0, 0, -20], "components": [{"type": "BoxCollider"}, {"type": "RigidBody", "isKinematic": true}]},
-    {"name": "WheelOnly", "components": [{"type": "WheelCollider"}]},
-    {"name": "TerrainOnly", "components": [{"type": "TerrainCollider"}]},
+    {"name": "Mover", "position": [0, 0, -20], "components": [{"type": "BoxCollider"}, {"type": "RigidBody", "kinematic": true}]},
+    {"name": "WheelOnly", "components": [{"type": "SuspensionWheel"}]},
+    {"name": "TerrainOnly", "components": [{"type": "HeightFieldCollider"}]},
     {"name": "Capsule", "components": [{"type": "CapsuleCollider"}, {"type": "MeshCollider", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]]}]},
     {"name": "Mesh", "components": [{"type": "MeshRenderer", "shape": "box"}, {"type": "MeshCollider"}]},
     {"name": "Bare"},
-    {"name": "Body", "components": [{"type": "BoxCollider"}, {"type": "RigidBody", "isKinematic": true}]},
+    {"name": "Body", "components": [{"type": "BoxCollider"}, {"type": "RigidBody", "kinematic": true}]},
     {"name": "Painted", "components": [{"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 1]}, {"color": [0, 1, 0, 1]}]}]},
     {"name": "Unpainted", "components": [{"type": "MeshRenderer"}]},
     {"name": "Parent", "position": [5, 5, 5], "euler": [0, 90, 0], "scale": [2, 2, 2], "children": [
@@ -57,15 +57,15 @@ TEST_F(ExtensionMethodsTest, RemoveColliderTakesOneColliderInKindOrderAtTheEndOf
     GameObject* both = Find("BoxAndSphere");
     ExtensionMethods::RemoveCollider(both);
     // Still there until the frame ends, and still hit by rays.
-    EXPECT_NE(both->GetComponent<Collider>(), nullptr);
+    EXPECT_NE(both->Find<Collider>(), nullptr);
     Step();
-    EXPECT_EQ(both->GetComponent<BoxCollider>(), nullptr);
-    ASSERT_NE(both->GetComponent<SphereCollider>(), nullptr);
-    RaycastHit hit;
+    EXPECT_EQ(both->Find<BoxCollider>(), nullptr);
+    ASSERT_NE(both->Find<SphereCollider>(), nullptr);
+    RayHit hit;
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));  // the sphere is still in the world
     ExtensionMethods::RemoveCollider(both);
     Step();
-    EXPECT_EQ(both->GetComponent<Collider>(), nullptr);
+    EXPECT_EQ(both->Find<Collider>(), nullptr);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_THAT(InfoLines(), IsEmpty());
     // Two calls in one frame take the box, then the sphere.
@@ -73,28 +73,28 @@ TEST_F(ExtensionMethodsTest, RemoveColliderTakesOneColliderInKindOrderAtTheEndOf
     ExtensionMethods::RemoveCollider(Find("BoxAndSphere"));
     ExtensionMethods::RemoveCollider(Find("BoxAndSphere"));
     Step();
-    EXPECT_EQ(Find("BoxAndSphere")->GetComponent<Collider>(), nullptr);
+    EXPECT_EQ(Find("BoxAndSphere")->Find<Collider>(), nullptr);
     // Wheel and terrain colliders are removed as well; capsule before mesh.
     ExtensionMethods::RemoveCollider(Find("WheelOnly"));
     ExtensionMethods::RemoveCollider(Find("TerrainOnly"));
     ExtensionMethods::RemoveCollider(Find("Capsule"));
     Step();
-    EXPECT_EQ(Find("WheelOnly")->GetComponent<Collider>(), nullptr);
-    EXPECT_EQ(Find("TerrainOnly")->GetComponent<Collider>(), nullptr);
-    EXPECT_EQ(Find("Capsule")->GetComponent<CapsuleCollider>(), nullptr);
-    EXPECT_NE(Find("Capsule")->GetComponent<MeshCollider>(), nullptr);
+    EXPECT_EQ(Find("WheelOnly")->Find<Collider>(), nullptr);
+    EXPECT_EQ(Find("TerrainOnly")->Find<Collider>(), nullptr);
+    EXPECT_EQ(Find("Capsule")->Find<CapsuleCollider>(), nullptr);
+    EXPECT_NE(Find("Capsule")->Find<MeshCollider>(), nullptr);
     ExtensionMethods::RemoveCollider(Find("Bare"));
     EXPECT_THAT(InfoLines(), ElementsAre("Collider Not Found"));
 }
 
 TEST_F(ExtensionMethodsTest, SetTriggerOnMakesTheFirstSolidKindATriggerAndMeshesConvexFirst) {
     ExtensionMethods::SetTriggerOn(Find("BoxAndSphere"));
-    EXPECT_TRUE(Find("BoxAndSphere")->GetComponent<BoxCollider>()->isTrigger);
-    EXPECT_FALSE(Find("BoxAndSphere")->GetComponent<SphereCollider>()->isTrigger);
+    EXPECT_TRUE(Find("BoxAndSphere")->Find<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(Find("BoxAndSphere")->Find<SphereCollider>()->isTrigger);
     ExtensionMethods::SetTriggerOn(Find("Capsule"));
-    EXPECT_TRUE(Find("Capsule")->GetComponent<CapsuleCollider>()->isTrigger);
-    EXPECT_FALSE(Find("Capsule")->GetComponent<MeshCollider>()->isTrigger);
-    auto* mesh = Find("Mesh")->GetComponent<MeshCollider>();
+    EXPECT_TRUE(Find("Capsule")->Find<CapsuleCollider>()->isTrigger);
+    EXPECT_FALSE(Find("Capsule")->Find<MeshCollider>()->isTrigger);
+    auto* mesh = Find("Mesh")->Find<MeshCollider>();
     ASSERT_FALSE(mesh->convex);
     ExtensionMethods::SetTriggerOn(Find("Mesh"));
     EXPECT_TRUE(mesh->convex);
@@ -103,7 +103,7 @@ TEST_F(ExtensionMethodsTest, SetTriggerOnMakesTheFirstSolidKindATriggerAndMeshes
     // Wheel and terrain colliders are not considered.
     for (const char* name : {"WheelOnly", "TerrainOnly", "Bare"}) ExtensionMethods::SetTriggerOn(Find(name));
     EXPECT_THAT(InfoLines(), ElementsAre("Collider Not Found", "Collider Not Found", "Collider Not Found"));
-    EXPECT_FALSE(Find("WheelOnly")->GetComponent<WheelCollider>()->isTrigger);
+    EXPECT_FALSE(Find("WheelOnly")->Find<SuspensionWheel>()->isTrigger);
 }
 
 TEST_F(ExtensionMethodsTest, ACollidersMadeATriggerReportsBodiesAndItsRemovalEndsThePairSilently) {
@@ -116,18 +116,18 @@ TEST_F(ExtensionMethodsTest, ACollidersMadeATriggerReportsBodiesAndItsRemovalEnd
     ExtensionMethods::RemoveCollider(Find("BoxAndSphere"));
     Steps(3);
     EXPECT_THAT(NotesOf("BoxAndSphere"), ElementsAre("Enter:Mover", "Stay:Mover"));
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));  // the solid sphere remains
-    EXPECT_EQ(hit.collider, Find("BoxAndSphere")->GetComponent<SphereCollider>());
+    EXPECT_EQ(hit.collider, Find("BoxAndSphere")->Find<SphereCollider>());
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
 }
 
 TEST_F(ExtensionMethodsTest, RemoveRigidBodyLeavesTheCollidersStatic) {
     ExtensionMethods::RemoveRigidBody(Find("Body"));
     Step();
-    EXPECT_EQ(Find("Body")->GetComponent<RigidBody>(), nullptr);
-    EXPECT_NE(Find("Body")->GetComponent<BoxCollider>(), nullptr);
-    EXPECT_EQ(Find("Body")->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    EXPECT_EQ(Find("Body")->Find<RigidBody>(), nullptr);
+    EXPECT_NE(Find("Body")->Find<BoxCollider>(), nullptr);
+    EXPECT_EQ(Find("Body")->Find<BoxCollider>()->body(), nullptr);
     ExtensionMethods::RemoveRigidBody(Find("Body"));
     ExtensionMethods::RemoveRigidBody(Find("Bare"));
     EXPECT_THAT(InfoLines(), ElementsAre("RigidBody Not Found", "RigidBody Not Found"));
@@ -135,7 +135,7 @@ TEST_F(ExtensionMethodsTest, RemoveRigidBodyLeavesTheCollidersStatic) {
 
 TEST_F(ExtensionMethodsTest, MaterialHelpersSwapOnlyTheFirstSlotAndGuardAsDescribed) {
     auto blue = Material::FromJson(Json::parse(R"({"color": [0, 0, 1, 1]})"));
-    auto* painted = Find("Painted")->GetComponent<MeshRenderer>();
+    auto* painted = Find("Painted")->Find<MeshRenderer>();
     MaterialPtr second = painted->materials[1];
 
     MaterialPtr got = ExtensionMethods::GetMaterial(Find("Painted"));
@@ -149,7 +149,7 @@ TEST_F(ExtensionMethodsTest, MaterialHelpersSwapOnlyTheFirstSlotAndGuardAsDescri
     EXPECT_THAT(InfoLines(), IsEmpty());
 
     // An empty material list: Get and Set refuse, Change fills the first slot.
-    auto* unpainted = Find("Unpainted")->GetComponent<MeshRenderer>();
+    auto* unpainted = Find("Unpainted")->Find<MeshRenderer>();
     EXPECT_EQ(ExtensionMethods::GetMaterial(Find("Unpainted")), nullptr);
     ExtensionMethods::SetMaterial(Find("Unpainted"), blue);
     EXPECT_TRUE(unpainted->materials.empty());
@@ -183,29 +183,29 @@ TEST_F(ExtensionMethodsTest, DelayedSwitchesActOnlyWhenRunAndOnlyAfterTheirWaitI
     // Built but never run: nothing happens.
     { Routine unused = ExtensionMethods::DeActiveGameObjectAfter(target, 0.5f); }
     RunFor(1);
-    EXPECT_TRUE(target->activeSelf());
+    EXPECT_TRUE(target->active());
 
     host->StartRoutine(ExtensionMethods::DeActiveGameObjectAfter(target, 1.0f));
     RunFor(0.9);
-    EXPECT_TRUE(target->activeSelf());
+    EXPECT_TRUE(target->active());
     // Paused game time holds the wait.
     Time::timeScale = 0;
     RunFor(1);
-    EXPECT_TRUE(target->activeSelf());
+    EXPECT_TRUE(target->active());
     Time::timeScale = 1;
     RunFor(0.2);
-    EXPECT_FALSE(target->activeSelf());
+    EXPECT_FALSE(target->active());
 
     host->StartRoutine(ExtensionMethods::ActiveGameObjectAfter(target, 0.5f));
     RunFor(0.6);
-    EXPECT_TRUE(target->activeSelf());
+    EXPECT_TRUE(target->active());
 
     // Stopped before its second step (its host deactivated): the object stays as it was.
     host->StartRoutine(ExtensionMethods::DeActiveGameObjectAfter(target, 0.5f));
     RunFor(0.2);
     Find("Host")->SetActive(false);
     RunFor(1);
-    EXPECT_TRUE(target->activeSelf());
+    EXPECT_TRUE(target->active());
     // A target destroyed during the wait is left alone.
     Find("Host")->SetActive(true);
     host->StartRoutine(ExtensionMethods::ActiveGameObjectAfter(Find("Parent/Child"), 0.5f));

@@ -60,7 +60,7 @@ protected:
     bool Completed() { return State(Get<GameManager>("Managers"), "isCompleted").get<bool>(); }
     int Painted() {
         int n = 0;
-        for (auto& t : Find("Tiles")->children()) n += t->CompareTag("Untagged");
+        for (auto& t : Find("Tiles")->children()) n += t->HasTag("Untagged");
         return n;
     }
     PaintingBrush* brush = nullptr;
@@ -78,8 +78,8 @@ TEST_F(PaintingBrushTest, TheBarStartsOneStepUpAndTheLevelCompletesAtNinetyNineP
         SCOPED_TRACE(std::to_string(c.tiles) + " tiles");
         Load(c.tiles);
         EXPECT_EQ(Shown(), c.atStart);
-        EXPECT_TRUE(Find("Work/Hand")->activeSelf() == (c.tiles > 50)) << "the hand goes once past 2 %";
-        EXPECT_FALSE(Find("Work/Pad")->activeSelf());
+        EXPECT_TRUE(Find("Work/Hand")->active() == (c.tiles > 50)) << "the hand goes once past 2 %";
+        EXPECT_FALSE(Find("Work/Pad")->active());
         for (int i = 0; i < c.completesAt - 1; ++i) PointAt(i);
         EXPECT_EQ(Painted(), c.completesAt - 1);
         EXPECT_EQ(Shown(), c.beforeLast);
@@ -87,7 +87,7 @@ TEST_F(PaintingBrushTest, TheBarStartsOneStepUpAndTheLevelCompletesAtNinetyNineP
         PointAt(c.completesAt - 1);
         EXPECT_EQ(Shown(), c.atEnd);
         EXPECT_TRUE(Completed());
-        EXPECT_FALSE(Find("Work/Hand")->activeSelf());
+        EXPECT_FALSE(Find("Work/Hand")->active());
     }
 }
 
@@ -102,17 +102,17 @@ TEST_F(PaintingBrushTest, ATileIsPaintedOnceItsColliderOffAndItsColourTweened) {
     PointAt(4);
     GameObject* tile = Find("Tiles/T4");
     EXPECT_EQ(tile->tag, "Untagged");
-    EXPECT_FALSE(tile->GetComponent<BoxCollider>()->enabled());
+    EXPECT_FALSE(tile->Find<BoxCollider>()->enabled());
     EXPECT_EQ(State(brush, "temp"), "Tiles/T4");
     PointAt(4);
     PointAt(4);
     EXPECT_EQ(Shown(), "20.0%") << "passing it again does not advance the bar";
     RunFor(1.1);  // the colour takes 0.5 s, the bar 1 s
-    Color c = tile->GetComponent<MeshRenderer>()->material()->color;
+    Color c = tile->Find<MeshRenderer>()->material()->color;
     EXPECT_NEAR(c.r, 0.7686f, 1e-3f);
     EXPECT_NEAR(c.g, 0.6078f, 1e-3f);
     EXPECT_NEAR(c.b, 0.4705f, 1e-3f);
-    EXPECT_FLOAT_EQ(Get<Image>("Work/Fill")->fillAmount, 0.2f);
+    EXPECT_FLOAT_EQ(Get<Image>("Work/Fill")->fill, 0.2f);
     EXPECT_EQ(Find("Tiles/T3")->tag, "Floor") << "a tile beside it is left alone";
 }
 

@@ -19,8 +19,8 @@ TEST_F(PlacingPaletTest, ATouchedSiteIsConsumedAndItsPartsLandOnTheMarkers) {
     GameObject* site = Find("Sites/A");
     MoveLoadTo(0.3f);
     EXPECT_EQ(site->tag, "Untagged");
-    EXPECT_EQ(site->GetComponent<BoxCollider>(), nullptr);
-    EXPECT_FALSE(site->GetComponent<MeshRenderer>()->enabled());
+    EXPECT_EQ(site->Find<BoxCollider>(), nullptr);
+    EXPECT_FALSE(site->Find<MeshRenderer>()->enabled());
     ASSERT_EQ(site->transform()->childCount(), 6u) << "three markers, then three copies";
     EXPECT_EQ(Counted(), 1);
     EXPECT_EQ(Progress(), "50.0%");
@@ -32,7 +32,7 @@ TEST_F(PlacingPaletTest, ATouchedSiteIsConsumedAndItsPartsLandOnTheMarkers) {
         Transform* part = site->transform()->GetChild(3 + k);
         EXPECT_EQ(part->gameObject()->name, "Part(Clone)");
         EXPECT_TRUE(Near(part->position(), marker->position())) << k;
-        EXPECT_TRUE(Near(part->eulerAngles(), marker->eulerAngles())) << k;
+        EXPECT_TRUE(Near(part->euler(), marker->euler())) << k;
         EXPECT_TRUE(Near(part->localScale(), marker->localScale())) << k;
     }
     // The parts belong to the site: moving it moves the built fence.
@@ -78,7 +78,7 @@ TEST_F(PlacingPaletTest, ASiteWithoutThreeMarkersIsSaidAndSkippedAndOtherTagsAre
     EXPECT_EQ(Counted(), 1) << "the section still counts, so the level goes on";
     MoveLoadTo(10);
     EXPECT_EQ(Find("Sites/Plain")->transform()->childCount(), 3u);
-    EXPECT_NE(Find("Sites/Plain")->GetComponent<BoxCollider>(), nullptr);
+    EXPECT_NE(Find("Sites/Plain")->Find<BoxCollider>(), nullptr);
     EXPECT_EQ(Counted(), 1);
 }
 

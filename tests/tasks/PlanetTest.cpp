@@ -19,7 +19,7 @@ protected:
         LoadScene(kTray);
         Step(1);
         Log::Clear();
-        return Find("Tray/Brick")->GetComponent<Planet>();
+        return Find("Tray/Brick")->Find<Planet>();
     }
     Transform* Brick() { return Find("Tray/Brick")->transform(); }
 };
@@ -27,14 +27,14 @@ protected:
 TEST_F(PlanetTest, AFreeBrickCirclesItsParentSlowerFartherOutAndSpins) {
     Load();
     const Vector3 start = Brick()->localPosition();
-    const float spin = Brick()->localEulerAngles().z;
+    const float spin = Brick()->localEuler().z;
     RunFor(1);
     const Vector3 now = Brick()->localPosition();
     EXPECT_NEAR(now.Magnitude(), 2, 1e-3) << "it keeps its distance";
     // 40 / 2² = 10 degrees a second about the vertical.
     const float turned = std::atan2(start.x * now.z - start.z * now.x, start.x * now.x + start.z * now.z) * 57.29578f;
     EXPECT_NEAR(std::fabs(turned), 10, 0.3);
-    EXPECT_NEAR(Brick()->localEulerAngles().z - spin, 90, 0.5) << "and spins about its own z";
+    EXPECT_NEAR(Brick()->localEuler().z - spin, 90, 0.5) << "and spins about its own z";
 }
 
 TEST_F(PlanetTest, AnUndeliveredReleaseGoesBackInOneSecondAndFreesAHeldBrick) {

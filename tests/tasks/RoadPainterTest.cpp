@@ -14,7 +14,7 @@ TEST_F(RoadPainterTest, APieceIsCountedAtOnceAndGoneAfterItFlattens) {
     objs.push_back({{"name", "Painter"},
                     {"position", {0, 0, -10}},
                     {"components",
-                     {{{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},
+                     {{{"type", "RigidBody"}, {"kinematic", true}, {"gravity", false}},
                       {{"type", "BoxCollider"}, {"isTrigger", true}},
                       {{"type", "RoadPainter"}}}}});
     Load(objs);

@@ -22,7 +22,7 @@ std::string WellLevel(int markers, float timeToAdd) {
                   R"(, 0, 0], "scale": [2, 2, 2], "components": [
             { "type": "BoxCollider", "enabled": )" +
                   (b == 0 ? "true" : "false") + R"( },
-            { "type": "RigidBody", "useGravity": false }, { "type": "MeshRenderer" },
+            { "type": "RigidBody", "gravity": false }, { "type": "MeshRenderer" },
             { "type": "WellConstruction", "otherParent": "Level2/Course)" +
                   n + R"(", "timeToAdd": )" + std::to_string(timeToAdd) + R"( } ] })";
         std::string ms;
@@ -36,7 +36,7 @@ std::string WellLevel(int markers, float timeToAdd) {
     }
     return R"([
       { "name": "Target", "components": [
-          { "type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true }, { "type": "RigidBody", "useGravity": false },
+          { "type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true }, { "type": "RigidBody", "gravity": false },
           { "type": "MeshRenderer" },
           { "type": "Vortex", "draggeAble": [)" +
            paths + R"(], "handPointer": "Level2/Hand",

@@ -58,7 +58,7 @@ void AnimationClips::Started() {
 
 void AnimationClips::LateFrame() {
     if (!isPlaying) return;
-    time += Time::deltaTime;
+    time += Time::frameTime;
     float d = binding_.Duration();
     float at = time;
     if (wrapMode == WrapMode::Loop) {

@@ -246,7 +246,7 @@ void Animator::LateFrame() {
     float fade = 0;
     int to = NextByTransitions(next_ >= 0 ? next_ : current_, fade);
     if (to >= 0) Enter(to, fade);
-    Advance(Time::deltaTime);
+    Advance(Time::frameTime);
     ApplyPose();
 }
 

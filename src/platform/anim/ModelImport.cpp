@@ -595,7 +595,7 @@ Json NodeEntry(const Model& model, const ModelNode& n) {
     Json o = Json::object();
     o["name"] = n.name;
     o["position"] = Vec(n.position);
-    o["euler"] = Vec(n.rotation.EulerAngles());
+    o["euler"] = Vec(n.rotation.ToEuler());
     o["scale"] = Vec(n.scale);
     Json comps = Json::array();
     if (n.mesh) {

@@ -128,7 +128,7 @@ void TweenAnimation::Play() {
             TweenAnimation* a = self.Get();
             if (!a || a->generation_ != generation || --a->running_ > 0) return;
             a->isPlaying = false;
-            a->onComplete.Invoke();
+            a->onComplete.Fire();
         });
     }
 }

@@ -190,7 +190,7 @@ void AudioSystem::Reset() {
 
 void AudioSystem::FrameEnded() {
     if (focusPaused_) return;
-    const double dt = Time::unscaledDeltaTime;
+    const double dt = Time::unscaledFrameTime;
     std::erase_if(oneShots_, [dt](OneShot& o) { return (o.time += dt) >= o.clip->seconds; });
     if (paused_) return;
     auto all = playing_;

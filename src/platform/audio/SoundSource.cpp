@@ -27,7 +27,7 @@ SoundSource::~SoundSource() {
 
 void SoundSource::Play() {
     std::string where = gameObject() ? " on \"" + gameObject()->Path() + "\"" : std::string();
-    if (gameObject() && !IsActiveAndEnabled()) {
+    if (gameObject() && !IsRunning()) {
         Log::Warning("SoundSource" + where + ": cannot play while disabled or inactive");
         return;
     }

@@ -17,19 +17,19 @@ const std::string& Component::TypeName() const {
     return type_ ? type_->name : unknown;
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::IsRunning() const { return enabled_ && owner_ && owner_->activeInTree(); }
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (!owner_ || !owner_->activeInHierarchy()) return;
+    if (!owner_ || !owner_->activeInTree()) return;
     if (e)
         World::Get().EnableComponent(this);
     else
         World::Get().DisableComponent(this);
 }
 
-void Component::Invoke(std::string_view name, float delay) {
+void Component::CallLater(std::string_view name, float delay) {
     const OpInfo* op = type_ ? type_->FindOp(name) : nullptr;
     if (!op || op->arity != 0) {
         Log::Error(TypeName() + ": no operation without arguments named \"" + std::string(name) + "\" to schedule");
@@ -41,11 +41,11 @@ void Component::Invoke(std::string_view name, float delay) {
         Log::Error(TypeName() + "." + std::string(name) + ": nothing runs scheduled calls");
 }
 
-void Component::CancelInvoke(std::string_view name) {
+void Component::CancelCalls(std::string_view name) {
     if (DeferredWork* work = World::Get().Deferred()) work->Cancel(this, name);
 }
 
-bool Component::IsInvoking(std::string_view name) const {
+bool Component::HasPendingCall(std::string_view name) const {
     DeferredWork* work = World::Get().Deferred();
     return work && work->IsScheduled(this, name);
 }

@@ -35,7 +35,7 @@ public:
     /// Enables or disables this component; Enabled/Disabled run when its object is active.
     void SetEnabled(bool e);
     /// Enabled and the object active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    bool IsRunning() const;
 
     // Hooks.
     virtual void Created() {}
@@ -55,11 +55,11 @@ public:
 
     /// Schedules this component's registered operation `name` (no argument) after `delay`
     /// seconds of game time; 0 runs it in the next frame.
-    void Invoke(std::string_view name, float delay);
+    void CallLater(std::string_view name, float delay);
     /// Cancels every pending scheduled call of this component with that name.
-    void CancelInvoke(std::string_view name);
+    void CancelCalls(std::string_view name);
     /// True when a call of that name is pending.
-    bool IsInvoking(std::string_view name) const;
+    bool HasPendingCall(std::string_view name) const;
     /// Starts a routine owned by this component; it runs at once up to its first wait.
     void StartRoutine(Routine&& routine);
     /// Stops every routine this component runs.

@@ -5,7 +5,7 @@
 
 namespace bm {
 
-void EventList::Invoke() const {
+void EventList::Fire() const {
     // Copy first: a call may change the list's owner (or destroy it).
     auto calls_copy = calls;
     for (auto& c : calls_copy) {
@@ -18,7 +18,7 @@ void EventList::Invoke() const {
             c.boundObject(go);
             continue;
         }
-        Component* comp = go->GetComponentByName(c.component);
+        Component* comp = go->FindByTypeName(c.component);
         if (!comp) {
             Log::Warning("event call " + c.component + "." + c.call + ": \"" + go->Path() + "\" has no " + c.component);
             continue;

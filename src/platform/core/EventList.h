@@ -22,7 +22,7 @@ struct EventCall {
 class EventList {
 public:
     /// Calls every entry in order. A target that is gone is skipped with a log line.
-    void Invoke() const;
+    void Fire() const;
     /// Adds a call made from code (no argument conversion needed).
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void RemoveAllListeners() { listeners_.clear(); }

@@ -25,9 +25,9 @@ GameObject::~GameObject() {
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
-    bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live_);
+    if (active_ == active) return;
+    active_ = active;
+    bool parentActive = parent_ ? parent_->activeInTree_ : (scene_ && scene_->live_);
     if (!parentActive) return;
     if (active)
         World::Get().ActivateTree(this);
@@ -73,7 +73,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     return nullptr;
 }
 
-Component* GameObject::AddComponentOfType(const TypeInfo* type) {
+Component* GameObject::AddOfType(const TypeInfo* type) {
     if (!type || !type->create) {
         Log::Error("cannot add a component of type " + (type ? "\"" + type->name + "\"" : std::string("(unknown)")) +
                    " to \"" + Path() + "\"");
@@ -84,20 +84,20 @@ Component* GameObject::AddComponentOfType(const TypeInfo* type) {
     raw->owner_ = this;
     raw->type_ = type;
     components_.push_back(std::move(c));
-    if (activeInHierarchy_) World::Get().StartComponent(raw);
+    if (activeInTree_) World::Get().StartComponent(raw);
     return raw;
 }
 
-Component* GameObject::AddComponentByName(std::string_view typeName) {
+Component* GameObject::AddByTypeName(std::string_view typeName) {
     const TypeInfo* t = TypeRegistry::Find(typeName);
     if (!t) {
         Log::Error("unknown component type \"" + std::string(typeName) + "\"");
         return nullptr;
     }
-    return AddComponentOfType(t);
+    return AddOfType(t);
 }
 
-Component* GameObject::GetComponentByName(std::string_view typeName) const {
+Component* GameObject::FindByTypeName(std::string_view typeName) const {
     const TypeInfo* t = TypeRegistry::Find(typeName);
     for (auto& c : components_) {
         if (c->DestroyRequested()) continue;
@@ -128,7 +128,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
     // Build the copied tree detached from any scene, so no hook runs until it is attached.
     std::function<std::unique_ptr<GameObject>(const GameObject&)> copy = [&](const GameObject& src) {
         auto dst = CloneShallow(src, map, pairs);
-        dst->activeSelf_ = src.activeSelf_;
+        dst->active_ = src.active_;
         for (auto& c : src.components_) {
             if (c.get() == src.transform_ || c->DestroyRequested() || !c->Type() || !c->Type()->create) continue;
             auto nc = c->Type()->create();

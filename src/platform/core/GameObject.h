@@ -22,9 +22,9 @@ public:
     std::string tag = "Untagged";
 
     /// Own active flag.
-    bool activeSelf() const { return activeSelf_; }
+    bool active() const { return active_; }
     /// Active and every parent active, and part of a loaded scene.
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeInTree() const { return activeInTree_; }
     /// Sets the own active flag; lifecycle hooks run for the subtree whose activity changes.
     void SetActive(bool active);
 
@@ -39,27 +39,27 @@ public:
     std::string Path() const;
     /// Child (or deeper descendant with "A/B") by name, or nullptr.
     GameObject* FindChild(std::string_view path) const;
-    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool HasTag(std::string_view t) const { return tag == t; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     /// Adds a component of type T (registered type); lifecycle runs at once if the object is active.
     template <class T>
-    T* AddComponent() {
-        return static_cast<T*>(AddComponentOfType(TypeOf<T>()));
+    T* Add() {
+        return static_cast<T*>(AddOfType(TypeOf<T>()));
     }
     /// Adds a component by registered type; nullptr (and a log line) for an unknown or abstract type.
-    Component* AddComponentOfType(const TypeInfo* type);
-    Component* AddComponentByName(std::string_view typeName);
+    Component* AddOfType(const TypeInfo* type);
+    Component* AddByTypeName(std::string_view typeName);
 
     template <class T>
-    T* GetComponent() const {
+    T* Find() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->DestroyRequested()) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> FindAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->DestroyRequested()) out.push_back(t);
@@ -67,21 +67,21 @@ public:
     }
     /// First component of T on this object or its descendants (depth first); inactive ones only when asked.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
+    T* FindInTree(bool includeInactive = false) const {
+        if (!includeInactive && !activeInTree()) return nullptr;
+        if (auto* t = Find<T>()) return t;
         for (auto& ch : children_)
-            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = ch->FindInTree<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+    void FindAllInTree(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInTree()) return;
+        for (auto* t : FindAll<T>()) out.push_back(t);
+        for (auto& ch : children_) ch->FindAllInTree<T>(out, includeInactive);
     }
     /// Component whose registered type name is `typeName` (or derives from it), or nullptr.
-    Component* GetComponentByName(std::string_view typeName) const;
+    Component* FindByTypeName(std::string_view typeName) const;
 
     /// Detached copy of the whole tree; references inside the tree point at the copies.
     std::unique_ptr<GameObject> CloneTree() const;
@@ -97,8 +97,8 @@ private:
     // nullptr when nothing owns it.
     std::unique_ptr<GameObject> Detach();
 
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // kept by the world as activity changes
+    bool active_ = true;
+    bool activeInTree_ = false;  // kept by the world as activity changes
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots attached to a scene
     Transform* transform_ = nullptr;

@@ -28,7 +28,7 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> go) {
     raw->parent_ = nullptr;
     raw->scene_ = this;
     roots_.push_back(std::move(go));
-    if (live_ && raw->activeSelf_ && !raw->activeInHierarchy_) World::Get().ActivateTree(raw);
+    if (live_ && raw->active_ && !raw->activeInTree_) World::Get().ActivateTree(raw);
     return raw;
 }
 

@@ -89,7 +89,7 @@ public:
                     Error(path, k, "expected true or false");
                     return nullptr;
                 }
-                go->activeSelf_ = v.get<bool>();
+                go->active_ = v.get<bool>();
             } else if (k == "position" || k == "euler" || k == "scale") {
                 Vector3 vec;
                 if (!Codec<Vector3>::Read(vec, v, *this)) {
@@ -99,7 +99,7 @@ public:
                 if (k == "position")
                     go->transform()->SetLocalPosition(vec);
                 else if (k == "euler")
-                    go->transform()->SetLocalEulerAngles(vec);
+                    go->transform()->SetLocalEuler(vec);
                 else
                     go->transform()->SetLocalScale(vec);
             } else if (k == "components") {

@@ -9,8 +9,8 @@ namespace bm {
 void Transform::Bind(TypeBuilder<Transform>& t) {
     t.Property<Vector3>("localPosition", [](const Transform& x) { return x.localPosition(); },
                         [](Transform& x, Vector3 v) { x.SetLocalPosition(v); });
-    t.Property<Vector3>("localEulerAngles", [](const Transform& x) { return x.localEulerAngles(); },
-                        [](Transform& x, Vector3 v) { x.SetLocalEulerAngles(v); });
+    t.Property<Vector3>("localEuler", [](const Transform& x) { return x.localEuler(); },
+                        [](Transform& x, Vector3 v) { x.SetLocalEuler(v); });
     t.Property<Vector3>("localScale", [](const Transform& x) { return x.localScale(); },
                         [](Transform& x, Vector3 v) { x.SetLocalScale(v); });
 }
@@ -111,7 +111,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
     Scene* scene = go->scene();
-    bool wasActive = go->activeInHierarchy_;
+    bool wasActive = go->activeInTree_;
 
     std::unique_ptr<GameObject> owned = go->Detach();
     if (!owned) return;  // a detached root without an owner here: nothing to move
@@ -141,8 +141,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = SafeDivide(ws, ps);
     }
 
-    bool parentActive = go->parent_ ? go->parent_->activeInHierarchy_ : (go->scene_ && go->scene_->live_);
-    bool nowActive = parentActive && go->activeSelf_;
+    bool parentActive = go->parent_ ? go->parent_->activeInTree_ : (go->scene_ && go->scene_->live_);
+    bool nowActive = parentActive && go->active_;
     if (wasActive && !nowActive) World::Get().DeactivateTree(go);
     if (!wasActive && nowActive) World::Get().ActivateTree(go);
 }

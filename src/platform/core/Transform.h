@@ -19,8 +19,8 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q) { localRotation_ = q.Normalized(); ++changes; }
     /// Local Euler angles in degrees, read back in [0, 360) with x in [0, 90] or [270, 360).
-    Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); ++changes; }
+    Vector3 localEuler() const { return localRotation_.ToEuler(); }
+    void SetLocalEuler(const Vector3& e) { localRotation_ = Quaternion::Euler(e); ++changes; }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) { localScale_ = s; ++changes; }
 
@@ -30,8 +30,8 @@ public:
     /// World rotation.
     Quaternion rotation() const;
     void SetRotation(const Quaternion& q);
-    Vector3 eulerAngles() const { return rotation().EulerAngles(); }
-    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 euler() const { return rotation().ToEuler(); }
+    void SetEuler(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
     /// Product of the scales up the parent chain (ignores rotation skew).
     Vector3 lossyScale() const;
 

@@ -100,7 +100,7 @@ struct OpInfo {
     std::string name;
     int arity = 0;
     /// Converts `args` by the parameter types and calls the operation.
-    std::function<bool(Component*, const std::vector<Json>& args, LoadContext&)> invoke;
+    std::function<bool(Component*, const std::vector<Json>& args, LoadContext&)> run;
     /// Binds an optional constant argument once (event lists), checking its type at load time.
     std::function<std::optional<std::function<void(Component*)>>(const Json* arg, LoadContext&)> bind;
 };

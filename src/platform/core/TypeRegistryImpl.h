@@ -28,7 +28,7 @@ bool ConvertArg(std::optional<typename ArgCodec<A>::Stored>& slot, const Json& j
 }
 
 template <class T, class R, class... A, size_t... I>
-bool InvokeWith(R (T::*fn)(A...), Component* c, const std::vector<Json>& args, LoadContext& ctx,
+bool CallWith(R (T::*fn)(A...), Component* c, const std::vector<Json>& args, LoadContext& ctx,
                 std::index_sequence<I...>) {
     std::tuple<std::optional<typename ArgCodec<std::remove_cvref_t<A>>::Stored>...> conv;
     bool ok = true;
@@ -92,11 +92,11 @@ TypeBuilder<T>& TypeBuilder<T>::Call(std::string name, R (T::*fn)(A...)) {
     OpInfo op;
     op.name = name;
     op.arity = sizeof...(A);
-    op.invoke = [fn, name](Component* c, const std::vector<Json>& args, LoadContext& ctx) -> bool {
+    op.run = [fn, name](Component* c, const std::vector<Json>& args, LoadContext& ctx) -> bool {
         if (args.size() != sizeof...(A))
             return ctx.Fail(name + " takes " + std::to_string(sizeof...(A)) + " argument(s), got " +
                             std::to_string(args.size()));
-        return detail::InvokeWith<T>(fn, c, args, ctx, std::index_sequence_for<A...>{});
+        return detail::CallWith<T>(fn, c, args, ctx, std::index_sequence_for<A...>{});
     };
     op.bind = [fn, name](const Json* arg, LoadContext& ctx) -> std::optional<std::function<void(Component*)>> {
         if constexpr (sizeof...(A) == 0) {

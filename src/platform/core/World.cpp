@@ -35,7 +35,7 @@ Scene* World::AddScene(std::unique_ptr<Scene> scene) {
     std::vector<Ref<GameObject>> roots;
     for (auto& r : raw->roots_) roots.emplace_back(r.get());
     for (auto& r : roots)
-        if (GameObject* g = r.Get(); g && g->activeSelf_ && !g->activeInHierarchy_ && g->scene_ == raw) ActivateTree(g);
+        if (GameObject* g = r.Get(); g && g->active_ && !g->activeInTree_ && g->scene_ == raw) ActivateTree(g);
     return raw;
 }
 
@@ -141,7 +141,7 @@ void World::ReleaseTree(GameObject* go) {
     for (auto& r : objs) {
         GameObject* g = r.Get();
         if (!g) continue;
-        g->activeInHierarchy_ = false;
+        g->activeInTree_ = false;
         for (auto& rc : ComponentRefs(g))
             if (Component* c = rc.Get(); c && c->enabledCalled_) {
                 c->enabledCalled_ = false;
@@ -191,9 +191,9 @@ void World::RemoveComponentNow(Component* c) {
         }
 }
 
-GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
+GameObject* World::Clone(const GameObject* original, Transform* parent) {
     if (!original) {
-        Log::Error("Instantiate: the original is null");
+        Log::Error("Clone: the original is null");
         return nullptr;
     }
     auto copy = original->CloneTree();
@@ -205,7 +205,7 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
         GameObject* p = parent->gameObject();
         raw->parent_ = p;
         p->children_.push_back(std::move(copy));
-        if (p->activeInHierarchy_ && raw->activeSelf_) ActivateTree(raw);
+        if (p->activeInTree_ && raw->active_) ActivateTree(raw);
         return raw;
     }
     Scene* active = ActiveScene() ? ActiveScene() : persistent_.get();
@@ -213,9 +213,9 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
     return raw;
 }
 
-GameObject* World::Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation) {
+GameObject* World::Clone(const GameObject* original, const Vector3& position, const Quaternion& rotation) {
     if (!original) {
-        Log::Error("Instantiate: the original is null");
+        Log::Error("Clone: the original is null");
         return nullptr;
     }
     auto copy = original->CloneTree();
@@ -231,8 +231,8 @@ GameObject* World::Instantiate(const GameObject* original, const Vector3& positi
 void World::ActivateTree(GameObject* go) {
     // Mark the whole subtree active first, so hooks see a consistent hierarchy.
     auto objs = CollectTree(go, [](GameObject* g) {
-        if (!g->activeSelf_ || g->activeInHierarchy_) return false;
-        g->activeInHierarchy_ = true;
+        if (!g->active_ || g->activeInTree_) return false;
+        g->activeInTree_ = true;
         return true;
     });
     for (auto& r : objs) {
@@ -240,7 +240,7 @@ void World::ActivateTree(GameObject* go) {
         if (!g) continue;
         for (auto& rc : ComponentRefs(g)) {
             Component* c = rc.Get();
-            if (!c || !g->activeInHierarchy_) continue;
+            if (!c || !g->activeInTree_) continue;
             StartComponent(c);
         }
     }
@@ -257,7 +257,7 @@ void World::StartComponent(Component* c) {
         }
         c->Created();
     }
-    if (keep && c->enabled_ && !c->enabledCalled_ && c->gameObject()->activeInHierarchy_) {
+    if (keep && c->enabled_ && !c->enabledCalled_ && c->gameObject()->activeInTree_) {
         c->enabledCalled_ = true;
         c->Enabled();
     }
@@ -265,8 +265,8 @@ void World::StartComponent(Component* c) {
 
 void World::DeactivateTree(GameObject* go) {
     auto objs = CollectTree(go, [](GameObject* g) {
-        if (!g->activeInHierarchy_) return false;
-        g->activeInHierarchy_ = false;
+        if (!g->activeInTree_) return false;
+        g->activeInTree_ = false;
         return true;
     });
     for (auto& r : objs) {
@@ -390,7 +390,7 @@ void World::ForEachObject(const std::function<void(GameObject*)>& fn) const {
 GameObject* World::FindByName(std::string_view name) const {
     GameObject* found = nullptr;
     ForEachObject([&](GameObject* g) {
-        if (!found && g->activeInHierarchy() && g->name == name) found = g;
+        if (!found && g->activeInTree() && g->name == name) found = g;
     });
     return found;
 }
@@ -398,7 +398,7 @@ GameObject* World::FindByName(std::string_view name) const {
 GameObject* World::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
     ForEachObject([&](GameObject* g) {
-        if (!found && g->activeInHierarchy() && g->tag == tag) found = g;
+        if (!found && g->activeInTree() && g->tag == tag) found = g;
     });
     return found;
 }
@@ -406,7 +406,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     ForEachObject([&](GameObject* g) {
-        if (g->activeInHierarchy() && g->tag == tag) out.push_back(g);
+        if (g->activeInTree() && g->tag == tag) out.push_back(g);
     });
     return out;
 }

@@ -55,8 +55,8 @@ public:
     void ProcessDestroyQueue();
 
     /// Creates a live copy of `original` under `parent` (or at the root of the active scene).
-    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
-    GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation);
+    GameObject* Clone(const GameObject* original, Transform* parent = nullptr);
+    GameObject* Clone(const GameObject* original, const Vector3& position, const Quaternion& rotation);
 
     // Frame steps used by the frame loop.
     void CallFixedStep();
@@ -85,20 +85,20 @@ public:
     /// Every object of every loaded scene, depth first (inactive included).
     void ForEachObject(const std::function<void(GameObject*)>& fn) const;
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    T* FindInScenes(bool includeInactive = false) const {
         T* found = nullptr;
         ForEachObject([&](GameObject* go) {
-            if (found || (!includeInactive && !go->activeInHierarchy())) return;
-            found = go->GetComponent<T>();
+            if (found || (!includeInactive && !go->activeInTree())) return;
+            found = go->Find<T>();
         });
         return found;
     }
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> FindAllInScenes(bool includeInactive = false) const {
         std::vector<T*> out;
         ForEachObject([&](GameObject* go) {
-            if (!includeInactive && !go->activeInHierarchy()) return;
-            for (auto* t : go->GetComponents<T>()) out.push_back(t);
+            if (!includeInactive && !go->activeInTree()) return;
+            for (auto* t : go->FindAll<T>()) out.push_back(t);
         });
         return out;
     }

@@ -27,10 +27,10 @@ void BusySpinner::Frame() {
         }
     }
     // UI rotation is counter-clockwise for positive z (y points up), so a clockwise spin counts down.
-    Vector3 e = transform()->localEulerAngles();
-    float z = std::fmod(e.z - degreesPerSecond * Time::unscaledDeltaTime, 360.0f);
+    Vector3 e = transform()->localEuler();
+    float z = std::fmod(e.z - degreesPerSecond * Time::unscaledFrameTime, 360.0f);
     if (z < 0) z += 360.0f;
-    transform()->SetLocalEulerAngles({e.x, e.y, z});
+    transform()->SetLocalEuler({e.x, e.y, z});
 }
 
 }  // namespace bm

@@ -73,14 +73,14 @@ GameObject* CreateBusyIndicator() {
     auto rootOwned = std::make_unique<GameObject>(Device::kBusyIndicatorName);
     rootOwned->SetActive(false);  // built hidden; ShowBusyIndicator switches it on
     GameObject* root = persistent.AddRoot(std::move(rootOwned));
-    if (auto* canvas = root->AddComponent<Canvas>()) canvas->sortingOrder = 32000;  // over every game layer
+    if (auto* canvas = root->Add<Canvas>()) canvas->drawOrder = 32000;  // over every game layer
 
     auto spinnerOwned = std::make_unique<GameObject>("Spinner");
     spinnerOwned->SetActive(false);
     GameObject* spinner = persistent.AddRoot(std::move(spinnerOwned));
     spinner->transform()->SetParent(root->transform(), false);
     spinner->transform()->SetLocalPosition({0, -160, 0});  // below the middle, clear of titles
-    if (auto* rect = spinner->AddComponent<UIRect>()) rect->size = {80, 80};
+    if (auto* rect = spinner->Add<UIRect>()) rect->size = {80, 80};
     // A ring of dots fading round the circle; the whole ring turns.
     constexpr int kDots = 8;
     for (int i = 0; i < kDots; ++i) {
@@ -91,15 +91,15 @@ GameObject* CreateBusyIndicator() {
         float angle = 90.0f + 360.0f * i / kDots;  // the ring turns clockwise: the fading dots trail
         float rad = angle * 3.14159265f / 180.0f;
         dot->transform()->SetLocalPosition({30 * std::cos(rad), 30 * std::sin(rad), 0});
-        dot->transform()->SetLocalEulerAngles({0, 0, angle});
-        if (auto* rect = dot->AddComponent<UIRect>()) rect->size = {14, 14};
-        if (auto* image = dot->AddComponent<Image>()) {
+        dot->transform()->SetLocalEuler({0, 0, angle});
+        if (auto* rect = dot->Add<UIRect>()) rect->size = {14, 14};
+        if (auto* image = dot->Add<Image>()) {
             image->color = Color{0.95f, 0.95f, 0.95f, 1.0f - 0.8f * i / kDots};
             image->raycastTarget = false;
         }
         dot->SetActive(true);
     }
-    spinner->AddComponent<BusySpinner>();
+    spinner->Add<BusySpinner>();
     spinner->SetActive(true);  // its parent is still hidden, so nothing starts yet
     return root;
 }
@@ -161,7 +161,7 @@ void Device::ShowBusyIndicator(std::string_view untilScene) {
     Ref<GameObject>& root = BusyRoot();
     if (!root) root = Ref<GameObject>(CreateBusyIndicator());
     GameObject* spinner = root->GetChild(0);
-    if (auto* spin = spinner ? spinner->GetComponent<BusySpinner>() : nullptr) spin->untilScene = untilScene;
+    if (auto* spin = spinner ? spinner->Find<BusySpinner>() : nullptr) spin->untilScene = untilScene;
     root->SetActive(true);
 }
 
@@ -171,7 +171,7 @@ void Device::HideBusyIndicator() {
 
 bool Device::BusyIndicatorShown() {
     const Ref<GameObject>& root = BusyRoot();
-    return root && root->activeSelf();
+    return root && root->active();
 }
 
 }  // namespace bm

@@ -31,7 +31,7 @@ void DragControl::PointerPressed(const PointerEventData& e) {
     startLocal_ = transform()->localPosition();
     planePoint_ = e.worldPoint;
     offset_ = transform()->position() - e.worldPoint;
-    onBeginDrag.Invoke();
+    onBeginDrag.Fire();
 }
 
 void DragControl::PointerDragged(const PointerEventData& e) {
@@ -55,7 +55,7 @@ void DragControl::PointerReleased(const PointerEventData& e) {
     if (!dragging_ || e.finger != finger_) return;
     dragging_ = false;
     finger_ = -1;
-    onEndDrag.Invoke();
+    onEndDrag.Fire();
 }
 
 void DragControl::Disabled() { Cancel(); }

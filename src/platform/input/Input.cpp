@@ -119,7 +119,7 @@ float BindingValue(std::string_view axis) {
 GameObject* HandlerOwner(GameObject* go) {
     for (GameObject* g = go; g; g = g->parent())
         for (auto& c : g->components())
-            if (c->IsActiveAndEnabled() && !c->DestroyRequested() && dynamic_cast<PointerHandler*>(c.get())) return g;
+            if (c->IsRunning() && !c->DestroyRequested() && dynamic_cast<PointerHandler*>(c.get())) return g;
     return nullptr;
 }
 
@@ -152,7 +152,7 @@ template <class Fn>
 void EachHandler(const FingerState& f, Fn fn) {
     auto handlers = f.handlers;  // a handler may start another press
     for (auto& r : handlers)
-        if (Component* c = r.Get(); c && c->IsActiveAndEnabled())
+        if (Component* c = r.Get(); c && c->IsRunning())
             if (auto* h = dynamic_cast<PointerHandler*>(c)) fn(h);
 }
 
@@ -167,7 +167,7 @@ void Press(int finger, Vector2 pos) {
     f.handlers.clear();
     if (hit.owner)
         for (auto& c : hit.owner->components())
-            if (c->IsActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) f.handlers.emplace_back(c.get());
+            if (c->IsRunning() && dynamic_cast<PointerHandler*>(c.get())) f.handlers.emplace_back(c.get());
     PointerEventData d = DataOf(finger, f, true);
     EachHandler(f, [&](PointerHandler* h) { h->PointerPressed(d); });
 }
@@ -341,7 +341,7 @@ void Input::TakePress(int finger, GameObject* owner) {
     f.target = owner;
     f.handlers.clear();
     for (auto& c : owner->components())
-        if (c->IsActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) f.handlers.emplace_back(c.get());
+        if (c->IsRunning() && dynamic_cast<PointerHandler*>(c.get())) f.handlers.emplace_back(c.get());
     // Let go away from the object, as if the finger had slid off it: a button clicks nothing.
     EachHandler(before, [&](PointerHandler* h) { h->PointerReleased(d); });
 }

@@ -26,7 +26,7 @@ std::optional<PickHit> ScenePick::Pick(Vector2 p, float maxDistance) {
     auto ray = ScreenRay(p);
     if (!ray) return std::nullopt;
     if (Caster()) return Caster()(*ray, maxDistance);
-    RaycastHit hit;
+    RayHit hit;
     if (!Physics::Raycast(*ray, hit, maxDistance) || !hit.gameObject) return std::nullopt;
     return PickHit{hit.gameObject, hit.point, hit.distance};
 }

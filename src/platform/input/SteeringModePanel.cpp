@@ -27,7 +27,7 @@ void SteeringModePanel::Apply() {
     applied_ = true;
     const bool fallback = shown_ == SteeringMode::Tilt && !sensor_;
     auto show = [](const Ref<GameObject>& go, bool on) {
-        if (GameObject* g = go.Get(); g && g->activeSelf() != on) g->SetActive(on);
+        if (GameObject* g = go.Get(); g && g->active() != on) g->SetActive(on);
     };
     show(wheel, shown_ == SteeringMode::Wheel);
     show(arrows, shown_ == SteeringMode::Arrows || fallback);

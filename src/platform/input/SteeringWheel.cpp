@@ -39,8 +39,8 @@ bool SteeringWheel::PointerAngle(Vector2 p, float& degrees) const {
 
 void SteeringWheel::SetAngle(float a) {
     angle_ = std::clamp(a, -maxAngle, maxAngle);
-    Vector3 e = transform()->localEulerAngles();
-    transform()->SetLocalEulerAngles({e.x, e.y, -angle_});  // counter-clockwise positive on the canvas
+    Vector3 e = transform()->localEuler();
+    transform()->SetLocalEuler({e.x, e.y, -angle_});  // counter-clockwise positive on the canvas
 }
 
 void SteeringWheel::PointerPressed(const PointerEventData& e) {
@@ -67,7 +67,7 @@ void SteeringWheel::PointerReleased(const PointerEventData& e) {
 
 void SteeringWheel::Frame() {
     if (held_ || angle_ == 0) return;
-    float step = returnSpeed * Time::unscaledDeltaTime;
+    float step = returnSpeed * Time::unscaledFrameTime;
     SetAngle(std::abs(angle_) <= step ? 0.0f : angle_ - std::copysign(step, angle_));
 }
 

@@ -130,7 +130,7 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     return static_cast<float>(4.0 * std::atan2(std::sqrt(diff), std::sqrt(sum)) * kRadToDeg);
 }
 
-Vector3 Quaternion::EulerAngles() const {
+Vector3 Quaternion::ToEuler() const {
     double qx = x, qy = y, qz = z, qw = w;
     double n = qx * qx + qy * qy + qz * qz + qw * qw;
     if (n < 1e-24) return Vector3::Zero();

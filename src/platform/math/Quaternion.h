@@ -29,7 +29,7 @@ struct Quaternion {
     static float Angle(const Quaternion& a, const Quaternion& b);
 
     /// Euler angles in degrees, each in [0, 360), x in [0, 90] or [270, 360).
-    Vector3 EulerAngles() const;
+    Vector3 ToEuler() const;
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
     Quaternion Normalized() const;
 

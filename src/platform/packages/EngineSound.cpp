@@ -25,18 +25,18 @@ void EngineSound::Bind(TypeBuilder<EngineSound>& t) {
 }
 
 void EngineSound::Started() {
-    if (!gameObject()->GetComponent<SoundSource>())
+    if (!gameObject()->Find<SoundSource>())
         Log::Warning("EngineSound on \"" + gameObject()->Path() + "\": no SoundSource to play");
 }
 
 void EngineSound::Frame() {
-    SoundSource* source = gameObject()->GetComponent<SoundSource>();
-    if (!source || !source->IsActiveAndEnabled()) return;
+    SoundSource* source = gameObject()->Find<SoundSource>();
+    if (!source || !source->IsRunning()) return;
     float target = 0;
-    if (const VehicleController* v = gameObject()->GetComponent<VehicleController>())
+    if (const VehicleController* v = gameObject()->Find<VehicleController>())
         target = std::clamp(std::max(std::fabs(v->throttle()), std::fabs(v->speed()) / std::max(1.0f, v->maxSpeed)),
                             0.0f, 1.0f);
-    const float dt = Time::deltaTime;
+    const float dt = Time::frameTime;
     load_ = response <= 0 ? target : load_ + (target - load_) * std::min(1.0f, dt / response);
     source->volume = idleVolume + (fullVolume - idleVolume) * load_;
     if (!source->isPlaying() && Time::timeScale > 0) {

@@ -109,7 +109,7 @@ void PathFollower::Arrive(int i) {
 
 void PathFollower::Fire(int i) {
     for (const WaypointEvent& e : events)
-        if (e.waypoint < 0 || e.waypoint == i) e.calls.Invoke();
+        if (e.waypoint < 0 || e.waypoint == i) e.calls.Fire();
 }
 
 void PathFollower::Face(const Vector3& d) {
@@ -118,7 +118,7 @@ void PathFollower::Face(const Vector3& d) {
 
 void PathFollower::Frame() {
     if (!moving || DestroyRequested()) return;
-    float left = Time::deltaTime;
+    float left = Time::frameTime;
     Ref<PathFollower> self(this);
     // Each pass ends at a waypoint or uses up the frame; the bound stops paths of coincident points.
     for (int guard = 2 * WaypointCount() + 2; left > 0 && speed > 0 && moving && guard > 0; --guard) {
@@ -141,7 +141,7 @@ void PathFollower::Frame() {
         t->SetPosition(pos + to);
         Face(to);
         Arrive(currentPoint);
-        if (!self || DestroyRequested() || !IsActiveAndEnabled()) break;
+        if (!self || DestroyRequested() || !IsRunning()) break;
     }
 }
 

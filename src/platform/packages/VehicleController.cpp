@@ -12,7 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/WheelCollider.h"
+#include "platform/physics/SuspensionWheel.h"
 #include "platform/time/Time.h"
 
 namespace bm {
@@ -63,7 +63,7 @@ struct VehicleController::Rig {
     float mass = 1;
     SuspensionRays rays;
     std::unique_ptr<btRaycastVehicle> vehicle;
-    std::vector<Ref<WheelCollider>> wheels;  // null for mounted default wheels
+    std::vector<Ref<SuspensionWheel>> wheels;  // null for mounted default wheels
     std::vector<bool> front;
 };
 
@@ -116,9 +116,9 @@ void VehicleController::Teardown() {
 
 bool VehicleController::Build() {
     PhysicsWorld& world = PhysicsWorld::Get();
-    auto* rb = gameObject()->GetComponent<RigidBody>();
+    auto* rb = gameObject()->Find<RigidBody>();
     btRigidBody* chassis = rb ? world.BulletBody(rb) : nullptr;
-    if (!chassis || rb->isKinematic) return false;
+    if (!chassis || rb->kinematic) return false;
 
     auto rig = std::make_unique<Rig>();
     rig->rb = rb;
@@ -135,7 +135,7 @@ bool VehicleController::Build() {
     Quaternion inv = body->rotation().Inverse();
     Vector3 com = world.BodyFrameOffset(rb);
     auto mount = [&](const Vector3& anchorWorld, float radius, float travel, float spring, float damper, float friction,
-                     WheelCollider* wc) {
+                     SuspensionWheel* wc) {
         Vector3 local = inv * (anchorWorld - body->position()) - com;
         bool front = local.z > 0;
         btWheelInfo& w = rig->vehicle->addWheel(ToBt(local), btVector3(0, -1, 0), btVector3(-1, 0, 0),
@@ -151,19 +151,19 @@ bool VehicleController::Build() {
         rig->wheels.emplace_back(wc);
         rig->front.push_back(front);
     };
-    std::vector<WheelCollider*> wheels;
-    gameObject()->GetComponentsInChildren<WheelCollider>(wheels);
-    for (WheelCollider* wc : wheels) {
+    std::vector<SuspensionWheel*> wheels;
+    gameObject()->FindAllInTree<SuspensionWheel>(wheels);
+    for (SuspensionWheel* wc : wheels) {
         Transform* t = wc->transform();
         mount(t->TransformPoint(wc->center), wc->radius, wc->suspensionDistance, wc->suspensionSpring,
               wc->suspensionDamper, wc->friction, wc);
     }
     if (wheels.empty()) {
         // Four wheels under the corners of the body's box.
-        auto* box = gameObject()->GetComponent<BoxCollider>();
+        auto* box = gameObject()->Find<BoxCollider>();
         if (!box) {
             Log::Error("VehicleController on \"" + gameObject()->Path() +
-                       "\" has no WheelCollider and no BoxCollider to mount wheels on");
+                       "\" has no SuspensionWheel and no BoxCollider to mount wheels on");
             return false;
         }
         Vector3 half = box->size * 0.5f;
@@ -187,7 +187,7 @@ bool VehicleController::Build() {
 
 void VehicleController::FixedStep() {
     PhysicsWorld& world = PhysicsWorld::Get();
-    auto* rb = gameObject()->GetComponent<RigidBody>();
+    auto* rb = gameObject()->Find<RigidBody>();
     // The body may have been rebuilt (a collider added, the body switched off and on): build again.
     if (rig_ && (rig_->rb != rb || !world.HasAction(rig_->vehicle.get()) || !rb ||
                  world.BulletBody(rb) != rig_->chassis || world.BodyRevision(rb) != rig_->revision))
@@ -197,7 +197,7 @@ void VehicleController::FixedStep() {
         return;
     }
     btRaycastVehicle& v = *rig_->vehicle;
-    float dt = Time::fixedDeltaTime;
+    float dt = Time::fixedStepTime;
     speed_ = v.getCurrentSpeedKmHour();
 
     bool handBrake = false;
@@ -245,14 +245,14 @@ void VehicleController::FixedStep() {
 void VehicleController::ShowWheels() {
     btRaycastVehicle& v = *rig_->vehicle;
     for (int i = 0; i < v.getNumWheels(); ++i) {
-        WheelCollider* wc = rig_->wheels[i].Get();
+        SuspensionWheel* wc = rig_->wheels[i].Get();
         if (!wc) continue;
         const btWheelInfo& w = v.getWheelInfo(i);
         wc->isGrounded = w.m_raycastInfo.m_isInContact;
-        wc->rpm = w.m_deltaRotation / (2 * 3.14159265f) / Time::fixedDeltaTime * 60;
+        wc->rpm = w.m_deltaRotation / (2 * 3.14159265f) / Time::fixedStepTime * 60;
         wc->steerAngle = rig_->front[i] ? steerAngle_ : 0;
         wc->motorTorque = w.m_engineForce * w.m_wheelsRadius;
-        wc->brakeTorque = w.m_brake / Time::fixedDeltaTime * w.m_wheelsRadius;
+        wc->brakeTorque = w.m_brake / Time::fixedStepTime * w.m_wheelsRadius;
         // The first child of a wheel's object is its visible tyre.
         GameObject* tyre = wc->gameObject()->GetChild(0);
         if (!tyre) continue;

@@ -8,11 +8,11 @@
 namespace bm {
 
 class RigidBody;
-class WheelCollider;
+class SuspensionWheel;
 
 /// Drives a wheeled vehicle (the player's trucks) on Bullet's raycast vehicle. Put it on the object
-/// with the RigidBody; the WheelColliders on its children are the wheels (those ahead of the centre
-/// of mass steer, all of them drive). Without wheel colliders it mounts four wheels at the corners of
+/// with the RigidBody; the SuspensionWheels on its children are the wheels (those ahead of the centre
+/// of mass steer, all of them drive). Without suspension wheels it mounts four wheels at the corners of
 /// the body's first box collider. While the player has control it reads the "Vertical" axis as
 /// throttle (negative: brake, then reverse) and "Horizontal" as steering, fed by the selected
 /// mobile steering input or the keyboard; "space" is the hand brake. Without control it brakes.

@@ -155,13 +155,13 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     }
     t->SetPosition(pos - offset);
     grounded_ = flags.below;
-    float dt = Time::deltaTime > 0 ? Time::deltaTime : Time::fixedDeltaTime;
+    float dt = Time::frameTime > 0 ? Time::frameTime : Time::fixedStepTime;
     velocity_ = (pos - start) / dt;
     return flags;
 }
 
 bool CharacterController::SimpleMove(const Vector3& speed) {
-    float dt = Time::deltaTime;
+    float dt = Time::frameTime;
     if (grounded_) fallSpeed_ = 0;
     fallSpeed_ += PhysicsWorld::Get().Gravity().y * dt;
     Vector3 motion{speed.x * dt, fallSpeed_ * dt, speed.z * dt};

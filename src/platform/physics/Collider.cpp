@@ -25,9 +25,9 @@ void Collider::Disabled() {
     if (slot_) PhysicsWorld::Get().RemoveCollider(this);
 }
 
-RigidBody* Collider::attachedRigidbody() const {
+RigidBody* Collider::body() const {
     for (const GameObject* g = gameObject(); g; g = g->parent())
-        if (auto* rb = g->GetComponent<RigidBody>()) return rb;
+        if (auto* rb = g->Find<RigidBody>()) return rb;
     return nullptr;
 }
 

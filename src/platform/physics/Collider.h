@@ -35,7 +35,7 @@ public:
     /// The shape this collider has now; Kind::None takes no part in collisions and queries.
     virtual ShapeDesc Shape() const { return {}; }
     /// The rigid body this collider moves with (on its object or a parent), or nullptr for a static one.
-    RigidBody* attachedRigidbody() const;
+    RigidBody* body() const;
 
     Collider() = default;
     ~Collider() override;

@@ -55,7 +55,7 @@ Collider::ShapeDesc MeshCollider::Shape() const {
         d.points = points;
         return d;
     }
-    const MeshRenderer* r = gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr;
+    const MeshRenderer* r = gameObject() ? gameObject()->Find<MeshRenderer>() : nullptr;
     if (!r) return d;  // no mesh: nothing to collide with
     Vector3 s{std::fabs(r->size.x), std::fabs(r->size.y), std::fabs(r->size.z)};
     if (r->mesh) {

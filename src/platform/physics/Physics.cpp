@@ -4,7 +4,7 @@
 
 namespace bm {
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance) {
     return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, &hit);
 }
 
@@ -12,11 +12,11 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, nullptr);
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+bool Physics::Raycast(const Ray& ray, RayHit& hit, float maxDistance) {
     return PhysicsWorld::Get().Raycast(ray.origin, ray.direction, maxDistance, &hit);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance) {
+std::vector<RayHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance) {
     return PhysicsWorld::Get().RaycastAll(origin, direction, maxDistance);
 }
 

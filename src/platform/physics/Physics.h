@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/math/Vector.h"
-#include "platform/physics/RaycastHit.h"
+#include "platform/physics/RayHit.h"
 #include "platform/render/Ray.h"
 
 namespace bm {
@@ -15,14 +15,14 @@ public:
 
     /// Closest collider (triggers included) along a ray from `origin` in `direction`, up to
     /// `maxDistance` metres; fills `hit` and returns true when something is hit.
-    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit,
                         float maxDistance = kInfinity);
     /// Whether a ray hits anything within `maxDistance` metres.
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity);
     /// Closest hit along a ray.
-    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity);
+    static bool Raycast(const Ray& ray, RayHit& hit, float maxDistance = kInfinity);
     /// Every collider a ray passes through within `maxDistance`, nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+    static std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity);
 
     /// Acceleration of gravity, m/s² (default (0, -9.81, 0)).

@@ -157,8 +157,8 @@ struct BodySlot {
     bool empty = true;  // no solid collider: takes part in nothing but its own motion
     bool kinematic = false;
     float mass = 1, drag = 0, angularDrag = 0;
-    bool useGravity = true;
-    RigidbodyConstraints constraints;
+    bool gravity = true;
+    AxisLocks constraints;
     Vector3 com;                                             // centre of mass in the object's axes, metres
     Pose pose;                                               // object pose last applied or written back
     Vector3 velocityBefore;                                  // linear velocity at the start of the last step
@@ -453,13 +453,13 @@ struct PhysicsWorld::Impl {
     // velocity lost per second.
     static float Damping(float drag) {
         if (!(drag > 0)) return 0;
-        float dt = Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 0.02f;
+        float dt = Time::fixedStepTime > 0 ? Time::fixedStepTime : 0.02f;
         return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
     }
 
     void ApplyGravity(BodySlot* b) {
         btRigidBody* body = b->body.get();
-        if (b->useGravity) {
+        if (b->gravity) {
             body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             body->setGravity(world.getGravity());
         } else {
@@ -471,9 +471,9 @@ struct PhysicsWorld::Impl {
     void ApplyConstraints(BodySlot* b) {
         const auto& c = b->constraints;
         b->body->setLinearFactor(
-            btVector3(c.freezePositionX ? 0 : 1, c.freezePositionY ? 0 : 1, c.freezePositionZ ? 0 : 1));
+            btVector3(c.positionX ? 0 : 1, c.positionY ? 0 : 1, c.positionZ ? 0 : 1));
         b->body->setAngularFactor(
-            btVector3(c.freezeRotationX ? 0 : 1, c.freezeRotationY ? 0 : 1, c.freezeRotationZ ? 0 : 1));
+            btVector3(c.rotationX ? 0 : 1, c.rotationY ? 0 : 1, c.rotationZ ? 0 : 1));
         ClampFrozenVelocity(b);
     }
 
@@ -481,12 +481,12 @@ struct PhysicsWorld::Impl {
         const auto& c = b->constraints;
         if (c.IsNone()) return;
         btVector3 v = b->body->getLinearVelocity(), w = b->body->getAngularVelocity();
-        if (c.freezePositionX) v.setX(0);
-        if (c.freezePositionY) v.setY(0);
-        if (c.freezePositionZ) v.setZ(0);
-        if (c.freezeRotationX) w.setX(0);
-        if (c.freezeRotationY) w.setY(0);
-        if (c.freezeRotationZ) w.setZ(0);
+        if (c.positionX) v.setX(0);
+        if (c.positionY) v.setY(0);
+        if (c.positionZ) v.setZ(0);
+        if (c.rotationX) w.setX(0);
+        if (c.rotationY) w.setY(0);
+        if (c.rotationZ) w.setZ(0);
         b->body->setLinearVelocity(v);
         b->body->setAngularVelocity(w);
     }
@@ -498,8 +498,8 @@ struct PhysicsWorld::Impl {
         b->mass = m;
         b->drag = std::max(0.0f, rb->drag);
         b->angularDrag = std::max(0.0f, rb->angularDrag);
-        b->useGravity = rb->useGravity;
-        b->kinematic = rb->isKinematic;
+        b->gravity = rb->gravity;
+        b->kinematic = rb->kinematic;
         b->constraints = rb->constraints;
     }
 
@@ -646,7 +646,7 @@ struct PhysicsWorld::Impl {
                 RebuildBody(b);
                 continue;
             }
-            if (rb->isKinematic != b->kinematic) {
+            if (rb->kinematic != b->kinematic) {
                 world.removeRigidBody(b->body.get());
                 ReadBodySettings(b);
                 ApplyBodyFlags(b);
@@ -658,7 +658,7 @@ struct PhysicsWorld::Impl {
                 b->lastStepFrame = frame;
                 b->moved = b->turned = false;
                 world.addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-            } else if (rb->mass != b->mass || rb->useGravity != b->useGravity || !(rb->constraints == b->constraints) ||
+            } else if (rb->mass != b->mass || rb->gravity != b->gravity || !(rb->constraints == b->constraints) ||
                        rb->drag != b->drag || rb->angularDrag != b->angularDrag) {
                 ReadBodySettings(b);
                 ApplyBodyFlags(b);
@@ -705,12 +705,12 @@ struct PhysicsWorld::Impl {
             RigidBody* rb = b->rb;
             const auto& c = b->constraints;
             btTransform frame = b->body->getWorldTransform();
-            if (c.freezeRotationX && c.freezeRotationY && c.freezeRotationZ) frame.setRotation(ToBt(b->pose.rotation));
+            if (c.rotationX && c.rotationY && c.rotationZ) frame.setRotation(ToBt(b->pose.rotation));
             Quaternion rot = FromBt(frame.getRotation());
             Vector3 pos = FromBt(frame.getOrigin()) - rot * b->com;
-            if (c.freezePositionX) pos.x = b->pose.position.x;
-            if (c.freezePositionY) pos.y = b->pose.position.y;
-            if (c.freezePositionZ) pos.z = b->pose.position.z;
+            if (c.positionX) pos.x = b->pose.position.x;
+            if (c.positionY) pos.y = b->pose.position.y;
+            if (c.positionZ) pos.z = b->pose.position.z;
             if (!Finite(pos)) continue;
             Transform* t = rb->transform();
             t->SetPosition(pos);
@@ -904,7 +904,7 @@ struct PhysicsWorld::Impl {
                     col.collider = otherCollider;
                     col.gameObject = otherCollider->gameObject();
                     col.transform = col.gameObject->transform();
-                    col.rigidbody = other->body ? other->body->rb : nullptr;
+                    col.body = other->body ? other->body->rb : nullptr;
                     col.relativeVelocity = VelocityOf(other) - VelocityOf(self);
                     if (e.kind != Kind::Ended) {
                         col.contacts = data[e.index].points;
@@ -922,7 +922,7 @@ struct PhysicsWorld::Impl {
                 size_t count = receivers.size();
                 for (size_t k = 0; k < count; ++k) {
                     Component* c = receivers[k];
-                    if (!c->IsActiveAndEnabled() || c->DestroyRequested()) continue;
+                    if (!c->IsRunning() || c->DestroyRequested()) continue;
                     if (!valid()) break;
                     switch (e.kind) {
                         case Kind::Enter:
@@ -1160,7 +1160,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
 constexpr float kRayLimit = 1e5f;  // metres; longer rays only lose precision
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RayHit* hit,
                            bool hitTriggers) {
     Vector3 dir = direction.Normalized();
     if (dir == Vector3::Zero() || !Finite(origin) || !(maxDistance > 0)) return false;
@@ -1177,7 +1177,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         hit->collider = s->collider;
         hit->gameObject = s->collider->gameObject();
         hit->transform = hit->gameObject->transform();
-        hit->rigidbody = s->body ? s->body->rb : nullptr;
+        hit->body = s->body ? s->body->rb : nullptr;
         hit->distance = cb.m_closestHitFraction * len;
         hit->point = origin + dir * hit->distance;
         hit->normal = FromBt(cb.normal.normalized());
@@ -1185,9 +1185,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  bool hitTriggers) {
-    std::vector<RaycastHit> out;
+    std::vector<RayHit> out;
     Vector3 dir = direction.Normalized();
     if (dir == Vector3::Zero() || !Finite(origin) || !(maxDistance > 0)) return out;
     SyncForQuery();
@@ -1199,11 +1199,11 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     for (auto& h : cb.hits) {
         ColliderSlot* s = impl_->ColliderOf(h.object, h.child);
         if (!s) continue;
-        RaycastHit r;
+        RayHit r;
         r.collider = s->collider;
         r.gameObject = s->collider->gameObject();
         r.transform = r.gameObject->transform();
-        r.rigidbody = s->body ? s->body->rb : nullptr;
+        r.body = s->body ? s->body->rb : nullptr;
         r.distance = h.fraction * len;
         r.point = origin + dir * r.distance;
         r.normal = FromBt(h.normal.normalized());

@@ -17,8 +17,8 @@ void RigidBody::Bind(TypeBuilder<RigidBody>& t) {
     FIELD(t, mass);
     FIELD(t, drag);
     FIELD(t, angularDrag);
-    FIELD(t, useGravity);
-    FIELD(t, isKinematic);
+    FIELD(t, gravity);
+    FIELD(t, kinematic);
     FIELD(t, constraints);
     t.Property<Vector3>(
         "velocity", [](const RigidBody& b) { return b.velocity(); }, [](RigidBody& b, Vector3 v) { b.SetVelocity(v); });
@@ -46,7 +46,7 @@ Vector3 RigidBody::velocity() const {
 
 void RigidBody::SetVelocity(const Vector3& v) {
     velocity_ = v;
-    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this); b && !isKinematic) {
+    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this); b && !kinematic) {
         b->setLinearVelocity(ToBt(v));
         b->activate(true);
     }
@@ -59,7 +59,7 @@ Vector3 RigidBody::angularVelocity() const {
 
 void RigidBody::SetAngularVelocity(const Vector3& w) {
     angularVelocity_ = w;
-    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this); b && !isKinematic) {
+    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this); b && !kinematic) {
         b->setAngularVelocity(ToBt(w));
         b->activate(true);
     }
@@ -67,7 +67,7 @@ void RigidBody::SetAngularVelocity(const Vector3& w) {
 
 void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
     btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
-    if (!b || isKinematic) return;
+    if (!b || kinematic) return;
     btVector3 f = ToBt(force);
     switch (mode) {
         case ForceMode::Force:
@@ -88,7 +88,7 @@ void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
 
 void RigidBody::AddForceAtPosition(const Vector3& force, const Vector3& point, ForceMode mode) {
     btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
-    if (!b || isKinematic) return;
+    if (!b || kinematic) return;
     btVector3 f = ToBt(force);
     btVector3 rel = ToBt(point) - b->getCenterOfMassPosition();
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f /= b->getInvMass();
@@ -101,7 +101,7 @@ void RigidBody::AddForceAtPosition(const Vector3& force, const Vector3& point, F
 
 void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
     btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
-    if (!b || isKinematic) return;
+    if (!b || kinematic) return;
     btVector3 t = ToBt(torque);
     // Acceleration and velocity-change modes ignore the body's inertia.
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {

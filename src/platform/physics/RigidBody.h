@@ -2,7 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
-#include "platform/physics/RigidbodyConstraints.h"
+#include "platform/physics/AxisLocks.h"
 
 namespace bm {
 
@@ -22,9 +22,9 @@ public:
     float mass = 1;                    ///< kilograms
     float drag = 0;                    ///< linear damping, per second
     float angularDrag = 0.05f;         ///< angular damping, per second
-    bool useGravity = true;            ///< falls under the world's gravity
-    bool isKinematic = false;          ///< moved only by its transform, pushes dynamic bodies
-    RigidbodyConstraints constraints;  ///< frozen motions, world axes
+    bool gravity = true;            ///< falls under the world's gravity
+    bool kinematic = false;          ///< moved only by its transform, pushes dynamic bodies
+    AxisLocks constraints;  ///< frozen motions, world axes
 
     /// Linear velocity, metres per second (world).
     Vector3 velocity() const;

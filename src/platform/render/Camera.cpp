@@ -65,7 +65,7 @@ void Camera::LateFrame() {
     if (!follow) return;
     // Frame-rate independent catch-up: the same share of the gap closes per second at any frame rate.
     // Game time: a paused game (time scale 0) leaves the camera exactly where it is.
-    auto blend = [](float rate) { return rate <= 0 ? 1.0f : 1.0f - std::exp(-rate * Time::deltaTime); };
+    auto blend = [](float rate) { return rate <= 0 ? 1.0f : 1.0f - std::exp(-rate * Time::frameTime); };
     UpdateFollow(blend(followSmoothing), blend(followLookSmoothing));
 }
 
@@ -77,7 +77,7 @@ void Camera::UpdateFollow(float blend, float lookBlend) {
     Transform* tt = target->transform();
     Vector3 centre = tt->position();
     float reach = 1;  // how many offsets away the camera stands
-    if (GameObject* other = followFrame.Get(); other && other->activeInHierarchy()) {
+    if (GameObject* other = followFrame.Get(); other && other->activeInTree()) {
         // Both objects fit in a sphere about their midpoint; stand far enough off that the
         // narrower of the two view angles takes it in.
         Vector3 o = other->transform()->position();
@@ -90,7 +90,7 @@ void Camera::UpdateFollow(float blend, float lookBlend) {
         if (offset > 1e-3f) reach = std::max(1.0f, radius / std::sin(std::atan(tanHalf)) / offset);
     }
     // Only the heading turns the offset, so the view does not roll or pitch with the vehicle.
-    Quaternion heading = Quaternion::Euler(0, tt->eulerAngles().y, 0);
+    Quaternion heading = Quaternion::Euler(0, tt->euler().y, 0);
     Vector3 goal = centre + heading * (followOffset * reach);
     // The first frame after the camera is switched on (a level starting) puts it in place at
     // once: catching up from wherever the scene left it would swoop in over the first seconds.

@@ -82,7 +82,7 @@ float Particles::SizeAt(float age) const {
 
 void Particles::Frame() {
     if (pieces_.empty()) return;
-    const float dt = Time::deltaTime;
+    const float dt = Time::frameTime;
     const Vector3 g{0, -9.81f * gravity, 0};
     for (auto& p : pieces_) {
         p.velocity += g * dt;

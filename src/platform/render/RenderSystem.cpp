@@ -19,7 +19,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
 #include "platform/render/PrimitiveMesh.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/render/Atmosphere.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/Screen.h"
@@ -839,7 +839,7 @@ void RenderSystem::Impl::Collect() {
         return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
     };
     for (MeshRenderer* r : MeshRenderer::Live()) {
-        if (!r->IsActiveAndEnabled()) continue;
+        if (!r->IsRunning()) continue;
         if (r->mesh) {
             const Matrix4 m = WorldMatrix(r->transform()) * Matrix4::Scale(r->size);
             // The mesh's reach round its origin under the matrix's largest stretch.
@@ -862,7 +862,7 @@ void RenderSystem::Impl::Collect() {
 
     GpuMesh* cube = nullptr;
     for (Particles* p : Particles::Live()) {
-        if (!p->IsActiveAndEnabled() || p->pieces().empty()) continue;
+        if (!p->IsRunning() || p->pieces().empty()) continue;
         if (!cube) cube = MeshFor(MeshShape::box, Vector3::One());
         Group& g = groupFor(cube, whiteTexture, false, false, false, false);
         for (const auto& piece : p->pieces()) {
@@ -1030,9 +1030,9 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
                 ++it;
             }
         }
-    RenderSettings* rs = RenderSettings::Current();
-    static const RenderSettings* kDefaults = new RenderSettings();
-    const RenderSettings& s = rs ? *rs : *kDefaults;
+    Atmosphere* rs = Atmosphere::Current();
+    static const Atmosphere* kDefaults = new Atmosphere();
+    const Atmosphere& s = rs ? *rs : *kDefaults;
     Camera* cam = Camera::Main();
 
     Matrix4 lightViewProj;
@@ -1047,7 +1047,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
 
         const Light* sun = nullptr;
         for (Light* l : Light::Live())
-            if (l->kind == LightKind::directional && l->IsActiveAndEnabled()) {
+            if (l->kind == LightKind::directional && l->IsRunning()) {
                 sun = l;
                 break;
             }
@@ -1127,7 +1127,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
         Vector3 eye = cam->transform()->position();
         std::vector<const Light*> points;
         for (Light* l : Light::Live())
-            if (l->kind == LightKind::point && l->IsActiveAndEnabled()) points.push_back(l);
+            if (l->kind == LightKind::point && l->IsRunning()) points.push_back(l);
         std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
             return (a->transform()->position() - eye).SqrMagnitude() <
                    (b->transform()->position() - eye).SqrMagnitude();

@@ -166,7 +166,7 @@ void Shape(std::vector<Vertex>& out, size_t first, const ScreenRect& r, float ra
 void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out) {
     const Image* img = item.image;
     const ScreenRect& r = item.rect;
-    const float fill = img ? img->FillAmount() : 1.0f;
+    const float fill = img ? img->Fill() : 1.0f;
     if (fill <= 0 || r.width <= 0 || r.height <= 0) return;
     const bool plain = img && img->texture.empty();
     const float radius =

@@ -29,25 +29,25 @@ void FrameLoop::Step(float unscaledDt) {
     for (auto* s : world.Systems()) s->PollInput();
 
     // 2. Clocks.
-    float udt = std::clamp(unscaledDt, 0.0f, Time::maximumDeltaTime);
-    Time::unscaledDeltaTime = udt;
-    Time::deltaTime = udt * Time::timeScale;
+    float udt = std::clamp(unscaledDt, 0.0f, Time::maxFrameTime);
+    Time::unscaledFrameTime = udt;
+    Time::frameTime = udt * Time::timeScale;
     Time::unscaledTime += udt;
-    Time::time += Time::deltaTime;
+    Time::time += Time::frameTime;
 
     // 3. Fixed steps while the scaled time allows; none while paused.
-    accumulator_ += Time::deltaTime;
-    const double step = Time::fixedDeltaTime;
+    accumulator_ += Time::frameTime;
+    const double step = Time::fixedStepTime;
     while (Time::timeScale > 0 && accumulator_ + 1e-7 >= step) {
         accumulator_ -= step;
-        float frameDelta = Time::deltaTime;
+        float frameDelta = Time::frameTime;
         Time::inFixedStep = true;
-        Time::deltaTime = Time::fixedDeltaTime;
+        Time::frameTime = Time::fixedStepTime;
         Time::fixedTime += step;
         world.CallFixedStep();
-        for (auto* s : world.Systems()) s->PhysicsStep(Time::fixedDeltaTime);
+        for (auto* s : world.Systems()) s->PhysicsStep(Time::fixedStepTime);
         Time::inFixedStep = false;
-        Time::deltaTime = frameDelta;
+        Time::frameTime = frameDelta;
     }
     if (Time::timeScale <= 0) accumulator_ = 0;
 
@@ -59,7 +59,7 @@ void FrameLoop::Step(float unscaledDt) {
     Scheduler::Get().RunDue();
 
     // 7. Tweens.
-    TweenManager::Get().Update(Time::deltaTime, Time::unscaledDeltaTime);
+    TweenManager::Get().Update(Time::frameTime, Time::unscaledFrameTime);
 
     // 8. LateFrame; 9. drawing.
     world.CallLateFrame();

@@ -50,7 +50,7 @@ size_t Scheduler::RunningRoutines() const {
 void Scheduler::StartRoutine(Component* owner, Routine&& routine) {
     auto h = routine.Release();
     if (!h) return;
-    auto activeOwner = [owner] { return owner->gameObject() && owner->gameObject()->activeInHierarchy(); };
+    auto activeOwner = [owner] { return owner->gameObject() && owner->gameObject()->activeInTree(); };
     if (!activeOwner()) {
         Log::Warning(owner->TypeName() + ": a routine cannot start while its object is inactive");
         h.destroy();
@@ -150,7 +150,7 @@ void Scheduler::RunDue() {
             } else {
                 auto* comp = static_cast<Component*>(o);  // calls by name are only made for components
                 ctx.error.clear();
-                if (!c.op->invoke(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
+                if (!c.op->run(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
             }
         }
         running_ = outer;

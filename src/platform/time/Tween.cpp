@@ -122,7 +122,7 @@ public:
 protected:
     void Begin() override {
         from_ = local_ ? tr_->localRotation() : tr_->rotation();
-        fromEuler_ = from_.EulerAngles();
+        fromEuler_ = from_.ToEuler();
         to_ = Quaternion::Euler(euler_);
     }
     void Apply(float e, float) override {

@@ -12,7 +12,7 @@ namespace bm {
 void Button::Bind(TypeBuilder<Button>& t) {
     t.Property<bool>(
         "enabled", [](const Button& b) { return b.enabled(); }, [](Button& b, bool v) { b.SetEnabled(v); });
-    FIELD(t, interactable);
+    FIELD(t, clickable);
     FIELD(t, onClick);
     FIELD(t, pressedColor);
     FIELD(t, disabledColor);
@@ -30,7 +30,7 @@ constexpr float kDipSeconds = 0.1f;      // a quick click stays small this long
 }  // namespace
 
 void Button::Frame() {
-    const float dt = Time::unscaledDeltaTime;
+    const float dt = Time::unscaledFrameTime;
     dip_ = std::max(0.0f, dip_ - dt);
     const float target = (pressed_ && over_) || dip_ > 0 ? pressScale : 1.0f;
     const float step = (1 - pressScale) / kShrinkSeconds * dt;
@@ -41,13 +41,13 @@ void Button::Frame() {
 }
 
 Color Button::Tint() const {
-    if (!interactable || !enabled()) return disabledColor;
+    if (!clickable || !enabled()) return disabledColor;
     if (pressed_ && over_) return pressedColor;
     return Color::White();
 }
 
 void Button::PointerPressed(const PointerEventData& e) {
-    if (!interactable) return;
+    if (!clickable) return;
     pressed_ = true;
     over_ = true;
 }
@@ -57,12 +57,12 @@ void Button::PointerDragged(const PointerEventData& e) { over_ = e.over; }
 void Button::PointerReleased(const PointerEventData& e) {
     bool wasPressed = pressed_;
     pressed_ = over_ = false;
-    // Interactable is checked again: a press that made the button non-interactable
+    // Clickable is checked again: a press that made the button non-clickable
     // elsewhere must not click it.
-    if (wasPressed && e.over && interactable && IsActiveAndEnabled()) {
+    if (wasPressed && e.over && clickable && IsRunning()) {
         dip_ = kDipSeconds;
         if (!clickClip.empty()) AudioSystem::Get().PlayOneShot(clickClip.name, clickVolume, gameObject()->Path());
-        onClick.Invoke();
+        onClick.Fire();
     }
 }
 

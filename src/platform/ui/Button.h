@@ -8,8 +8,8 @@ namespace bm {
 
 /// A pressable UI element. `onClick` fires when a press that began on the button is released
 /// over it, as on a phone; sliding off before letting go cancels the click. While held the
-/// button's own graphic is tinted with `pressedColor`; while not interactable with `disabledColor`.
-/// A button that is not interactable (or disabled) still hides what lies below it from presses.
+/// button's own graphic is tinted with `pressedColor`; while not clickable with `disabledColor`.
+/// A button that is not clickable (or disabled) still hides what lies below it from presses.
 /// For feedback a held button is drawn at `pressScale` of its size (easing there and back in
 /// real time, so it also works while the game is paused), a click dips it once even when press
 /// and release come together, and every click plays `clickClip`.
@@ -17,10 +17,10 @@ class Button : public Component, public PointerHandler {
 public:
     static void Bind(TypeBuilder<Button>& t);
 
-    bool interactable = true;                        ///< reacts to presses
+    bool clickable = true;                        ///< reacts to presses
     EventList onClick;                               ///< fired on release over the button
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};      ///< tint while held and over the button
-    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  ///< tint while not interactable or disabled
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  ///< tint while not clickable or disabled
     float pressScale = 0.92f;                        ///< drawn size while held, 1: no change
     AssetRef clickClip{"click"};                     ///< sound of a click; empty: silent
     float clickVolume = 0.7f;                        ///< 0..1

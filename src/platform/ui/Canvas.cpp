@@ -15,7 +15,7 @@ std::vector<Canvas*>& LiveList() {
 
 void Canvas::Bind(TypeBuilder<Canvas>& t) {
     t.Property<bool>("enabled", [](const Canvas& c) { return c.enabled(); }, [](Canvas& c, bool v) { c.SetEnabled(v); });
-    FIELD(t, sortingOrder);
+    FIELD(t, drawOrder);
 }
 
 const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }

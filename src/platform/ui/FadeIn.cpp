@@ -19,14 +19,14 @@ void FadeIn::Bind(TypeBuilder<FadeIn>& t) {
 }
 
 void FadeIn::Created() {
-    if (GroupAlpha* g = gameObject()->GetComponent<GroupAlpha>())
+    if (GroupAlpha* g = gameObject()->Find<GroupAlpha>())
         target_ = g->alpha;
     else
         Log::Warning("FadeIn on \"" + gameObject()->Path() + "\": no GroupAlpha to fade");
 }
 
 void FadeIn::Enabled() {
-    GroupAlpha* g = gameObject()->GetComponent<GroupAlpha>();
+    GroupAlpha* g = gameObject()->Find<GroupAlpha>();
     if (!g || duration <= 0 || target_ <= kStartAlpha) return;
     g->alpha = kStartAlpha;
     UITweens::Fade(g, target_, duration).SetUpdate(true).SetEase(Ease::OutQuad);

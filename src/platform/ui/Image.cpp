@@ -7,7 +7,7 @@
 namespace bm {
 
 void Image::Bind(TypeBuilder<Image>& t) {
-    FIELD(t, fillAmount);
+    FIELD(t, fill);
     FIELD(t, fillMethod);
     FIELD(t, texture);
     FIELD(t, cornerRadius);
@@ -18,8 +18,8 @@ void Image::Bind(TypeBuilder<Image>& t) {
     t.Check("gradient", "must lie in 0..1", [](const Image& x) { return x.gradient >= 0 && x.gradient <= 1; });
 }
 
-float Image::FillAmount() const { return std::clamp(fillAmount, 0.0f, 1.0f); }
+float Image::Fill() const { return std::clamp(fill, 0.0f, 1.0f); }
 
-void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFill(float amount) { fill = std::clamp(amount, 0.0f, 1.0f); }
 
 }  // namespace bm

@@ -19,7 +19,7 @@ class Image : public Graphic {
 public:
     static void Bind(TypeBuilder<Image>& t);
 
-    float fillAmount = 1;                        ///< shown part, 0..1 (clamped when read through FillAmount)
+    float fill = 1;                        ///< shown part, 0..1 (clamped when read through Fill)
     FillMethod fillMethod = FillMethod::Horizontal;  ///< how a fill amount below 1 cuts the image
     AssetRef texture;                            ///< texture asset name; empty: plain colour
     float cornerRadius = 0;  ///< radius of the rounded corners in canvas units (plain colour only)
@@ -27,9 +27,9 @@ public:
     float gradient = 0;      ///< top edge this much lighter and bottom edge this much darker, 0..1
 
     /// Fill amount clamped to [0, 1].
-    float FillAmount() const;
+    float Fill() const;
     /// Sets the fill amount, clamped to [0, 1].
-    void SetFillAmount(float amount);
+    void SetFill(float amount);
     /// Sets the alpha of the colour, keeping r, g, b.
     void SetAlpha(float alpha) { color.a = alpha; }
 };

@@ -12,12 +12,12 @@ void PointerEvents::Bind(TypeBuilder<PointerEvents>& t) {
 
 void PointerEvents::PointerPressed(const PointerEventData& e) {
     held_ = true;
-    onDown.Invoke();
+    onDown.Fire();
 }
 
 void PointerEvents::PointerReleased(const PointerEventData& e) {
     held_ = false;
-    onUp.Invoke();
+    onUp.Fire();
 }
 
 }  // namespace bm

@@ -11,7 +11,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectMask.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -46,7 +46,7 @@ Vector2 Rotate(Vector2 v, float degrees) {
 
 float OwnAlpha(const GameObject* go) {
     float a = 1;
-    for (auto* g : go->GetComponents<GroupAlpha>()) a *= std::clamp(g->alpha, 0.0f, 1.0f);
+    for (auto* g : go->FindAll<GroupAlpha>()) a *= std::clamp(g->alpha, 0.0f, 1.0f);
     return a;
 }
 
@@ -57,11 +57,11 @@ Frame ChildFrame(const GameObject* go, const Frame& p) {
     Vector3 ls = t->localScale();
     Frame f;
     f.scale = {p.scale.x * ls.x, p.scale.y * ls.y};
-    f.rotation = p.rotation + WrapAngle180(t->localEulerAngles().z);
+    f.rotation = p.rotation + WrapAngle180(t->localEuler().z);
     f.alpha = p.alpha * OwnAlpha(go);
     Vector2 offset{lp.x * p.scale.x, lp.y * p.scale.y};
     Vector2 base{0, 0};  // centre of the rectangle laid out in, from the parent's centre
-    if (const UIRect* r = go->GetComponent<UIRect>()) {
+    if (const UIRect* r = go->Find<UIRect>()) {
         Vector2 ps = p.size;
         if (r->safeArea) {
             const Screen::Insets in = Screen::SafeInsets();
@@ -80,7 +80,7 @@ Frame ChildFrame(const GameObject* go, const Frame& p) {
         f.size = {p.size.x * ls.x, p.size.y * ls.y};
     }
     // A held button shrinks a little, with all it holds, about its centre.
-    if (const Button* b = go->GetComponent<Button>()) {
+    if (const Button* b = go->Find<Button>()) {
         const float k = b->ShownScale();
         f.size = {f.size.x * k, f.size.y * k};
         f.scale = {f.scale.x * k, f.scale.y * k};
@@ -90,9 +90,9 @@ Frame ChildFrame(const GameObject* go, const Frame& p) {
 }
 
 bool IsRootCanvas(const GameObject* go) {
-    if (!go->GetComponent<Canvas>()) return false;
+    if (!go->Find<Canvas>()) return false;
     for (const GameObject* a = go->parent(); a; a = a->parent())
-        if (a->GetComponent<Canvas>()) return false;
+        if (a->Find<Canvas>()) return false;
     return true;
 }
 
@@ -150,14 +150,14 @@ struct Layer {
     std::vector<int> key;
 };
 
-// Sorting order of a layer: its own plus those of the canvases it sits in, so a nested canvas
+// Drawing order of a layer: its own plus those of the canvases it sits in, so a nested canvas
 // stays above or below its parent layer as the parent moves.
 bool LayerOrder(const Canvas* c, int& order) {
     order = 0;
     for (const GameObject* g = c->gameObject(); g; g = g->parent())
-        if (const Canvas* a = g->GetComponent<Canvas>()) {
-            if (!a->IsActiveAndEnabled()) return false;
-            order += a->sortingOrder;
+        if (const Canvas* a = g->Find<Canvas>()) {
+            if (!a->IsRunning()) return false;
+            order += a->drawOrder;
         }
     return true;
 }
@@ -165,7 +165,7 @@ bool LayerOrder(const Canvas* c, int& order) {
 std::vector<Layer> SortedLayers() {
     std::vector<Layer> layers;
     for (Canvas* c : Canvas::Live()) {
-        if (!c->IsActiveAndEnabled() || c->DestroyRequested()) continue;
+        if (!c->IsRunning() || c->DestroyRequested()) continue;
         int order = 0;
         if (!LayerOrder(c, order)) continue;
         layers.push_back({c, order, TreeKey(c->gameObject())});
@@ -176,7 +176,7 @@ std::vector<Layer> SortedLayers() {
 }
 
 bool Masks(const GameObject* go) {
-    const RectMask* m = go->GetComponent<RectMask>();
+    const ClipRect* m = go->Find<ClipRect>();
     return m && m->enabled();
 }
 
@@ -186,15 +186,15 @@ std::optional<ScreenRect> Narrow(const std::optional<ScreenRect>& clip, const Sc
 
 void Collect(GameObject* go, const Frame& f, const Layer& layer, bool layerRoot, const std::optional<ScreenRect>& clip,
              std::vector<UIDrawItem>& out) {
-    if (!go->activeInHierarchy() || go->DestroyRequested()) return;
+    if (!go->activeInTree() || go->DestroyRequested()) return;
     // A canvas further down is a layer of its own (or, disabled, hides its subtree).
-    if (!layerRoot && go->GetComponent<Canvas>()) return;
-    Button* button = go->GetComponent<Button>();
+    if (!layerRoot && go->Find<Canvas>()) return;
+    Button* button = go->Find<Button>();
     const ScreenRect rect = ToScreen(f);
     // Wholly outside its mask: nothing of it would show, so it is neither drawn nor hit.
     const bool hidden = clip && !clip->Overlaps(rect);
     bool first = true;
-    for (Graphic* g : go->GetComponents<Graphic>()) {
+    for (Graphic* g : go->FindAll<Graphic>()) {
         if (!g->enabled() || hidden) continue;
         UIDrawItem item;
         item.object = go;
@@ -215,7 +215,7 @@ void Collect(GameObject* go, const Frame& f, const Layer& layer, bool layerRoot,
         if (item.text)
             item.fontPixels = static_cast<float>(item.text->fontSize) * std::abs(f.scale.y) * Screen::CanvasScale();
         item.unitPixels = std::abs(f.scale.y) * Screen::CanvasScale();
-        item.sortingOrder = layer.order;
+        item.drawOrder = layer.order;
         out.push_back(item);
         first = false;
     }
@@ -257,10 +257,10 @@ std::optional<ScreenRect> UILayout::ScreenRectOf(const GameObject* go) {
 }
 
 bool UILayout::IsShown(const GameObject* go) {
-    if (!go || !go->activeInHierarchy()) return false;
+    if (!go || !go->activeInTree()) return false;
     bool underCanvas = false;
     for (const GameObject* g = go; g; g = g->parent())
-        if (const Canvas* c = g->GetComponent<Canvas>()) {
+        if (const Canvas* c = g->Find<Canvas>()) {
             if (!c->enabled()) return false;
             underCanvas = true;
         }

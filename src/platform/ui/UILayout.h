@@ -36,8 +36,8 @@ struct UIDrawItem {
     Color color;                   ///< the graphic's colour times its button's tint, alpha times every group alpha
     float fontPixels = 0;          ///< texts: line height in pixels
     float unitPixels = 1;          ///< pixels per canvas unit of this element (corner radii, shadows)
-    int sortingOrder = 0;          ///< the canvas layer's order
-    bool clipped = false;          ///< drawn and hit only inside `clip` (a RectMask above it)
+    int drawOrder = 0;          ///< the canvas layer's order
+    bool clipped = false;          ///< drawn and hit only inside `clip` (a ClipRect above it)
     ScreenRect clip;               ///< pixels, when `clipped`
 };
 
@@ -50,12 +50,12 @@ public:
     static std::optional<ScreenRect> ScreenRectOf(const GameObject* go);
     /// Active in the hierarchy and under a canvas whose canvases are all enabled.
     static bool IsShown(const GameObject* go);
-    /// The rectangle the RectMasks above the object cut it to; nullopt when none is above it.
+    /// The rectangle the ClipRects above the object cut it to; nullopt when none is above it.
     static std::optional<ScreenRect> ClipOf(const GameObject* go);
     /// Product of the group alphas on the object and above it, 0..1.
     static float GroupAlphaOf(const GameObject* go);
     /// Every shown graphic of every canvas in drawing order (first drawn first): layers by
-    /// sorting order (equal orders in tree order), inside a layer in tree order, later siblings on top.
+    /// drawing order (equal orders in tree order), inside a layer in tree order, later siblings on top.
     static std::vector<UIDrawItem> DrawList();
     /// The topmost raycast-target element under a screen point whose alpha is above 0, or nullptr.
     static GameObject* HitTest(Vector2 screenPixels);

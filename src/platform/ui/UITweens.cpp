@@ -27,8 +27,8 @@ Tween& Fade(GroupAlpha* g, float to, float duration) {
 
 Tween& Fill(Image* image, float to, float duration) {
     Checked(image, "image");
-    return Tweens::Float(image, [image] { return image->FillAmount(); },
-                         [image](const float& v) { image->SetFillAmount(v); }, to, duration);
+    return Tweens::Float(image, [image] { return image->Fill(); },
+                         [image](const float& v) { image->SetFill(v); }, to, duration);
 }
 
 Tween& ColorTo(Graphic* g, Color to, float duration) {

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         LoadScene(kDoor);
-        clips = Find("Door")->GetComponent<AnimationClips>();
+        clips = Find("Door")->Find<AnimationClips>();
         hinge = Find("Door/Hinge")->transform();
     }
     float X() { return hinge->localPosition().x; }

@@ -49,7 +49,7 @@ protected:
                             "times": [0, 1, 2], "values": [[0, 1, 0], [0, 3, 0], [0, 1, 0]]}]}}])" +
                   extra + R"(}], "children": [{"name": "Body"}]}]})");
         body = Find("Lion/Body")->transform();
-        return Find("Lion")->GetComponent<Animator>();
+        return Find("Lion")->Find<Animator>();
     }
     float Y() { return body->localPosition().y; }
     Transform* body = nullptr;

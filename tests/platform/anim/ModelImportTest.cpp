@@ -422,14 +422,14 @@ TEST_F(ModelSceneTest, AModelsNodesBecomeChildrenThatTheSceneCanOverrideAndRefer
     EXPECT_EQ(Find("Crane/Base")->tag, "Machine");
     EXPECT_NE(Find("Crane/Seat"), nullptr);
     EXPECT_EQ(Find("Crane")->transform()->childCount(), 2u);  // merged, not added twice
-    auto* r = arm->GetComponent<MeshRenderer>();
+    auto* r = arm->Find<MeshRenderer>();
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(r->mesh);
     EXPECT_EQ(r->mesh->name(), "models/Crane.glb#Tri");
     EXPECT_EQ(r->materials.at(0)->color, (Color{0, 1, 0, 1}));
-    EXPECT_NE(arm->GetComponent<BoxCollider>(), nullptr);
+    EXPECT_NE(arm->Find<BoxCollider>(), nullptr);
     ExpectNear(arm->transform()->position(), {9, 2, 2.5f}, "arm in the world");
-    EXPECT_EQ(Find("Cam")->GetComponent<Camera>()->follow.Get(), arm);
+    EXPECT_EQ(Find("Cam")->Find<Camera>()->follow.Get(), arm);
     // The clips are found by file and name.
     auto swing = ClipLibrary::Find("models/Crane.glb#Swing");
     ASSERT_NE(swing, nullptr);

@@ -22,7 +22,7 @@ protected:
         HeadlessTest::SetUp();
         LoadScene(kBrick);
         brick = Find("Brick")->transform();
-        anim = Find("Brick")->GetComponent<TweenAnimation>();
+        anim = Find("Brick")->Find<TweenAnimation>();
     }
     Transform* brick = nullptr;
     TweenAnimation* anim = nullptr;
@@ -42,11 +42,11 @@ TEST_F(TweenAnimationTest, StepsPlayOneAfterAnotherOnRequestAndReportTheEnd) {
     RunFor(0.25);
     EXPECT_NEAR(brick->localScale().x, 1.5f, 1e-3f);
     EXPECT_TRUE(anim->IsPlaying());
-    EXPECT_TRUE(Find("Marker")->activeSelf());
+    EXPECT_TRUE(Find("Marker")->active());
     RunFor(0.3);
     EXPECT_FLOAT_EQ(brick->localScale().y, 2);
     EXPECT_FALSE(anim->IsPlaying());
-    EXPECT_FALSE(Find("Marker")->activeSelf());
+    EXPECT_FALSE(Find("Marker")->active());
 
     // Played again: the relative rise starts from where the first one ended.
     anim->Play();
@@ -62,14 +62,14 @@ TEST_F(TweenAnimationTest, StopHoldsTheObjectWhereItIs) {
     RunFor(1.5);
     EXPECT_FLOAT_EQ(brick->localPosition().y, y);
     EXPECT_FLOAT_EQ(brick->localScale().x, 1);
-    EXPECT_TRUE(Find("Marker")->activeSelf());  // a stopped sequence does not report an end
+    EXPECT_TRUE(Find("Marker")->active());  // a stopped sequence does not report an end
 }
 
 TEST_F(TweenAnimationTest, RotationsTurnTheShortestWayOrByTheGivenAngles) {
     anim->steps = {{TweenKind::LocalRotate, {0, 270, 0}, 1, 0, Ease::Linear, false}};
     anim->Play();
     RunFor(0.5);
-    EXPECT_NEAR(brick->localEulerAngles().y, 315, 1e-2f);  // -45: the short way round
+    EXPECT_NEAR(brick->localEuler().y, 315, 1e-2f);  // -45: the short way round
     RunFor(0.6);
     anim->steps = {{TweenKind::Rotate, {0, 180, 0}, 1, 0, Ease::Linear, true}};
     anim->Play();

@@ -29,8 +29,8 @@ protected:
           { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
             { "name": "Btn", "components": [ { "type": "UIRect" }, { "type": "Image" }, { "type": "Button",
                 "onClick": [ { "target": "Speaker", "component": "SoundSource", "call": "Play" } ] } ] } ] } ] })");
-        speaker = Find("Speaker")->GetComponent<SoundSource>();
-        music = Find("Music")->GetComponent<SoundSource>();
+        speaker = Find("Speaker")->Find<SoundSource>();
+        music = Find("Music")->Find<SoundSource>();
     }
     SoundSource* speaker = nullptr;
     SoundSource* music = nullptr;
@@ -115,7 +115,7 @@ TEST_F(SoundSourceTest, GlobalPauseHoldsEverySourceWhereItIsUntilResumed) {
     EXPECT_EQ(speaker->PlaybackTime(), at);
 
     // Started while paused: playing, waiting at the beginning.
-    Find("Music")->GetComponent<SoundSource>()->Stop();
+    Find("Music")->Find<SoundSource>()->Stop();
     music->Play();
     RunFor(0.5);
     EXPECT_TRUE(music->isPlaying());

@@ -293,14 +293,14 @@ TEST_F(SceneLoaderTest, ReferencesMayPointForwardIntoChildrenAndAtComponents) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->value, 2.5f);
     EXPECT_EQ(a->other.Get(), Find("B/C"));
-    EXPECT_EQ(a->peer.Get(), Find("B/C")->GetComponent<Probe>());
-    EXPECT_EQ(Find("B/C")->GetComponent<Probe>()->other.Get(), Find("A"));
-    EXPECT_FALSE(Find("B/C")->GetComponent<Probe>()->peer);
+    EXPECT_EQ(a->peer.Get(), Find("B/C")->Find<Probe>());
+    EXPECT_EQ(Find("B/C")->Find<Probe>()->other.Get(), Find("A"));
+    EXPECT_FALSE(Find("B/C")->Find<Probe>()->peer);
     GameObject* b = Find("B");
     EXPECT_EQ(b->tag, "Pen");
-    EXPECT_FALSE(b->activeSelf());
+    EXPECT_FALSE(b->active());
     EXPECT_TRUE(b->transform()->localPosition() == Vector3(1, 2, 3));
-    EXPECT_NEAR(b->transform()->localEulerAngles().x, 350, 1e-3);
+    EXPECT_NEAR(b->transform()->localEuler().x, 350, 1e-3);
     EXPECT_TRUE(Find("B/C")->transform()->localPosition() == Vector3(0, 1, 0));
     EXPECT_EQ(Find("B/C")->components().size(), 2u);  // the listed Transform is the object's own
 }

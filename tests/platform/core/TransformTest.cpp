@@ -87,7 +87,7 @@ TEST_F(TransformTest, WorldPoseOfAChildUnderARotatedScaledParent) {
         Transform* child = T("P/C");
         ASSERT_NE(child, nullptr);
         EXPECT_TRUE(Near(child->position(), c.worldPos));
-        EXPECT_TRUE(SameAngles(child->eulerAngles(), c.worldEuler));
+        EXPECT_TRUE(SameAngles(child->euler(), c.worldEuler));
         // The round trip through world space gives back the local values.
         EXPECT_TRUE(Near(child->parent()->InverseTransformPoint(child->position()), c.childPos));
     }
@@ -101,7 +101,7 @@ TEST_F(TransformTest, ThreeLevelsCompose) {
             {"name": "C", "position": [0, 0, 1]}]}]}]})");
     EXPECT_TRUE(Near(T("G/P")->position(), {1, 0, 0}));
     EXPECT_TRUE(Near(T("G/P/C")->position(), {1, 0, -1}));
-    EXPECT_TRUE(SameAngles(T("G/P/C")->eulerAngles(), {0, 180, 0}));
+    EXPECT_TRUE(SameAngles(T("G/P/C")->euler(), {0, 180, 0}));
     EXPECT_TRUE(Near(T("G/P/C")->forward(), {0, 0, -1}));
 }
 
@@ -111,9 +111,9 @@ TEST_F(TransformTest, SettingWorldValuesUnderAParentWritesTheMatchingLocalValues
     Transform* c = T("P/C");
     c->SetPosition({10, 0, -2});
     EXPECT_TRUE(Near(c->localPosition(), {1, 0, 0}));
-    c->SetEulerAngles({0, 100, 0});
-    EXPECT_TRUE(SameAngles(c->localEulerAngles(), {0, 10, 0}));
-    EXPECT_TRUE(SameAngles(c->eulerAngles(), {0, 100, 0}));
+    c->SetEuler({0, 100, 0});
+    EXPECT_TRUE(SameAngles(c->localEuler(), {0, 10, 0}));
+    EXPECT_TRUE(SameAngles(c->euler(), {0, 100, 0}));
 }
 
 TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
@@ -129,9 +129,9 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
     a->SetParent(p, true);
     ASSERT_EQ(a->parent(), p);
     EXPECT_TRUE(Near(a->position(), {10, 0, -2}));
-    EXPECT_TRUE(SameAngles(a->eulerAngles(), {0, 90, 0}));
+    EXPECT_TRUE(SameAngles(a->euler(), {0, 90, 0}));
     EXPECT_TRUE(Near(a->localPosition(), {1, 0, 0}));
-    EXPECT_TRUE(SameAngles(a->localEulerAngles(), {0, 0, 0}));
+    EXPECT_TRUE(SameAngles(a->localEuler(), {0, 0, 0}));
     EXPECT_TRUE(Near(a->localScale(), {2, 2, 2}));
     EXPECT_TRUE(Near(a->lossyScale(), {4, 4, 4}));
 
@@ -141,7 +141,7 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
     EXPECT_TRUE(Near(b->localPosition(), {1, 0, 0}));
     EXPECT_TRUE(Near(b->localScale(), {3, 3, 3}));
     EXPECT_TRUE(Near(b->position(), {10, 0, -2}));
-    EXPECT_TRUE(SameAngles(b->eulerAngles(), {0, 120, 0}));
+    EXPECT_TRUE(SameAngles(b->euler(), {0, 120, 0}));
     EXPECT_EQ(Find("P/B"), b->gameObject());
     EXPECT_EQ(Find("B"), nullptr);
 
@@ -206,13 +206,13 @@ TEST_F(TransformTest, LookAtPointsForwardAtTheTargetWithUpAsCloseAsPossible) {
         SCOPED_TRACE(c.target.x + c.target.y * 100);
         eye->LookAt(c.target);
         EXPECT_TRUE(Near(eye->forward(), c.target.Normalized()));
-        EXPECT_TRUE(SameAngles(eye->eulerAngles(), c.euler));
+        EXPECT_TRUE(SameAngles(eye->euler(), c.euler));
         EXPECT_NEAR(Vector3::Dot(eye->right(), Vector3::Up()), 0.0f, 1e-4f);  // no roll
     }
     // Looking at its own position changes nothing.
-    Vector3 before = eye->eulerAngles();
+    Vector3 before = eye->euler();
     eye->LookAt(eye->position());
-    EXPECT_TRUE(SameAngles(eye->eulerAngles(), before));
+    EXPECT_TRUE(SameAngles(eye->euler(), before));
 }
 
 }  // namespace

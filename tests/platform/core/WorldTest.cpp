@@ -84,8 +84,8 @@ TEST_F(WorldTest, AnInactiveObjectIsCreatedAtItsFirstActivationAndStartedOnce) {
     Find("A/A2")->SetActive(false);
     Find("A/A2")->SetActive(true);
     EXPECT_THAT(JournalOf("A2"), ElementsAre("Created", "Enabled", "Disabled"));
-    EXPECT_FALSE(Find("A/A2")->activeInHierarchy());
-    EXPECT_TRUE(Find("A/A2")->activeSelf());
+    EXPECT_FALSE(Find("A/A2")->activeInTree());
+    EXPECT_TRUE(Find("A/A2")->active());
 }
 
 TEST_F(WorldTest, ADisabledComponentIsCreatedButStartsOnlyOnceEnabled) {
@@ -105,9 +105,9 @@ TEST_F(WorldTest, ADisabledComponentIsCreatedButStartsOnlyOnceEnabled) {
 TEST_F(WorldTest, AComponentAddedToALiveObjectIsCreatedAtOnceAndStartedBeforeItsFirstFrame) {
     LoadScene(R"({"scene": "S", "objects": [{"name": "A"}, {"name": "Off", "active": false}]})");
     Step();
-    Find("A")->AddComponent<Probe>();
+    Find("A")->Add<Probe>();
     EXPECT_THAT(JournalOf("A"), ElementsAre("Created", "Enabled"));
-    Find("Off")->AddComponent<Probe>();
+    Find("Off")->Add<Probe>();
     EXPECT_THAT(JournalOf("Off"), IsEmpty());
     Step();
     EXPECT_THAT(JournalOf("A"), ElementsAre("Created", "Enabled", "Started", "Frame", "LateFrame"));
@@ -122,10 +122,10 @@ TEST_F(WorldTest, ReparentingUnderAnInactiveParentDisablesAndBackEnables) {
     Transform* m = Find("M")->transform();
     m->SetParent(Find("Off")->transform());
     EXPECT_THAT(Journal(), ElementsAre("M.Disabled"));
-    EXPECT_FALSE(m->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(m->gameObject()->activeInTree());
     m->SetParent(nullptr);
     EXPECT_THAT(Journal(), ElementsAre("M.Disabled", "M.Enabled"));
-    EXPECT_TRUE(m->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(m->gameObject()->activeInTree());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,15 +166,15 @@ TEST_F(WorldTest, DestroyingAComponentLeavesItsObject) {
     LoadScene(kTree);
     Step();
     GameObject* b = Find("B");
-    Ref<Probe> first(b->GetComponent<Probe>());
+    Ref<Probe> first(b->Find<Probe>());
     Destroy(first.Get());
     EXPECT_TRUE(first);
     // A component being destroyed is no longer found.
-    EXPECT_NE(b->GetComponent<Probe>(), first.Get());
+    EXPECT_NE(b->Find<Probe>(), first.Get());
     Journal().clear();
     Step();
     EXPECT_FALSE(first);
-    EXPECT_EQ(b->GetComponents<Probe>().size(), 1u);
+    EXPECT_EQ(b->FindAll<Probe>().size(), 1u);
     EXPECT_EQ(b->components().size(), 2u);  // the transform and the other probe
     EXPECT_EQ(Journal().back(), "B.Removed");
     // A transform cannot go on its own.
@@ -226,7 +226,7 @@ TEST_F(WorldTest, AnObjectCreatedDuringAFrameStartsInTheNextFrameBeforeItsFirstF
     Probe::react = [&](Probe& p, std::string_view hook) {
         if (hook == "Frame" && p.gameObject()->name == "A" && !once) {
             once = true;
-            GameObject* copy = World::Get().Instantiate(p.gameObject());
+            GameObject* copy = World::Get().Clone(p.gameObject());
             copy->name = "Copy";
         }
     };
@@ -265,9 +265,9 @@ TEST_F(WorldTest, ComponentsAndTheWorldReachDeferredWorkOnlyThroughTheOneInstall
     RecordingWork work;
     World::Get().SetDeferredWork(&work);
     Probe* a1 = ProbeOf("A/A1");
-    a1->Invoke("Ping", 1);
-    a1->CancelInvoke("Ping");
-    EXPECT_TRUE(a1->IsInvoking("Ping"));
+    a1->CallLater("Ping", 1);
+    a1->CancelCalls("Ping");
+    EXPECT_TRUE(a1->HasPendingCall("Ping"));
     a1->StartRoutine(Idle());
     Find("A/A1")->SetActive(false);  // deactivation ends the routines of the whole subtree
     EXPECT_THAT(work.asked, ElementsAre("A1/Probe.Schedule Ping", "A1/Probe.Cancel Ping", "A1/Probe.StartRoutine",
@@ -278,9 +278,9 @@ TEST_F(WorldTest, ComponentsAndTheWorldReachDeferredWorkOnlyThroughTheOneInstall
     // routine is freed by its caller.
     World::Get().SetDeferredWork(nullptr);
     Probe* b = ProbeOf("B");
-    b->Invoke("Ping", 0);
+    b->CallLater("Ping", 0);
     b->StartRoutine(Idle());
-    EXPECT_FALSE(b->IsInvoking("Ping"));
+    EXPECT_FALSE(b->HasPendingCall("Ping"));
     EXPECT_TRUE(Log::Contains("Probe.Ping: nothing runs scheduled calls"));
     EXPECT_TRUE(Log::Contains("Probe: nothing runs routines"));
     Find("B")->SetActive(false);
@@ -319,47 +319,47 @@ TEST_F(WorldTest, ACopyOfATemplatePointsAtItsOwnPartsAndKeepsOutsideReferences) 
     EXPECT_THAT(JournalOf("Pen"), IsEmpty());
     EXPECT_EQ(Find("Pen"), nullptr);
 
-    GameObject* one = World::Get().Instantiate(tmpl);
-    GameObject* two = World::Get().Instantiate(tmpl);
+    GameObject* one = World::Get().Clone(tmpl);
+    GameObject* two = World::Get().Clone(tmpl);
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
     for (GameObject* copy : {one, two}) {
         SCOPED_TRACE(copy == one ? "first copy" : "second copy");
-        Probe* root = copy->GetComponent<Probe>();
+        Probe* root = copy->Find<Probe>();
         GameObject* gate = copy->FindChild("Gate");
         ASSERT_NE(gate, nullptr);
         EXPECT_EQ(root->value, 3);
         EXPECT_EQ(root->other.Get(), gate);
-        EXPECT_EQ(root->peer.Get(), gate->GetComponent<Probe>());
-        EXPECT_EQ(gate->GetComponent<Probe>()->other.Get(), Find("Keeper"));
-        EXPECT_EQ(gate->GetComponent<Probe>()->peer.Get(), root);
+        EXPECT_EQ(root->peer.Get(), gate->Find<Probe>());
+        EXPECT_EQ(gate->Find<Probe>()->other.Get(), Find("Keeper"));
+        EXPECT_EQ(gate->Find<Probe>()->peer.Get(), root);
         EXPECT_TRUE(copy->transform()->position() == Vector3(1, 0, 0));
         // Activity and enabled flags are copied.
         GameObject* sign = copy->FindChild("Sign");
         ASSERT_NE(sign, nullptr);
-        EXPECT_FALSE(sign->activeSelf());
-        EXPECT_FALSE(sign->GetComponent<Probe>()->enabled());
+        EXPECT_FALSE(sign->active());
+        EXPECT_FALSE(sign->Find<Probe>()->enabled());
     }
     // The copies' event lists reach the copies' parts.
-    one->GetComponent<Probe>()->Fire();
-    EXPECT_EQ(one->FindChild("Gate")->GetComponent<Probe>()->pings, 1);
-    EXPECT_EQ(two->FindChild("Gate")->GetComponent<Probe>()->pings, 0);
-    EXPECT_EQ(tmpl->FindChild("Gate")->GetComponent<Probe>()->pings, 0);
+    one->Find<Probe>()->Fire();
+    EXPECT_EQ(one->FindChild("Gate")->Find<Probe>()->pings, 1);
+    EXPECT_EQ(two->FindChild("Gate")->Find<Probe>()->pings, 0);
+    EXPECT_EQ(tmpl->FindChild("Gate")->Find<Probe>()->pings, 0);
     EXPECT_EQ(ProbeOf("Keeper")->pings, 1);
     // The template itself is untouched and still points at its own parts.
-    EXPECT_EQ(tmpl->GetComponent<Probe>()->other.Get(), tmpl->FindChild("Gate"));
+    EXPECT_EQ(tmpl->Find<Probe>()->other.Get(), tmpl->FindChild("Gate"));
 }
 
 TEST_F(WorldTest, ACopyOfALiveObjectRemapsReferencesInsideItsTree) {
     LoadScene(kPen);
     GameObject* fence = Find("Fence");
-    GameObject* copy = World::Get().Instantiate(fence);
-    Probe* p = copy->GetComponent<Probe>();
+    GameObject* copy = World::Get().Clone(fence);
+    Probe* p = copy->Find<Probe>();
     EXPECT_EQ(p->value, 7);
     EXPECT_EQ(p->other.Get(), copy->FindChild("Post"));
     EXPECT_EQ(p->peer.Get(), ProbeOf("Keeper"));
     p->Fire();
-    EXPECT_EQ(copy->FindChild("Post")->GetComponent<Probe>()->pings, 1);
+    EXPECT_EQ(copy->FindChild("Post")->Find<Probe>()->pings, 1);
     EXPECT_EQ(ProbeOf("Fence/Post")->pings, 0);
     // The copy is a live root of the active scene, created at once.
     EXPECT_EQ(copy->parent(), nullptr);
@@ -377,14 +377,14 @@ TEST_F(WorldTest, ACopyMadeUnderAParentIsPlacedThereBeforeItIsCreated) {
         if (hook == "Created") seen.push_back(p.gameObject()->Path());
     };
     GameObject* t = World::Get().ActiveScene()->Template("T");
-    GameObject* inHolder = World::Get().Instantiate(t, Find("Holder")->transform());
+    GameObject* inHolder = World::Get().Clone(t, Find("Holder")->transform());
     EXPECT_THAT(seen, ElementsAre("Holder/T(Clone)"));
     EXPECT_TRUE(inHolder->transform()->position() == Vector3(6, 0, 0));
 
     // Under an inactive parent the copy waits for the parent's activation.
-    GameObject* inClosed = World::Get().Instantiate(t, Find("Closed")->transform());
+    GameObject* inClosed = World::Get().Clone(t, Find("Closed")->transform());
     EXPECT_EQ(inClosed->parent(), Find("Closed"));
-    EXPECT_FALSE(inClosed->activeInHierarchy());
+    EXPECT_FALSE(inClosed->activeInTree());
     EXPECT_THAT(JournalOf("T(Clone)"), ElementsAre("Created", "Enabled"));  // only the first copy
     Find("Closed")->SetActive(true);
     EXPECT_THAT(seen, ElementsAre("Holder/T(Clone)", "Closed/T(Clone)"));
@@ -406,10 +406,10 @@ TEST_F(WorldTest, FindsByPathNameTagAndTypeAcrossLoadedScenes) {
     EXPECT_EQ(World::Get().FindByName("Hidden"), nullptr);  // active objects only
     EXPECT_EQ(World::Get().FindWithTag("Player"), Find("Kept"));
     EXPECT_EQ(World::Get().FindAllWithTag("Crate").size(), 2u);
-    EXPECT_EQ(World::Get().FindObjectsOfType<Probe>().size(), 2u);
-    EXPECT_EQ(World::Get().FindObjectsOfType<Probe>(true).size(), 3u);
-    EXPECT_EQ(Find("Box")->GetComponentInChildren<Probe>(), ProbeOf("Box/Lid"));
-    EXPECT_EQ(Find("Box/Lid")->GetComponentByName("Probe"), ProbeOf("Box/Lid"));
+    EXPECT_EQ(World::Get().FindAllInScenes<Probe>().size(), 2u);
+    EXPECT_EQ(World::Get().FindAllInScenes<Probe>(true).size(), 3u);
+    EXPECT_EQ(Find("Box")->FindInTree<Probe>(), ProbeOf("Box/Lid"));
+    EXPECT_EQ(Find("Box/Lid")->FindByTypeName("Probe"), ProbeOf("Box/Lid"));
     EXPECT_EQ(Find("Box/Missing"), nullptr);
 }
 

@@ -83,25 +83,25 @@ TEST_F(DeviceTest, BusyIndicatorIsOneSurvivingOverlayThatSpinsWhilePaused) {
     EXPECT_EQ(found, 1);
     GameObject* root = World::Get().Persistent().Find(Device::kBusyIndicatorName);
     ASSERT_NE(root, nullptr);
-    ASSERT_NE(root->GetComponent<Canvas>(), nullptr);
+    ASSERT_NE(root->Find<Canvas>(), nullptr);
     GameObject* spinner = root->FindChild("Spinner");
     ASSERT_NE(spinner, nullptr);
     std::vector<Image*> images;
-    spinner->GetComponentsInChildren(images, true);
+    spinner->FindAllInTree(images, true);
     ASSERT_FALSE(images.empty());
     for (Image* image : images) EXPECT_FALSE(image->raycastTarget) << "the indicator must not swallow presses";
 
     // It survives a scene change and keeps turning while the game is paused.
     LoadScene(R"({"scene": "B", "objects": []})");
     Time::timeScale = 0;
-    float before = spinner->transform()->localEulerAngles().z;
+    float before = spinner->transform()->localEuler().z;
     Step(10);
-    EXPECT_NE(spinner->transform()->localEulerAngles().z, before);
+    EXPECT_NE(spinner->transform()->localEuler().z, before);
     EXPECT_TRUE(Device::BusyIndicatorShown());
 
     Device::HideBusyIndicator();
     EXPECT_FALSE(Device::BusyIndicatorShown());
-    EXPECT_FALSE(root->activeInHierarchy());
+    EXPECT_FALSE(root->activeInTree());
 }
 
 TEST_F(DeviceTest, ABusyIndicatorWaitingForASceneGoesOnceThatSceneIsActive) {

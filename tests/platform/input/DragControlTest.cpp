@@ -31,7 +31,7 @@ protected:
             { "name": "Card", "position": [-400, 0, 0], "components": [ { "type": "UIRect", "size": [100, 100] },
                 { "type": "Image" }, { "type": "DragControl" } ] } ] } ] })");
         brick = Find("Brick");
-        drag = brick->GetComponent<DragControl>();
+        drag = brick->Find<DragControl>();
         ScenePick::SetScreenRay(TopDownRay);
         // The brick is a 1 m cube standing on the ground: a ray within half a metre of it hits its top.
         ScenePick::SetCaster([this](const Ray& r, float) -> std::optional<PickHit> {

@@ -149,8 +149,8 @@ TEST_F(InputTest, PressesOnTheUIDoNotReachTheSceneBelow) {
         return PickHit{rock, {r.origin.x, 0, r.origin.z}, r.origin.y};
     });
     int downs = 0, ups = 0;
-    rock->GetComponent<PointerEvents>()->onDown.AddListener([&] { ++downs; });
-    rock->GetComponent<PointerEvents>()->onUp.AddListener([&] { ++ups; });
+    rock->Find<PointerEvents>()->onDown.AddListener([&] { ++downs; });
+    rock->Find<PointerEvents>()->onUp.AddListener([&] { ++ups; });
 
     Input::PointerDown({640, 360});  // on the HUD image
     Input::PointerUp({640, 360});

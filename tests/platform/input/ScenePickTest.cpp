@@ -35,7 +35,7 @@ protected:
     }
     // Screen pixel above a ground point, from the camera itself.
     Vector2 PixelOf(Vector3 world) {
-        auto* cam = Find("Camera")->GetComponent<Camera>();
+        auto* cam = Find("Camera")->Find<Camera>();
         Vector3 s = cam->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
@@ -61,7 +61,7 @@ TEST_F(ScenePickTest, TheCameraRayFindsTheClosestColliderUnderThePointer) {
 
 TEST_F(ScenePickTest, PressesGoToTheNearestHandlerAboveTheHitAndNeverThroughTheUI) {
     int postDowns = 0;
-    Find("Post")->GetComponent<PointerEvents>()->onDown.AddListener([&] { ++postDowns; });
+    Find("Post")->Find<PointerEvents>()->onDown.AddListener([&] { ++postDowns; });
     Input::PointerDown(PixelOf({0, 0, 3}));
     Step();
     EXPECT_EQ(postDowns, 1);
@@ -92,7 +92,7 @@ TEST_F(ScenePickTest, ADraggedCrateSlidesOverTheGroundUnderTheFinger) {
     ASSERT_TRUE(grab);
     Input::PointerDown(PixelOf({-2, 0, 0}));
     Step();
-    ASSERT_TRUE(left->GetComponent<DragControl>()->IsDragging());
+    ASSERT_TRUE(left->Find<DragControl>()->IsDragging());
     // The press hit the crate's top at 1 m: it slides on that plane keeping the grabbed point
     // under the finger.
     Input::PointerMove(PixelOf({1, 1, -3}));

@@ -34,7 +34,7 @@ protected:
         HeadlessTest::SetUp();
         LoadScene(kScene);
         Step();
-        wheel = Find("Canvas/Wheel")->GetComponent<SteeringWheel>();
+        wheel = Find("Canvas/Wheel")->Find<SteeringWheel>();
     }
     void TearDown() override {
         Input::SetTiltSensor(false);
@@ -45,14 +45,14 @@ protected:
 
 TEST_F(SteeringWheelTest, TurningTheWheelSteersInProportionAndItSpringsBackInRealTime) {
     ASSERT_EQ(Input::GetSteeringMode(), SteeringMode::Wheel);
-    EXPECT_FALSE(Find("Canvas/Arrows")->activeSelf()) << "the wheel mode hides the arrow buttons";
+    EXPECT_FALSE(Find("Canvas/Arrows")->active()) << "the wheel mode hides the arrow buttons";
     Input::PointerDown({640, 280});  // the top of the wheel
     Step();
     Input::PointerMove({720, 360});  // a quarter turn clockwise
     Step();
     EXPECT_NEAR(wheel->Angle(), 90, 1e-3);
     EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-5);
-    EXPECT_NEAR(Find("Canvas/Wheel")->transform()->localEulerAngles().z, 270, 1e-3) << "drawn turned clockwise";
+    EXPECT_NEAR(Find("Canvas/Wheel")->transform()->localEuler().z, 270, 1e-3) << "drawn turned clockwise";
     Input::PointerMove({640, 440});
     Step();
     Input::PointerMove({560, 360});  // three quarters round: held at the full lock
@@ -76,8 +76,8 @@ TEST_F(SteeringWheelTest, OnlyTheSelectedModeFeedsHorizontal) {
 
     Input::SetSteeringMode(SteeringMode::Arrows);
     Step();
-    EXPECT_TRUE(Find("Canvas/Arrows")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/Wheel")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Arrows")->active());
+    EXPECT_FALSE(Find("Canvas/Wheel")->active());
     Input::PointerDown({140, 610});  // the left arrow
     Step();
     EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
@@ -85,10 +85,10 @@ TEST_F(SteeringWheelTest, OnlyTheSelectedModeFeedsHorizontal) {
     Step();
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
 
-    Find("Canvas")->GetComponent<SteeringModePanel>()->SelectTilt();
-    EXPECT_FALSE(Find("Canvas/Arrows")->activeSelf());
-    EXPECT_TRUE(Find("Canvas/TiltHint")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->activeSelf());
+    Find("Canvas")->Find<SteeringModePanel>()->SelectTilt();
+    EXPECT_FALSE(Find("Canvas/Arrows")->active());
+    EXPECT_TRUE(Find("Canvas/TiltHint")->active());
+    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->active());
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
     Input::SetTilt({-0.9f, 0, 0});
     EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
@@ -100,11 +100,11 @@ TEST_F(SteeringWheelTest, OnlyTheSelectedModeFeedsHorizontal) {
 
 TEST_F(SteeringWheelTest, TiltWithoutASensorShowsANoticeAndTheArrowsAndKeysStillSteer) {
     const char* notice = "No tilt sensor on this device: using the buttons";
-    Find("Canvas")->GetComponent<SteeringModePanel>()->SelectTilt();
-    EXPECT_TRUE(Find("Canvas/NoTiltSensor")->activeSelf());
-    EXPECT_TRUE(Find("Canvas/Arrows")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/TiltHint")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/Wheel")->activeSelf());
+    Find("Canvas")->Find<SteeringModePanel>()->SelectTilt();
+    EXPECT_TRUE(Find("Canvas/NoTiltSensor")->active());
+    EXPECT_TRUE(Find("Canvas/Arrows")->active());
+    EXPECT_FALSE(Find("Canvas/TiltHint")->active());
+    EXPECT_FALSE(Find("Canvas/Wheel")->active());
     EXPECT_TRUE(Log::Contains(notice));
     Input::PointerDown({1140, 610});  // the right arrow
     Step();
@@ -119,17 +119,17 @@ TEST_F(SteeringWheelTest, TiltWithoutASensorShowsANoticeAndTheArrowsAndKeysStill
     // A pad with an accelerometer plugged in: the tilt mode is what it says; unplugged, back to the buttons.
     Input::SetTiltSensor(true);
     Step();
-    EXPECT_TRUE(Find("Canvas/TiltHint")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/Arrows")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/TiltHint")->active());
+    EXPECT_FALSE(Find("Canvas/Arrows")->active());
+    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->active());
     Input::SetTiltSensor(false);
     Step();
-    EXPECT_TRUE(Find("Canvas/NoTiltSensor")->activeSelf());
-    EXPECT_TRUE(Find("Canvas/Arrows")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/NoTiltSensor")->active());
+    EXPECT_TRUE(Find("Canvas/Arrows")->active());
 
-    Find("Canvas")->GetComponent<SteeringModePanel>()->SelectWheel();
-    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/Arrows")->activeSelf());
+    Find("Canvas")->Find<SteeringModePanel>()->SelectWheel();
+    EXPECT_FALSE(Find("Canvas/NoTiltSensor")->active());
+    EXPECT_FALSE(Find("Canvas/Arrows")->active());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(QuaternionEuler, ReadsBackInCanonicalRanges) {
         {{89.5f, 40, 10}, {89.5f, 40, 10}},
     };
     for (const EulerCase& c : cases) {
-        Vector3 got = Quaternion::Euler(c.set).EulerAngles();
+        Vector3 got = Quaternion::Euler(c.set).ToEuler();
         SCOPED_TRACE("Euler" + Str(c.set) + " read back " + Str(got));
         for (int i = 0; i < 3; ++i) {
             EXPECT_GE(got[i], 0.0f);
@@ -86,7 +86,7 @@ TEST(QuaternionEuler, ReadBackRebuildsTheSameRotationEverywhere) {
         for (float y : yaws)
             for (float z : rolls) {
                 Quaternion q = Quaternion::Euler(x, y, z);
-                Vector3 e = q.EulerAngles();
+                Vector3 e = q.ToEuler();
                 SCOPED_TRACE("Euler" + Str({x, y, z}) + " read back " + Str(e));
                 EXPECT_TRUE(e.x <= 90.0f || e.x >= 270.0f);
                 for (int i = 0; i < 3; ++i) {
@@ -100,8 +100,8 @@ TEST(QuaternionEuler, ReadBackRebuildsTheSameRotationEverywhere) {
 TEST(QuaternionEuler, ToleratesNonUnitAndZeroQuaternions) {
     Quaternion q = Quaternion::Euler(30, 45, 60);
     Quaternion scaled{q.x * 3, q.y * 3, q.z * 3, q.w * 3};
-    EXPECT_TRUE(VecNear(scaled.EulerAngles(), {30, 45, 60}, 1e-3f));
-    EXPECT_EQ(Quaternion(0, 0, 0, 0).EulerAngles(), Vector3::Zero());
+    EXPECT_TRUE(VecNear(scaled.ToEuler(), {30, 45, 60}, 1e-3f));
+    EXPECT_EQ(Quaternion(0, 0, 0, 0).ToEuler(), Vector3::Zero());
 }
 
 // ---------------------------------------------------------------------------------------------

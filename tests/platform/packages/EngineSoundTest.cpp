@@ -14,7 +14,7 @@ namespace bm::test {
 namespace {
 
 constexpr const char* kTruck = R"({"scene": "Drive", "objects": [
-    {"name": "Ground", "components": [{"type": "TerrainCollider", "size": [400, 2, 400]}]},
+    {"name": "Ground", "components": [{"type": "HeightFieldCollider", "size": [400, 2, 400]}]},
     {"name": "Truck", "position": [0, 0.8, 0], "components": [
         {"type": "BoxCollider", "size": [2, 1, 4], "center": [0, 0.5, 0]},
         {"type": "RigidBody", "mass": 1500},
@@ -28,7 +28,7 @@ protected:
         HeadlessTest::SetUp();
         Input::Reset();
         LoadScene(kTruck);
-        source = Find("Truck")->GetComponent<SoundSource>();
+        source = Find("Truck")->Find<SoundSource>();
     }
     void TearDown() override {
         Input::Reset();

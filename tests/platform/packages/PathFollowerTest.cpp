@@ -24,7 +24,7 @@ protected:
     PathFollower* Load(const std::string& follower = "") {
         LoadScene(Scene(follower));
         lion = Find("Lion");
-        return lion->GetComponent<PathFollower>();
+        return lion->Find<PathFollower>();
     }
     Vector3 Pos() { return lion->transform()->position(); }
     // Steps frames until `seconds` of game time, noting each waypoint reached with its time.
@@ -101,7 +101,7 @@ TEST_F(PathFollowerTest, RemovedItStopsForGood) {
     PathFollower* f = Load();
     Track(f, 1);
     Destroy(f);
-    EXPECT_EQ(lion->GetComponent<PathFollower>(), nullptr);  // gone for callers at once
+    EXPECT_EQ(lion->Find<PathFollower>(), nullptr);  // gone for callers at once
     Step(60);
     EXPECT_POS(Pos(), 5, 0, 0);
     EXPECT_TRUE(lion->components().size() == 1u);  // only the transform is left
@@ -125,7 +125,7 @@ TEST_F(PathFollowerTest, EndsOfThePathLoopOrTurnBackAndWaypointsFireTheirCalls) 
         std::vector<int> points;
         for (const Reach& r : reached) points.push_back(r.point);
         EXPECT_EQ(points, c.points) << c.loop;
-        EXPECT_FALSE(Find("Marker")->activeSelf()) << c.loop;
+        EXPECT_FALSE(Find("Marker")->active()) << c.loop;
     }
     // Ping-pong: back at A after 3 + 3 s, facing the way it came.
     reached.clear();
@@ -143,7 +143,7 @@ TEST_F(PathFollowerTest, BeingPutOnTheStartPointFiresItsCallsAndARestartThereDoe
         {"waypoint": 1, "calls": [{"target": "Marker", "component": "GameObject", "call": "SetActive", "arg": false},
                                   {"target": "Lion", "component": "PathFollower", "call": "StartMove"}]}])");
     Step(1);
-    EXPECT_FALSE(Find("Marker")->activeSelf());
+    EXPECT_FALSE(Find("Marker")->active());
     EXPECT_EQ(f->LastPoint(), 1);
     EXPECT_EQ(f->CurrentPoint(), 2);
     Track(f, 1.1);
@@ -164,7 +164,7 @@ TEST_F(PathFollowerTest, WalksToThePathFirstWhenAskedAndComplainsAboutAnEmptyPat
     LoadScene(R"({"scene": "P", "objects": [{"name": "Path"},
         {"name": "Lion", "components": [{"type": "PathFollower", "path": "Path"}]}]})");
     Step(5);
-    EXPECT_FALSE(Find("Lion")->GetComponent<PathFollower>()->IsMoving());
+    EXPECT_FALSE(Find("Lion")->Find<PathFollower>()->IsMoving());
     EXPECT_TRUE(Log::Contains("the path \"Path\" has no waypoints"));
 }
 

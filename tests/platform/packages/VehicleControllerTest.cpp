@@ -5,7 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/packages/VehicleController.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/WheelCollider.h"
+#include "platform/physics/SuspensionWheel.h"
 
 namespace bm::test {
 namespace {
@@ -13,16 +13,16 @@ namespace {
 // A 1.5 t truck on flat ground: a chassis box and four wheels on child objects, each with a
 // visible tyre as its first child.
 constexpr const char* kTruck = R"({"scene": "Drive", "objects": [
-    {"name": "Ground", "components": [{"type": "TerrainCollider", "size": [400, 2, 400]}]},
+    {"name": "Ground", "components": [{"type": "HeightFieldCollider", "size": [400, 2, 400]}]},
     {"name": "Truck", "position": [0, 0.8, 0], "components": [
         {"type": "BoxCollider", "size": [2, 1, 4], "center": [0, 0.5, 0]},
         {"type": "RigidBody", "mass": 1500},
         {"type": "VehicleController"}],
      "children": [
-        {"name": "FL", "position": [-0.9, 0, 1.4], "components": [{"type": "WheelCollider", "radius": 0.4}], "children": [{"name": "Tyre"}]},
-        {"name": "FR", "position": [0.9, 0, 1.4], "components": [{"type": "WheelCollider", "radius": 0.4}], "children": [{"name": "Tyre"}]},
-        {"name": "RL", "position": [-0.9, 0, -1.4], "components": [{"type": "WheelCollider", "radius": 0.4}], "children": [{"name": "Tyre"}]},
-        {"name": "RR", "position": [0.9, 0, -1.4], "components": [{"type": "WheelCollider", "radius": 0.4}], "children": [{"name": "Tyre"}]}]}]})";
+        {"name": "FL", "position": [-0.9, 0, 1.4], "components": [{"type": "SuspensionWheel", "radius": 0.4}], "children": [{"name": "Tyre"}]},
+        {"name": "FR", "position": [0.9, 0, 1.4], "components": [{"type": "SuspensionWheel", "radius": 0.4}], "children": [{"name": "Tyre"}]},
+        {"name": "RL", "position": [-0.9, 0, -1.4], "components": [{"type": "SuspensionWheel", "radius": 0.4}], "children": [{"name": "Tyre"}]},
+        {"name": "RR", "position": [0.9, 0, -1.4], "components": [{"type": "SuspensionWheel", "radius": 0.4}], "children": [{"name": "Tyre"}]}]}]})";
 
 class VehicleControllerTest : public HeadlessTest {
 protected:
@@ -31,7 +31,7 @@ protected:
         Input::Reset();
         LoadScene(kTruck);
         truck = Find("Truck");
-        car = truck->GetComponent<VehicleController>();
+        car = truck->Find<VehicleController>();
     }
     void TearDown() override {
         Input::Reset();
@@ -44,8 +44,8 @@ protected:
 
 TEST_F(VehicleControllerTest, SettlesOnItsWheelsAndStaysPutWithoutThrottle) {
     RunFor(2);
-    EXPECT_TRUE(Find("Truck/FL")->GetComponent<WheelCollider>()->isGrounded);
-    EXPECT_TRUE(Find("Truck/RR")->GetComponent<WheelCollider>()->isGrounded);
+    EXPECT_TRUE(Find("Truck/FL")->Find<SuspensionWheel>()->isGrounded);
+    EXPECT_TRUE(Find("Truck/RR")->Find<SuspensionWheel>()->isGrounded);
     EXPECT_GT(Pos().y, 0.4f);  // on its suspension, chassis clear of the ground
     EXPECT_NEAR(Pos().z, 0, 0.05f);
     EXPECT_NEAR(car->speed(), 0, 0.5f);
@@ -102,11 +102,11 @@ TEST_F(VehicleControllerTest, TheSteeringModeIsOneSettingForEveryVehicle) {
 
 TEST_F(VehicleControllerTest, AFrozenBodyDoesNotDriveAndDrivesAgainWhenReleased) {
     RunFor(1);
-    truck->GetComponent<RigidBody>()->constraints = RigidbodyConstraints::FreezeAll();
+    truck->Find<RigidBody>()->constraints = AxisLocks::All();
     Input::HoldAxis("Vertical", 1);
     RunFor(2);
     EXPECT_NEAR(Pos().z, 0, 0.05f);
-    truck->GetComponent<RigidBody>()->constraints = RigidbodyConstraints::None();
+    truck->Find<RigidBody>()->constraints = AxisLocks::None();
     RunFor(2);
     EXPECT_GT(Pos().z, 1.0f);
 }
@@ -120,9 +120,9 @@ TEST_F(VehicleControllerTest, PlacedWithItsBoxOnTheGroundItRisesOntoItsWheelsAnd
         scene.replace(scene.find("[0, 0.8, 0]"), 11, "[0, 0.0, 0]");
         LoadScene(scene);
         truck = Find("Truck");
-        car = truck->GetComponent<VehicleController>();
+        car = truck->Find<VehicleController>();
         RunFor(1, dt);
-        EXPECT_TRUE(Find("Truck/FL")->GetComponent<WheelCollider>()->isGrounded);
+        EXPECT_TRUE(Find("Truck/FL")->Find<SuspensionWheel>()->isGrounded);
         EXPECT_GT(Pos().y, 0.2f);
         Input::HoldAxis("Vertical", 1);
         RunFor(3, dt);

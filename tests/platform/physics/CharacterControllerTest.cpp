@@ -13,13 +13,13 @@ protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         LoadScene(R"({"scene": "W", "objects": [
-            {"name": "Ground", "components": [{"type": "TerrainCollider"}]},
+            {"name": "Ground", "components": [{"type": "HeightFieldCollider"}]},
             {"name": "Wall", "position": [0, 1, 5], "components": [{"type": "BoxCollider", "size": [20, 2, 1]}]},
             {"name": "Pad", "position": [-3, 0.5, 0], "components": [{"type": "BoxCollider", "isTrigger": true},
                                                                    {"type": "PhysicsProbe"}]},
             {"name": "Walker", "position": [0, 3, 0], "components": [
                 {"type": "CharacterController", "radius": 0.5, "height": 2, "center": [0, 1, 0]}]}]})");
-        walker = Find("Walker")->GetComponent<CharacterController>();
+        walker = Find("Walker")->Find<CharacterController>();
     }
     Vector3 Pos() { return walker->transform()->position(); }
     CharacterController* walker = nullptr;
@@ -74,13 +74,13 @@ TEST_F(CharacterControllerTest, ClimbsALedgeBelowItsStepOffsetButNotOneAbove) {
     for (const Case& c : cases) {
         Engine::ResetWorld();
         LoadScene(R"({"scene": "S", "objects": [
-            {"name": "Ground", "components": [{"type": "TerrainCollider"}]},
+            {"name": "Ground", "components": [{"type": "HeightFieldCollider"}]},
             {"name": "Ledge", "position": [0, )" +
                   std::to_string(c.ledge / 2) + R"(, 3], "components": [{"type": "BoxCollider", "size": [6, )" +
                   std::to_string(c.ledge) + R"(, 2]}]},
             {"name": "Walker", "position": [0, 0.02, -1], "components": [
                 {"type": "CharacterController", "radius": 0.5, "height": 2, "center": [0, 1, 0], "stepOffset": 0.3}]}]})");
-        walker = Find("Walker")->GetComponent<CharacterController>();
+        walker = Find("Walker")->Find<CharacterController>();
         float ground = 0;
         for (int i = 0; i < 120; ++i) {  // 2 s at 2 m/s towards the ledge (its face at z = 2)
             walker->SimpleMove({0, 0, 2});

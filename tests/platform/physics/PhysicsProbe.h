@@ -87,7 +87,7 @@ inline nlohmann::json BoxObject(const std::string& name, const std::vector<float
     nlohmann::json comps = nlohmann::json::array();
     comps.push_back({{"type", "BoxCollider"}, {"isTrigger", trigger}, {"size", {size, size, size}}});
     if (!body.empty())
-        comps.push_back({{"type", "RigidBody"}, {"isKinematic", body == "kinematic"}, {"useGravity", gravity}});
+        comps.push_back({{"type", "RigidBody"}, {"kinematic", body == "kinematic"}, {"gravity", gravity}});
     comps.push_back({{"type", "PhysicsProbe"}});
     return {{"name", name}, {"position", pos}, {"components", comps}};
 }

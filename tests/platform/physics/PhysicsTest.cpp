@@ -18,25 +18,25 @@ class PhysicsRayTest : public PhysicsTest {};
 constexpr const char* kRow = R"({"scene": "Rays", "objects": [
     {"name": "Gate", "tag": "Gate", "position": [0, 0, 5], "components": [{"type": "BoxCollider", "isTrigger": true}]},
     {"name": "Wall", "tag": "Wall", "position": [0, 0, 10], "components": [{"type": "BoxCollider"}]},
-    {"name": "Truck", "position": [0, 0, 20], "components": [{"type": "RigidBody", "isKinematic": true}],
+    {"name": "Truck", "position": [0, 0, 20], "components": [{"type": "RigidBody", "kinematic": true}],
      "children": [{"name": "Cab", "position": [0, 0, -1], "components": [{"type": "BoxCollider", "size": [2, 2, 2]}]}]},
     {"name": "Off", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "enabled": false}]}]})";
 
 TEST_F(PhysicsRayTest, TheClosestHitWinsTriggersIncludedWithPointNormalAndDistance) {
     LoadScene(kRow);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject, Find("Gate"));
     EXPECT_EQ(hit.gameObject->tag, "Gate");
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
-    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_EQ(hit.body, nullptr);
 }
 
 TEST_F(PhysicsRayTest, LengthDirectionAndStartDecideWhatIsHit) {
     LoadScene(kRow);
-    RaycastHit hit;
+    RayHit hit;
     struct Case {
         Vector3 origin, dir;
         float maxDistance;
@@ -59,21 +59,21 @@ TEST_F(PhysicsRayTest, LengthDirectionAndStartDecideWhatIsHit) {
 
 TEST_F(PhysicsRayTest, AHitOnABodysChildColliderNamesTheColliderAndTheBody) {
     LoadScene(kRow);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 15}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject, Find("Truck/Cab"));
-    EXPECT_EQ(hit.collider, Find("Truck/Cab")->GetComponent<BoxCollider>());
-    EXPECT_EQ(hit.rigidbody, Find("Truck")->GetComponent<RigidBody>());
+    EXPECT_EQ(hit.collider, Find("Truck/Cab")->Find<BoxCollider>());
+    EXPECT_EQ(hit.body, Find("Truck")->Find<RigidBody>());
     EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);  // the cab's front face at z = 18
 }
 
 TEST_F(PhysicsRayTest, RaysSeeObjectsMovedSwitchedAndRemovedEarlierInTheSameFrame) {
     LoadScene(kRow);
-    RaycastHit hit;
+    RayHit hit;
     Find("Gate")->SetActive(false);
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject->name, "Wall");
-    Find("Off")->GetComponent<BoxCollider>()->SetEnabled(true);
+    Find("Off")->Find<BoxCollider>()->SetEnabled(true);
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject->name, "Off");
     Find("Off")->transform()->SetPosition({0, 0, 30});
@@ -108,7 +108,7 @@ TEST_F(PhysicsRayTest, MeshCollidersTakeTheRenderersPrimitiveAtItsSizeOrTheirOwn
                  {"Wedge", 40, 8}, {"Scaled", 50, 9},  {"Nothing", 60, -1}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RaycastHit hit;
+        RayHit hit;
         bool got = Physics::Raycast({-10, 0, c.z}, {1, 0, 0}, hit, 20);
         ASSERT_EQ(got, c.distance >= 0);
         if (got) {

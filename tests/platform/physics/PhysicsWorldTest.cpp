@@ -59,7 +59,7 @@ constexpr const char* kVolumeAndMover = R"({"scene": "T", "objects": [
     {"name": "Volume", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
                                       {"type": "PhysicsProbe"}]},
     {"name": "Mover", "position": [-10, 0, 0], "components": [{"type": "BoxCollider"},
-        {"type": "RigidBody", "isKinematic": true}, {"type": "PhysicsProbe"}]}]})";
+        {"type": "RigidBody", "kinematic": true}, {"type": "PhysicsProbe"}]}]})";
 
 TEST_F(PhysicsWorldTest, TeleportIntoAVolumeEntersStaysEachStepAndExitsInTheStepAfterLeaving) {
     LoadScene(kVolumeAndMover);
@@ -149,7 +149,7 @@ TEST_F(PhysicsWorldTest, RotatedBoxesOverlapByTheirRealShapesNotTheirBounds) {
     // long before the shapes do.
     LoadScene(kVolumeAndMover);
     Transform* mover = Find("Mover")->transform();
-    mover->SetEulerAngles({0, 0, 45});
+    mover->SetEuler({0, 0, 45});
     mover->SetPosition({1.75f, 0.9f, 0});  // bounds overlap, corner still outside
     Steps(1);
     EXPECT_THAT(Notes(), IsEmpty());
@@ -254,7 +254,7 @@ TEST_F(PhysicsWorldTest, CollidersAddedRemovedEnabledAndRetriggeredAtRunTime) {
     Steps(1);
     EXPECT_EQ(CountOf("Volume", "Enter"), 1);
     // Disabling the volume's collider ends the pair silently; enabling it starts a new one.
-    auto* box = Find("Volume")->GetComponent<BoxCollider>();
+    auto* box = Find("Volume")->Find<BoxCollider>();
     box->SetEnabled(false);
     Steps(1);
     box->SetEnabled(true);
@@ -270,7 +270,7 @@ TEST_F(PhysicsWorldTest, CollidersAddedRemovedEnabledAndRetriggeredAtRunTime) {
     GameObject* extra = Find("Volume");
     Destroy(box);
     Steps(1);
-    auto* again = extra->AddComponent<BoxCollider>();
+    auto* again = extra->Add<BoxCollider>();
     again->isTrigger = true;
     again->size = {3, 3, 3};
     Steps(1);
@@ -280,10 +280,10 @@ TEST_F(PhysicsWorldTest, CollidersAddedRemovedEnabledAndRetriggeredAtRunTime) {
 TEST_F(PhysicsWorldTest, AKinematicBodyMadeDynamicStartsFallingAndAddingABodyMakesAStaticColliderMove) {
     LoadScene(R"({"scene": "T", "objects": [
         {"name": "Crate", "position": [0, 5, 0], "components": [{"type": "BoxCollider"},
-            {"type": "RigidBody", "isKinematic": true}]}]})");
+            {"type": "RigidBody", "kinematic": true}]}]})");
     Steps(10);
     EXPECT_FLOAT_EQ(Find("Crate")->transform()->position().y, 5);
-    Find("Crate")->GetComponent<RigidBody>()->isKinematic = false;
+    Find("Crate")->Find<RigidBody>()->kinematic = false;
     Steps(10);
     EXPECT_LT(Find("Crate")->transform()->position().y, 4.9f);
 
@@ -291,7 +291,7 @@ TEST_F(PhysicsWorldTest, AKinematicBodyMadeDynamicStartsFallingAndAddingABodyMak
         R"({"scene": "T", "objects": [{"name": "Rock", "position": [0, 5, 0], "components": [{"type": "BoxCollider"}]}]})");
     Steps(5);
     EXPECT_FLOAT_EQ(Find("Rock")->transform()->position().y, 5);
-    Find("Rock")->AddComponent<RigidBody>();
+    Find("Rock")->Add<RigidBody>();
     Steps(10);
     EXPECT_LT(Find("Rock")->transform()->position().y, 4.9f);
 }
@@ -336,7 +336,7 @@ TEST_F(PhysicsWorldTest, AFallingBodyBeginsStaysAndEndsContactWithTheGround) {
     // The ball heard of the ground, its tag and a normal pointing up at the ball.
     ASSERT_NE(first.gameObject, nullptr);
     EXPECT_EQ(first.gameObject->tag, "Road");
-    EXPECT_EQ(first.rigidbody, nullptr);
+    EXPECT_EQ(first.body, nullptr);
     ASSERT_FALSE(first.contacts.empty());
     EXPECT_GT(first.contacts[0].normal.y, 0.9f);
     EXPECT_GT(first.relativeVelocity.y, 1.0f);  // seen from the falling ball, the ground comes up

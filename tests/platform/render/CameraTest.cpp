@@ -15,7 +15,7 @@ protected:
         Screen::SetSize(1280, 720);
         HeadlessTest::TearDown();
     }
-    Camera* CameraAt(const std::string& path) { return Find(path)->GetComponent<Camera>(); }
+    Camera* CameraAt(const std::string& path) { return Find(path)->Find<Camera>(); }
 };
 
 void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-3f) {
@@ -93,14 +93,14 @@ TEST_F(CameraTest, FollowingSitsBehindTheVehicleByItsHeadingAndLooksAtIt) {
     ExpectNear(cam->position(), {4, 3, 0});
     ExpectNear(cam->forward(), (Vector3{10, 1, 0} - Vector3{4, 3, 0}).Normalized());
     // A pitched or rolled vehicle does not tip the camera's offset.
-    Find("Truck")->transform()->SetEulerAngles({20, 180, 15});
+    Find("Truck")->transform()->SetEuler({20, 180, 15});
     Step();
     ExpectNear(cam->position(), {10, 3, 6});
 }
 
 TEST_F(CameraTest, SmoothedFollowingClosesTheSameShareOfTheGapEachSecond) {
     LoadScene(Chase("2"));
-    Find("Cam")->GetComponent<Camera>()->SnapToFollow();
+    Find("Cam")->Find<Camera>()->SnapToFollow();
     Transform* cam = Find("Cam")->transform();
     ExpectNear(cam->position(), {4, 3, 0});
     Find("Truck")->transform()->SetPosition({20, 0, 0});  // the goal jumps 10 m along x
@@ -109,7 +109,7 @@ TEST_F(CameraTest, SmoothedFollowingClosesTheSameShareOfTheGapEachSecond) {
     EXPECT_NEAR(cam->position().x, 14 - 10 * std::exp(-1.0f), 0.05f);
     Engine::ResetWorld();
     LoadScene(Chase("2"));
-    Find("Cam")->GetComponent<Camera>()->SnapToFollow();
+    Find("Cam")->Find<Camera>()->SnapToFollow();
     Find("Truck")->transform()->SetPosition({20, 0, 0});
     RunFor(0.5, 1.0f / 20);
     EXPECT_NEAR(Find("Cam")->transform()->position().x, 14 - 10 * std::exp(-1.0f), 0.05f);

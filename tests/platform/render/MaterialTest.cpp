@@ -44,7 +44,7 @@ protected:
                      { "type": "MeshRenderer", "materials": )" +
                materials + " } ] } ] }";
     }
-    MeshRenderer* Renderer(const std::string& path) { return Find(path)->GetComponent<MeshRenderer>(); }
+    MeshRenderer* Renderer(const std::string& path) { return Find(path)->Find<MeshRenderer>(); }
 
     fs::path root_;
 };
@@ -77,8 +77,8 @@ TEST_F(MaterialTest, ACopiedObjectMakesItsOwnInstanceInsteadOfSharingTheOriginal
     LoadScene(SceneWith(R"([ "Asphalt" ])"));
     MeshRenderer* original = Renderer("Road");
     MaterialPtr first = original->material();
-    GameObject* copy = World::Get().Instantiate(Find("Road"));
-    MeshRenderer* r = copy->GetComponent<MeshRenderer>();
+    GameObject* copy = World::Get().Clone(Find("Road"));
+    MeshRenderer* r = copy->Find<MeshRenderer>();
     EXPECT_EQ(r->sharedMaterial(), first) << "the copy starts with the same slots";
     MaterialPtr second = r->material();
     EXPECT_NE(second, first);

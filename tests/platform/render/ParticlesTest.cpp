@@ -14,7 +14,7 @@ protected:
         LoadScene(R"({ "scene": "P", "objects": [ { "name": "Spill", "position": [0, 2, 0], "components": [
                        { "type": "Particles")" +
                   fields + " } ] } ] }");
-        return Find("Spill")->GetComponent<Particles>();
+        return Find("Spill")->Find<Particles>();
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(ParticlesTest, PlayCanBeCalledFromAnEventList) {
     struct NoRefs : LoadContext {
         GameObject* ResolvePath(std::string_view) override { return nullptr; }
     } ctx;
-    ASSERT_TRUE(play->invoke(p, {}, ctx)) << ctx.error;
+    ASSERT_TRUE(play->run(p, {}, ctx)) << ctx.error;
     EXPECT_EQ(p->pieces().size(), 3u);
 }
 

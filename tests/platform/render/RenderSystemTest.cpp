@@ -103,7 +103,7 @@ protected:
 // Camera 6 m behind the origin looking along +z; the sky is a plain blue.
 constexpr const char* kStage = R"(
     { "name": "Camera", "position": [0, 0, -6], "components": [ { "type": "Camera", "fieldOfView": 40 } ] },
-    { "name": "Settings", "components": [ { "type": "RenderSettings", "skyColor": [0.1, 0.1, 0.4, 1],
+    { "name": "Settings", "components": [ { "type": "Atmosphere", "skyColor": [0.1, 0.1, 0.4, 1],
                                             "ambientColor": [0.1, 0.1, 0.1, 1] } ] })";
 
 std::string Scene(const std::string& objects) {
@@ -235,7 +235,7 @@ TEST_F(RenderTest, ShadowEdgesFadeOverAFewPixelsWithTheSoftFilterAndStepWithoutI
     // each edge the ground goes from shadow to sun; both directions must blend the same way.
     LoadScene(R"({ "scene": "SoftEdge", "objects": [
         { "name": "Camera", "position": [0.3, 1.2, -0.2], "euler": [60, 0, 0], "components": [ { "type": "Camera" } ] },
-        { "name": "Settings", "components": [ { "type": "RenderSettings", "ambientColor": [0.1, 0.1, 0.1, 1] } ] },
+        { "name": "Settings", "components": [ { "type": "Atmosphere", "ambientColor": [0.1, 0.1, 0.1, 1] } ] },
         { "name": "Sun", "euler": [90, 0, 0], "components": [ { "type": "Light" } ] },
         { "name": "Ground", "components": [ { "type": "MeshRenderer", "shape": "plane", "size": [20, 1, 20] } ] },
         { "name": "Slab", "position": [-1.5, 2, 0.5], "components": [
@@ -295,7 +295,7 @@ TEST_F(RenderTest, TheSkyGradientRunsFromTheHorizonColourUpToTheZenithColour) {
     // A camera looking level at the horizon with nothing in view, then one looking straight up.
     const char* scene = R"({ "scene": "Sky", "objects": [
         { "name": "Camera", "euler": [%d, 0, 0], "components": [ { "type": "Camera" } ] },
-        { "name": "Settings", "components": [ { "type": "RenderSettings", "skyGradient": true,
+        { "name": "Settings", "components": [ { "type": "Atmosphere", "skyGradient": true,
             "skyColor": [1, 0, 0, 1], "skyHorizonColor": [0.9, 0.9, 0.9, 1], "skyZenithColor": [0.1, 0.2, 0.8, 1] } ] },
         { "name": "Box", "position": [0, -1, 4], "components": [ { "type": "MeshRenderer", "shape": "box" } ] } ] })";
     char level[1024], up[1024];
@@ -346,7 +346,7 @@ TEST_F(RenderTest, MaterialColoursAndInstancesShowPerObject) {
             { "type": "MeshRenderer", "materials": [ { "color": [1, 0, 0, 1] } ] } ] },
         { "name": "B", "position": [1.2, 0, 0], "components": [
             { "type": "MeshRenderer", "materials": [ { "color": [1, 0, 0, 1] } ] } ] })"));
-    Find("B")->GetComponent<MeshRenderer>()->material()->SetColor({0, 1, 0, 1});
+    Find("B")->Find<MeshRenderer>()->material()->SetColor({0, 1, 0, 1});
     Camera* cam = Camera::Main();
     Vector3 a = cam->WorldToScreenPoint({-1.2f, 0, -0.5f});
     Vector3 b = cam->WorldToScreenPoint({1.2f, 0, -0.5f});
@@ -364,7 +364,7 @@ TEST_F(RenderTest, ParticlePiecesAreDrawn) {
         { "name": "Spill", "position": [0, -1, 0], "components": [
             { "type": "Particles", "burstCount": 40, "color": [1, 1, 0, 1], "size": 0.3, "speed": 2 } ] })"));
     Picture before = Shoot("particles_none");
-    Find("Spill")->GetComponent<Particles>()->Play();
+    Find("Spill")->Find<Particles>()->Play();
     Picture after = Shoot("particles_burst");
     auto yellow = [](const Picture& p) {
         int n = 0;
@@ -404,7 +404,7 @@ TEST_F(RenderTest, TexturesShowOnShapesAndScrollWithTheirOffset) {
     };
     EXPECT_TRUE(redLeftBlueRight(Shoot("texture")));
     // Half a texture along u: the stripes trade places, as a track's belt scrolls.
-    Find("Belt")->GetComponent<MeshRenderer>()->material()->SetTextureOffset("_MainTex", {0.5f, 0});
+    Find("Belt")->Find<MeshRenderer>()->material()->SetTextureOffset("_MainTex", {0.5f, 0});
     EXPECT_TRUE(blueLeftRedRight(Shoot("texture_scrolled")));
     Texture::ClearCache();
 }
@@ -474,15 +474,15 @@ std::string UiScene(const std::string& children) {
     return Scene(R"({ "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [)" + children + "] }");
 }
 
-TEST_F(RenderTest, FillBarsShowTheirFillAmount) {
+TEST_F(RenderTest, FillBarsShowTheirFill) {
     // A 640x80 green bar (canvas units: 160x20 px in the picture) filled to a quarter, and a
     // square radial pie filled to a quarter: the upper right quadrant only.
     LoadScene(UiScene(R"(
         { "name": "Bar", "position": [0, 200, 0], "components": [
-            { "type": "UIRect", "size": [640, 80] }, { "type": "Image", "color": [0, 1, 0, 1], "fillAmount": 0.25 } ] },
+            { "type": "UIRect", "size": [640, 80] }, { "type": "Image", "color": [0, 1, 0, 1], "fill": 0.25 } ] },
         { "name": "Pie", "position": [0, -100, 0], "components": [
             { "type": "UIRect", "size": [240, 240] },
-            { "type": "Image", "color": [1, 1, 0, 1], "fillAmount": 0.25, "fillMethod": "Radial" } ] })"));
+            { "type": "Image", "color": [1, 1, 0, 1], "fill": 0.25, "fillMethod": "Radial" } ] })"));
     Picture p = Shoot("fill_bars");
     auto bar = *UILayout::ScreenRectOf(Find("Canvas/Bar"));
     const int y = int(bar.Center().y);
@@ -509,10 +509,10 @@ TEST_F(RenderTest, FillBarsShowTheirFillAmount) {
 
 TEST_F(RenderTest, ImagesBlendByAlphaAndLaterCanvasesDrawOnTop) {
     LoadScene(Scene(R"(
-        { "name": "Back", "components": [ { "type": "Canvas", "sortingOrder": 5 } ], "children": [
+        { "name": "Back", "components": [ { "type": "Canvas", "drawOrder": 5 } ], "children": [
             { "name": "Red", "components": [ { "type": "UIRect", "size": [400, 400] },
                                              { "type": "Image", "color": [1, 0, 0, 1] } ] } ] },
-        { "name": "Front", "components": [ { "type": "Canvas", "sortingOrder": 1 } ], "children": [
+        { "name": "Front", "components": [ { "type": "Canvas", "drawOrder": 1 } ], "children": [
             { "name": "Veil", "position": [-300, 0, 0], "components": [ { "type": "UIRect", "size": [400, 400] },
                                              { "type": "Image", "color": [1, 1, 1, 0.5] } ] } ] })"));
     Picture p = Shoot("alpha_order");

@@ -32,7 +32,7 @@ bool Covers(const std::vector<UiPainter::Vertex>& v, Vector2 pt) {
     return false;
 }
 
-TEST(UiPainter, FilledAreaIsTheFillAmountOfTheRectangle) {
+TEST(UiPainter, FilledAreaIsTheFillOfTheRectangle) {
     Image img;
     UIDrawItem item;
     item.image = &img;
@@ -51,7 +51,7 @@ TEST(UiPainter, FilledAreaIsTheFillAmountOfTheRectangle) {
         for (float fill : c.fills) {
             SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " fill " + std::to_string(fill));
             img.fillMethod = c.method;
-            img.fillAmount = fill;
+            img.fill = fill;
             std::vector<UiPainter::Vertex> v;
             UiPainter::ImageTriangles(item, v);
             EXPECT_NEAR(Area(v), 300 * 120 * std::clamp(fill, 0.0f, 1.0f), 300 * 120 * 0.002f);
@@ -63,7 +63,7 @@ TEST(UiPainter, EachFillMethodStartsWhereItShould) {
     UIDrawItem item;
     item.image = &img;
     item.rect = {0, 0, 200, 200};  // centre (100, 100); y grows downwards
-    img.fillAmount = 0.25f;
+    img.fill = 0.25f;
     struct Case {
         FillMethod method;
         Vector2 in, out;

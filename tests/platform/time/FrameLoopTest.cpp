@@ -66,7 +66,7 @@ TEST_F(FrameLoopTest, OneFrameRunsItsStepsInTheEnginesOrder) {
     Probe* a = ProbeOf("A");
     float tweened = 0;
     // Set up, at the end of a frame, one piece of each kind of deferred work for the next frame.
-    a->Invoke("Ping", 0);
+    a->CallLater("Ping", 0);
     a->StartRoutine(NoteNextFrame(a));
     Tweens::Float(
         a, [&] { return tweened; },
@@ -108,8 +108,8 @@ TEST_F(FrameLoopTest, HooksRunWhetherDeclaredPrivatelyOrInherited) {
     // The first frame starts them before Frame and LateFrame (its fixed step came first); the
     // second runs all three.
     Step(2, 0.02f);
-    EXPECT_EQ(Find("A")->GetComponent<Hidden>()->calls, 110 + 111);
-    EXPECT_EQ(Find("A")->GetComponent<CounterKind>()->frames, 2);
+    EXPECT_EQ(Find("A")->Find<Hidden>()->calls, 110 + 111);
+    EXPECT_EQ(Find("A")->Find<CounterKind>()->frames, 2);
 }
 
 struct FixedCase {
@@ -135,7 +135,7 @@ TEST_F(FrameLoopTest, FixedStepsFollowTheScaledTimeAndStopInPause) {
         Probe::react = [&](Probe&, std::string_view hook) {
             if (hook == "FixedStep") {
                 EXPECT_TRUE(Time::inFixedStep);
-                stepDeltas.push_back(Time::deltaTime);
+                stepDeltas.push_back(Time::frameTime);
             }
         };
         Step(c.frames, c.dt);
@@ -151,16 +151,16 @@ TEST_F(FrameLoopTest, ClocksCountScaledAndUnscaledTimeWithLongFramesCut) {
     Step(10, 0.1f);
     EXPECT_NEAR(Time::unscaledTime, 1.0, 1e-5);
     EXPECT_NEAR(Time::time, 0.5, 1e-5);
-    EXPECT_FLOAT_EQ(Time::deltaTime, 0.05f);
+    EXPECT_FLOAT_EQ(Time::frameTime, 0.05f);
     EXPECT_EQ(Time::frameCount, 10);
     Step(1, 2.0f);
-    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledFrameTime, 1.0f / 3.0f);
     EXPECT_NEAR(Time::unscaledTime, 1.0 + 1.0 / 3.0, 1e-5);
     Time::timeScale = 0;
     Step(5, 0.1f);
     EXPECT_NEAR(Time::time, 0.5 + 1.0 / 6.0, 1e-5);
-    EXPECT_FLOAT_EQ(Time::deltaTime, 0.0f);
-    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 0.1f);
+    EXPECT_FLOAT_EQ(Time::frameTime, 0.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledFrameTime, 0.1f);
 }
 
 }  // namespace

@@ -45,13 +45,13 @@ protected:
 
 TEST_F(SchedulerTest, ACallWithNoDelayRunsInTheNextFrameNeverInsideTheCall) {
     Probe* a = ProbeOf("A");
-    a->Invoke("Ping", 0);
+    a->CallLater("Ping", 0);
     EXPECT_EQ(a->pings, 0);
-    EXPECT_TRUE(a->IsInvoking("Ping"));
+    EXPECT_TRUE(a->HasPendingCall("Ping"));
     // Scheduling again from inside the scheduled call also waits for the next frame.
     int rescheduled = 0;
     Probe::react = [&](Probe& p, std::string_view hook) {
-        if (hook == "Ping" && rescheduled++ == 0) p.Invoke("Ping", 0);
+        if (hook == "Ping" && rescheduled++ == 0) p.CallLater("Ping", 0);
     };
     Step();
     EXPECT_EQ(a->pings, 1);
@@ -60,12 +60,12 @@ TEST_F(SchedulerTest, ACallWithNoDelayRunsInTheNextFrameNeverInsideTheCall) {
     EXPECT_EQ(a->pings, 2);
     Step();
     EXPECT_EQ(a->pings, 2);
-    EXPECT_FALSE(a->IsInvoking("Ping"));
+    EXPECT_FALSE(a->HasPendingCall("Ping"));
 }
 
 TEST_F(SchedulerTest, ACallScheduledDuringFrameRunsTheNextFrame) {
     Probe::react = [](Probe& p, std::string_view hook) {
-        if (hook == "Frame" && p.frames == 2) p.Invoke("Ping", 0);
+        if (hook == "Frame" && p.frames == 2) p.CallLater("Ping", 0);
     };
     Step();  // frame 2 of A: schedules
     EXPECT_EQ(ProbeOf("A")->pings, 0);
@@ -89,7 +89,7 @@ TEST_F(SchedulerTest, DelaysCountScaledTime) {
         stamps_.clear();
         Time::timeScale = c.timeScale;
         double start = Time::unscaledTime;
-        ProbeOf("A")->Invoke("Ping", c.delay);
+        ProbeOf("A")->CallLater("Ping", c.delay);
         RunFor(c.realSeconds + 0.5);
         double at = TimeOf("A.Ping");
         ASSERT_GE(at, 0);
@@ -101,12 +101,12 @@ TEST_F(SchedulerTest, DelaysCountScaledTime) {
 
 TEST_F(SchedulerTest, PauseHoldsScheduledCallsWhereTheyAre) {
     Probe* a = ProbeOf("A");
-    a->Invoke("Ping", 0.5f);
+    a->CallLater("Ping", 0.5f);
     RunFor(0.25);
     Time::timeScale = 0;
     RunFor(5);
     EXPECT_EQ(a->pings, 0);
-    EXPECT_TRUE(a->IsInvoking("Ping"));
+    EXPECT_TRUE(a->HasPendingCall("Ping"));
     Time::timeScale = 1;
     Stamp();
     double resumed = Time::unscaledTime;
@@ -118,13 +118,13 @@ TEST_F(SchedulerTest, PauseHoldsScheduledCallsWhereTheyAre) {
 TEST_F(SchedulerTest, CancelStopsPendingCallsOfThatNameOnly) {
     Probe* a = ProbeOf("A");
     Probe* b = ProbeOf("B");
-    a->Invoke("Ping", 0.1f);
-    a->Invoke("Ping", 0.2f);
-    a->Invoke("Fire", 0.1f);
-    b->Invoke("Ping", 0.1f);
-    a->CancelInvoke("Ping");
-    EXPECT_FALSE(a->IsInvoking("Ping"));
-    EXPECT_TRUE(a->IsInvoking("Fire"));
+    a->CallLater("Ping", 0.1f);
+    a->CallLater("Ping", 0.2f);
+    a->CallLater("Fire", 0.1f);
+    b->CallLater("Ping", 0.1f);
+    a->CancelCalls("Ping");
+    EXPECT_FALSE(a->HasPendingCall("Ping"));
+    EXPECT_TRUE(a->HasPendingCall("Fire"));
     RunFor(0.5);
     EXPECT_EQ(a->pings, 0);
     EXPECT_EQ(b->pings, 1);
@@ -134,10 +134,10 @@ TEST_F(SchedulerTest, ACallCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
     // A's call runs first and cancels B's, which fell due in the same frame.
     Probe* a = ProbeOf("A");
     Probe* b = ProbeOf("B");
-    a->Invoke("Ping", 0.1f);
-    b->Invoke("Ping", 0.1f);
+    a->CallLater("Ping", 0.1f);
+    b->CallLater("Ping", 0.1f);
     Probe::react = [&](Probe& p, std::string_view hook) {
-        if (&p == a && hook == "Ping") b->CancelInvoke("Ping");
+        if (&p == a && hook == "Ping") b->CancelCalls("Ping");
     };
     RunFor(0.5);
     EXPECT_EQ(a->pings, 1);
@@ -145,9 +145,9 @@ TEST_F(SchedulerTest, ACallCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
 }
 
 TEST_F(SchedulerTest, CallsRunInTheOrderTheyFellDue) {
-    ProbeOf("B")->Invoke("Ping", 0.3f);
-    ProbeOf("A")->Invoke("Ping", 0.1f);
-    ProbeOf("B/B1")->Invoke("Ping", 0.1f);
+    ProbeOf("B")->CallLater("Ping", 0.3f);
+    ProbeOf("A")->CallLater("Ping", 0.1f);
+    ProbeOf("B/B1")->CallLater("Ping", 0.1f);
     Time::timeScale = 0.1f;  // everything falls due inside one long frame
     Step(1, 0.05f);
     Time::timeScale = 10;
@@ -159,7 +159,7 @@ TEST_F(SchedulerTest, CallsLeftWaitingKeepTheirOrderWhileOthersFallDueAroundThem
     // Due and waiting calls interleaved, so each frame that runs some closes up the rest.
     const std::pair<const char*, float> calls[] = {{"A", 0.3f}, {"B", 0.1f}, {"B/B1", 0.3f},
                                                    {"A", 0.1f}, {"B", 0.5f}, {"B/B1", 0.5f}};
-    for (auto& [path, delay] : calls) ProbeOf(path)->Invoke("Ping", delay);
+    for (auto& [path, delay] : calls) ProbeOf(path)->CallLater("Ping", delay);
     RunFor(0.2);
     EXPECT_THAT(JournalWith("Ping"), ElementsAre("B.Ping", "A.Ping"));
     EXPECT_EQ(Scheduler::Get().PendingCalls(), 4u);
@@ -173,8 +173,8 @@ TEST_F(SchedulerTest, CallsLeftWaitingKeepTheirOrderWhileOthersFallDueAroundThem
 
 TEST_F(SchedulerTest, ACallWhoseOwnerIsGoneEndsSilently) {
     // The object is removed at the end of this frame, before either call falls due.
-    ProbeOf("B")->Invoke("Ping", 0.1f);
-    ProbeOf("B/B1")->Invoke("Ping", 0.05f);
+    ProbeOf("B")->CallLater("Ping", 0.1f);
+    ProbeOf("B/B1")->CallLater("Ping", 0.05f);
     Destroy(Find("B"));
     Log::Clear();
     RunFor(0.5);
@@ -185,8 +185,8 @@ TEST_F(SchedulerTest, ACallWhoseOwnerIsGoneEndsSilently) {
 
 TEST_F(SchedulerTest, OnlyRegisteredOperationsWithoutArgumentsCanBeScheduled) {
     Probe* a = ProbeOf("A");
-    a->Invoke("SetValue", 0);  // takes an argument
-    a->Invoke("Nothing", 0);
+    a->CallLater("SetValue", 0);  // takes an argument
+    a->CallLater("Nothing", 0);
     EXPECT_EQ(Scheduler::Get().PendingCalls(), 0u);
     EXPECT_TRUE(Log::Contains("\"SetValue\""));
     EXPECT_TRUE(Log::Contains("\"Nothing\""));
@@ -209,7 +209,7 @@ TEST_F(SchedulerTest, ARoutineRunsAtOnceToItsFirstWaitThenOneStepAFrameAfterTheC
     Probe* a = ProbeOf("A");
     a->StartRoutine(Steps(a));
     EXPECT_THAT(JournalOf("A"), ElementsAre("r0"));
-    a->Invoke("Ping", 0);
+    a->CallLater("Ping", 0);
     Journal().clear();
     Step();
     EXPECT_THAT(JournalOf("A"), ElementsAre("Frame", "Ping", "r1", "LateFrame"));
@@ -319,9 +319,9 @@ TEST_F(SchedulerTest, ARoutineStartedInAHookCanAwaitSubRoutines) {
         if (hook == "Started" && p.gameObject()->name == "D") p.StartRoutine(WaitThenParent(&p));
     };
     GameObject* c = World::Get().ActiveScene()->AddRoot(std::make_unique<GameObject>("C"));
-    c->AddComponent<Probe>();
+    c->Add<Probe>();
     GameObject* d = World::Get().ActiveScene()->AddRoot(std::make_unique<GameObject>("D"));
-    d->AddComponent<Probe>();
+    d->Add<Probe>();
     RunFor(2);
     for (const char* name : {"C", "D"}) {
         SCOPED_TRACE(name);

@@ -230,19 +230,19 @@ TEST_F(TweenTest, TransformTweensReachTheirEndValues) {
          [](Transform* t) -> Tween& {
              return Tweens::Rotate(t, {0, 10, 0}, 1);
          },
-         [](Transform* t) { return std::fabs(WrapAngle180(t->eulerAngles().y)) < 0.05f; },
-         [](Transform* t) { return std::fabs(WrapAngle180(t->eulerAngles().y - 10)) < 0.05f; }},
+         [](Transform* t) { return std::fabs(WrapAngle180(t->euler().y)) < 0.05f; },
+         [](Transform* t) { return std::fabs(WrapAngle180(t->euler().y - 10)) < 0.05f; }},
         {"rotate angle by angle",
          [](Transform* t) -> Tween& {
              return Tweens::LocalRotate(t, {0, 10, 0}, 1, false);
          },
-         [](Transform* t) { return std::fabs(WrapAngle180(t->localEulerAngles().y - 180)) < 0.05f; },
-         [](Transform* t) { return std::fabs(WrapAngle180(t->localEulerAngles().y - 10)) < 0.05f; }},
+         [](Transform* t) { return std::fabs(WrapAngle180(t->localEuler().y - 180)) < 0.05f; },
+         [](Transform* t) { return std::fabs(WrapAngle180(t->localEuler().y - 10)) < 0.05f; }},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         box->SetLocalPosition({0.3f, 0, 0});
-        box->SetLocalEulerAngles({0, 350, 0});
+        box->SetLocalEuler({0, 350, 0});
         box->SetLocalScale({1, 1, 1});
         c.make(box).SetEase(Ease::Linear);
         Step(30);

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         ProbeTest::SetUp();
         LoadScene(kScene);
-        btn = Find("Canvas/Btn")->GetComponent<Button>();
+        btn = Find("Canvas/Btn")->Find<Button>();
     }
     int Clicks() { return ProbeOf("Clicks")->pings; }
     int BackgroundDowns() { return ProbeOf("Background")->pings; }
@@ -143,18 +143,18 @@ TEST_F(ButtonTest, ASlidOffButtonDropsItsPressedLook) {
     EXPECT_EQ(DrawnColourOf("Btn"), Color::White());
 }
 
-TEST_F(ButtonTest, ANonInteractableOrDisabledButtonNeitherClicksNorPassesThePressOn) {
+TEST_F(ButtonTest, ANonClickableOrDisabledButtonNeitherClicksNorPassesThePressOn) {
     for (bool useEnabled : {false, true}) {
-        SCOPED_TRACE(useEnabled ? "disabled" : "not interactable");
+        SCOPED_TRACE(useEnabled ? "disabled" : "not clickable");
         if (useEnabled) btn->SetEnabled(false);
-        else btn->interactable = false;
+        else btn->clickable = false;
         EXPECT_EQ(DrawnColourOf("Btn"), btn->disabledColor);
         ASSERT_TRUE(Input::Click(Find("Canvas/Btn")));
         Step(2);
         EXPECT_FALSE(btn->IsPressed());
         EXPECT_EQ(Clicks(), 0);
         EXPECT_EQ(BackgroundDowns(), 0);
-        btn->interactable = true;
+        btn->clickable = true;
         btn->SetEnabled(true);
     }
     ASSERT_TRUE(Input::Click(Find("Canvas/Btn")));
@@ -162,10 +162,10 @@ TEST_F(ButtonTest, ANonInteractableOrDisabledButtonNeitherClicksNorPassesThePres
     EXPECT_EQ(Clicks(), 1);
 }
 
-TEST_F(ButtonTest, AButtonMadeNonInteractableWhileHeldDoesNotClick) {
+TEST_F(ButtonTest, AButtonMadeNonClickableWhileHeldDoesNotClick) {
     Input::PointerDown({640, 360});
     Step();
-    btn->interactable = false;
+    btn->clickable = false;
     Input::PointerUp({640, 360});
     Step();
     EXPECT_EQ(Clicks(), 0);
@@ -196,7 +196,7 @@ TEST_F(ButtonTest, AClickGoesThroughHitTestingAndLandsOnWhatCoversTheButton) {
 
 TEST_F(ButtonTest, PointerEventsFireDownOnThePressAndUpWhereverTheFingerLeaves) {
     int codeDowns = 0, codeUps = 0;
-    auto* pe = Find("Canvas/Back")->GetComponent<PointerEvents>();
+    auto* pe = Find("Canvas/Back")->Find<PointerEvents>();
     pe->onDown.AddListener([&] { ++codeDowns; });
     pe->onUp.AddListener([&] { ++codeUps; });
     Input::PointerDown({100, 100});

@@ -17,7 +17,7 @@ TEST_F(FadeInTest, EachShowingFadesUpInRealTimeAndTakesPressesAtOnce) {
         {"name": "Panel", "active": false, "components": [{"type": "UIRect", "stretch": true, "size": [0, 0]},
             {"type": "Image"}, {"type": "GroupAlpha", "alpha": 0.9}, {"type": "FadeIn", "duration": 0.5}]}]}]})");
     GameObject* panel = Find("Canvas/Panel");
-    GroupAlpha* group = panel->GetComponent<GroupAlpha>();
+    GroupAlpha* group = panel->Find<GroupAlpha>();
     Time::timeScale = 0;  // opened from the pause: real time drives the fade
     for (int showing = 0; showing < 2; ++showing) {
         panel->SetActive(true);

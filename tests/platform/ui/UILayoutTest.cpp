@@ -136,19 +136,19 @@ TEST_F(UILayoutTest, ObjectsOutsideCanvasesHaveNoRect) {
 }
 
 constexpr const char* kLayersScene = R"({ "scene": "UI", "objects": [
-  { "name": "Top", "components": [ { "type": "Canvas", "sortingOrder": 5 } ], "children": [
+  { "name": "Top", "components": [ { "type": "Canvas", "drawOrder": 5 } ], "children": [
     { "name": "TopImage", "components": [ { "type": "UIRect", "size": [100, 100] }, { "type": "Image" } ] } ] },
   { "name": "Base", "components": [ { "type": "Canvas" } ], "children": [
     { "name": "A", "components": [ { "type": "UIRect", "size": [300, 300] }, { "type": "Image" } ], "children": [
       { "name": "AChild", "components": [ { "type": "UIRect", "size": [20, 20] }, { "type": "Image" } ] } ] },
     { "name": "B", "position": [200, 0, 0], "components": [ { "type": "UIRect", "size": [300, 300] }, { "type": "Image" } ] },
-    { "name": "Popup", "components": [ { "type": "Canvas", "sortingOrder": 1 } ], "children": [
+    { "name": "Popup", "components": [ { "type": "Canvas", "drawOrder": 1 } ], "children": [
       { "name": "PopupImage", "position": [-400, 0, 0],
         "components": [ { "type": "UIRect", "size": [100, 100] }, { "type": "Image" } ] } ] },
     { "name": "Label", "position": [-400, 0, 0], "components": [ { "type": "UIRect", "size": [100, 100] },
         { "type": "Text", "text": "hi" } ] } ] } ] })";
 
-TEST_F(UILayoutTest, LayersDrawBySortingOrderThenTreeOrderWithLaterSiblingsOnTop) {
+TEST_F(UILayoutTest, LayersDrawByDrawOrderThenTreeOrderWithLaterSiblingsOnTop) {
     LoadScene(kLayersScene);
     EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"A", "AChild", "B", "Label", "PopupImage", "TopImage"}));
     EXPECT_EQ(HitName(640, 360), "TopImage");    // the higher canvas wins over everything below
@@ -158,7 +158,7 @@ TEST_F(UILayoutTest, LayersDrawBySortingOrderThenTreeOrderWithLaterSiblingsOnTop
     EXPECT_EQ(HitName(5, 5), "");
 
     // Raising the base canvas above the top one turns the order around.
-    Find("Base")->GetComponent<Canvas>()->sortingOrder = 10;
+    Find("Base")->Find<Canvas>()->drawOrder = 10;
     EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"TopImage", "A", "AChild", "B", "Label", "PopupImage"}));
     EXPECT_EQ(HitName(640, 360), "AChild") << "children lie on top of their parent";
 }
@@ -169,23 +169,23 @@ TEST_F(UILayoutTest, HiddenFadedAndNonTargetElementsLetPressesThrough) {
     auto hitBeside = [&] { return HitName(640 + 100, 360); };  // where A and B overlap
     ASSERT_EQ(hitBeside(), "B");
 
-    b->GetComponent<Image>()->color.a = 0;
+    b->Find<Image>()->color.a = 0;
     EXPECT_EQ(hitBeside(), "A") << "a fully transparent image is not hit";
-    b->GetComponent<Image>()->color.a = 1;
+    b->Find<Image>()->color.a = 1;
 
-    b->GetComponent<Image>()->raycastTarget = false;
+    b->Find<Image>()->raycastTarget = false;
     EXPECT_EQ(hitBeside(), "A");
-    b->GetComponent<Image>()->raycastTarget = true;
+    b->Find<Image>()->raycastTarget = true;
 
-    b->GetComponent<Image>()->SetEnabled(false);
+    b->Find<Image>()->SetEnabled(false);
     EXPECT_EQ(hitBeside(), "A");
-    b->GetComponent<Image>()->SetEnabled(true);
+    b->Find<Image>()->SetEnabled(true);
 
     b->SetActive(false);
     EXPECT_EQ(hitBeside(), "A");
     b->SetActive(true);
 
-    auto* group = b->AddComponent<GroupAlpha>();
+    auto* group = b->Add<GroupAlpha>();
     group->alpha = 0;
     EXPECT_EQ(hitBeside(), "A") << "an invisible group is not hit";
     group->alpha = 0.01f;
@@ -193,11 +193,11 @@ TEST_F(UILayoutTest, HiddenFadedAndNonTargetElementsLetPressesThrough) {
 
     // A text is not a target unless asked; the popup is hidden with its canvas.
     EXPECT_EQ(HitName(240, 360), "PopupImage");
-    Find("Base/Popup")->GetComponent<Canvas>()->SetEnabled(false);
+    Find("Base/Popup")->Find<Canvas>()->SetEnabled(false);
     EXPECT_EQ(HitName(240, 360), "");
-    Find("Base/Label")->GetComponent<Text>()->raycastTarget = true;
+    Find("Base/Label")->Find<Text>()->raycastTarget = true;
     EXPECT_EQ(HitName(240, 360), "Label");
-    Find("Base")->GetComponent<Canvas>()->SetEnabled(false);
+    Find("Base")->Find<Canvas>()->SetEnabled(false);
     EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"TopImage"}));
     EXPECT_FALSE(UILayout::IsShown(b));
 }
@@ -206,7 +206,7 @@ TEST_F(UILayoutTest, DrawItemsCarryColourTimesGroupAlphasAndTheImageData) {
     LoadScene(R"({ "scene": "UI", "objects": [
       { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "GroupAlpha", "alpha": 0.5 } ], "children": [
         { "name": "Bar", "euler": [0, 0, 30], "components": [ { "type": "GroupAlpha", "alpha": 0.5 }, { "type": "UIRect" },
-            { "type": "Image", "color": [0.2, 0.4, 0.6, 0.8], "fillAmount": 0.25, "fillMethod": "Radial",
+            { "type": "Image", "color": [0.2, 0.4, 0.6, 0.8], "fill": 0.25, "fillMethod": "Radial",
               "texture": "bar" } ] },
         { "name": "Title", "scale": [2, 2, 1],
           "components": [ { "type": "UIRect" }, { "type": "Text", "text": "Zoo", "fontSize": 30, "align": "UpperLeft" } ] }
@@ -218,7 +218,7 @@ TEST_F(UILayoutTest, DrawItemsCarryColourTimesGroupAlphasAndTheImageData) {
     ASSERT_NE(bar.image, nullptr);
     EXPECT_NEAR(bar.color.a, 0.8f * 0.5f * 0.5f, 1e-6);
     EXPECT_FLOAT_EQ(bar.color.b, 0.6f);
-    EXPECT_FLOAT_EQ(bar.image->FillAmount(), 0.25f);
+    EXPECT_FLOAT_EQ(bar.image->Fill(), 0.25f);
     EXPECT_EQ(bar.image->fillMethod, FillMethod::Radial);
     EXPECT_EQ(bar.image->texture.name, "bar");
     EXPECT_NEAR(bar.rotation, -30, 1e-3) << "counter-clockwise on the canvas is negative on screen";
@@ -230,13 +230,13 @@ TEST_F(UILayoutTest, DrawItemsCarryColourTimesGroupAlphasAndTheImageData) {
     EXPECT_NEAR(UILayout::GroupAlphaOf(Find("Canvas/Bar")), 0.25f, 1e-6);
 }
 
-TEST_F(UILayoutTest, FillAmountIsKeptBetweenZeroAndOne) {
+TEST_F(UILayoutTest, FillIsKeptBetweenZeroAndOne) {
     Image img;
     for (auto [set, want] : std::vector<std::pair<float, float>>{{-0.5f, 0}, {0.3f, 0.3f}, {1.7f, 1}}) {
-        img.SetFillAmount(set);
-        EXPECT_FLOAT_EQ(img.FillAmount(), want);
-        img.fillAmount = set;  // a scene may write any number; it reads back clamped
-        EXPECT_FLOAT_EQ(img.FillAmount(), want);
+        img.SetFill(set);
+        EXPECT_FLOAT_EQ(img.Fill(), want);
+        img.fill = set;  // a scene may write any number; it reads back clamped
+        EXPECT_FLOAT_EQ(img.Fill(), want);
     }
 }
 

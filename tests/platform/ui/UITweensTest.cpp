@@ -17,9 +17,9 @@ protected:
         HeadlessTest::SetUp();
         LoadScene(R"({ "scene": "UI", "objects": [
           { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "GroupAlpha" } ], "children": [
-            { "name": "Bar", "components": [ { "type": "UIRect" }, { "type": "Image", "fillAmount": 0 } ] },
+            { "name": "Bar", "components": [ { "type": "UIRect" }, { "type": "Image", "fill": 0 } ] },
             { "name": "Label", "components": [ { "type": "UIRect" }, { "type": "Text" } ] } ] } ] })");
-        bar = Find("Canvas/Bar")->GetComponent<Image>();
+        bar = Find("Canvas/Bar")->Find<Image>();
     }
     Image* bar = nullptr;
 };
@@ -27,14 +27,14 @@ protected:
 TEST_F(UITweensTest, FillFadeAndColourMoveLinearlyOverTheirDuration) {
     UITweens::Fill(bar, 1, 1).SetEase(Ease::Linear);
     UITweens::Fade(bar, 0, 2).SetEase(Ease::Linear);
-    auto* label = Find("Canvas/Label")->GetComponent<Text>();
+    auto* label = Find("Canvas/Label")->Find<Text>();
     UITweens::ColorTo(label, Color(1, 0, 0, 1), 1).SetEase(Ease::Linear);
     RunFor(0.5);
-    EXPECT_NEAR(bar->FillAmount(), 0.5f, 1e-4);
+    EXPECT_NEAR(bar->Fill(), 0.5f, 1e-4);
     EXPECT_NEAR(bar->color.a, 0.75f, 1e-4);
     EXPECT_NEAR(label->color.r, 0.6f, 1e-4);
     RunFor(0.55);
-    EXPECT_FLOAT_EQ(bar->FillAmount(), 1);
+    EXPECT_FLOAT_EQ(bar->Fill(), 1);
     EXPECT_EQ(label->color, Color(1, 0, 0, 1));
     RunFor(1);
     EXPECT_FLOAT_EQ(bar->color.a, 0);
@@ -45,13 +45,13 @@ TEST_F(UITweensTest, AnOvershootingFillStaysWithinTheBar) {
     UITweens::Fill(bar, 1, 1).SetEase(Ease::OutBack);
     for (int i = 0; i < 70; ++i) {
         Step();
-        highest = std::max(highest, bar->fillAmount);
+        highest = std::max(highest, bar->fill);
     }
     EXPECT_FLOAT_EQ(highest, 1);
 }
 
 TEST_F(UITweensTest, AGroupFadeOnRealTimeRunsWhileTheGameIsPaused) {
-    auto* group = Find("Canvas")->GetComponent<GroupAlpha>();
+    auto* group = Find("Canvas")->Find<GroupAlpha>();
     bool done = false;
     UITweens::Fade(group, 0, 0.5f).SetUpdate(true).OnComplete([&] { done = true; });
     Time::timeScale = 0;

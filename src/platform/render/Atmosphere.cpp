@@ -1,4 +1,4 @@
-#include "platform/render/RenderSettings.h"
+#include "platform/render/Atmosphere.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,17 +7,17 @@
 
 namespace bm {
 namespace {
-std::vector<RenderSettings*>& LiveList() {
+std::vector<Atmosphere*>& LiveList() {
     // Never freed: components still alive when the program exits take themselves off it.
-    static auto* v = new std::vector<RenderSettings*>();
+    static auto* v = new std::vector<Atmosphere*>();
     return *v;
 }
 }  // namespace
 
-void RenderSettings::Bind(TypeBuilder<RenderSettings>& t) {
+void Atmosphere::Bind(TypeBuilder<Atmosphere>& t) {
     t.Property<bool>(
-        "enabled", [](const RenderSettings& r) { return r.enabled(); },
-        [](RenderSettings& r, bool e) { r.SetEnabled(e); });
+        "enabled", [](const Atmosphere& r) { return r.enabled(); },
+        [](Atmosphere& r, bool e) { r.SetEnabled(e); });
     FIELD(t, skyColor);
     FIELD(t, skyGradient);
     FIELD(t, skyHorizonColor);
@@ -29,17 +29,17 @@ void RenderSettings::Bind(TypeBuilder<RenderSettings>& t) {
     FIELD(t, fogEnd);
 }
 
-RenderSettings* RenderSettings::Current() { return LiveList().empty() ? nullptr : LiveList().front(); }
+Atmosphere* Atmosphere::Current() { return LiveList().empty() ? nullptr : LiveList().front(); }
 
-RenderSettings::~RenderSettings() { Disabled(); }
+Atmosphere::~Atmosphere() { Disabled(); }
 
-void RenderSettings::Enabled() {
+void Atmosphere::Enabled() {
     if (live_) return;
     live_ = true;
     LiveList().push_back(this);
 }
 
-void RenderSettings::Disabled() {
+void Atmosphere::Disabled() {
     if (!live_) return;
     live_ = false;
     auto& v = LiveList();

@@ -4,7 +4,7 @@
 
 #include "../../support/HeadlessTest.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/RectMask.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/UILayout.h"
 
 namespace bm::test {
@@ -16,18 +16,18 @@ namespace {
 constexpr const char* kScene = R"({ "scene": "Mask", "objects": [
   { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
     { "name": "Mask", "components": [ { "type": "UIRect", "size": [400, 200] }, { "type": "Image" },
-        { "type": "RectMask" } ], "children": [
+        { "type": "ClipRect" } ], "children": [
       { "name": "Inside", "components": [ { "type": "UIRect", "size": [100, 100] }, { "type": "Image" } ] },
       { "name": "Across", "position": [0, -100, 0], "components": [ { "type": "UIRect", "size": [100, 100] },
           { "type": "Image" } ] },
       { "name": "Below", "position": [0, -300, 0], "components": [ { "type": "UIRect", "size": [100, 100] },
           { "type": "Image" } ] },
       { "name": "Inner", "position": [150, 0, 0], "components": [ { "type": "UIRect", "size": [100, 100] },
-          { "type": "RectMask" } ], "children": [
+          { "type": "ClipRect" } ], "children": [
         { "name": "Layer", "position": [50, 0, 0], "components": [ { "type": "UIRect", "size": [100, 60] },
-            { "type": "Canvas", "sortingOrder": 1 }, { "type": "Image" } ] } ] } ] } ] } ] })";
+            { "type": "Canvas", "drawOrder": 1 }, { "type": "Image" } ] } ] } ] } ] } ] })";
 
-class RectMaskTest : public HeadlessTest {
+class ClipRectTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -46,7 +46,7 @@ protected:
     std::vector<UIDrawItem> items;
 };
 
-TEST_F(RectMaskTest, ChildrenAreDrawnAndHitOnlyInsideTheMask) {
+TEST_F(ClipRectTest, ChildrenAreDrawnAndHitOnlyInsideTheMask) {
     const UIDrawItem* mask = Item("Mask");
     ASSERT_NE(mask, nullptr);
     EXPECT_FALSE(mask->clipped) << "the mask's own image is not cut";
@@ -65,7 +65,7 @@ TEST_F(RectMaskTest, ChildrenAreDrawnAndHitOnlyInsideTheMask) {
     EXPECT_EQ(HitName({640, 660}), "") << "the child wholly below";
 }
 
-TEST_F(RectMaskTest, NestedMasksAndCanvasLayersAreCutToEveryMaskAbove) {
+TEST_F(ClipRectTest, NestedMasksAndCanvasLayersAreCutToEveryMaskAbove) {
     // The layer spans pixels 790..890; the inner mask 740..840 and the outer 440..840.
     const UIDrawItem* layer = Item("Layer");
     ASSERT_NE(layer, nullptr);
@@ -75,8 +75,8 @@ TEST_F(RectMaskTest, NestedMasksAndCanvasLayersAreCutToEveryMaskAbove) {
     EXPECT_EQ(HitName({820, 360}), "Layer");
     EXPECT_EQ(HitName({860, 360}), "");
 
-    Find("Canvas/Mask")->GetComponent<RectMask>()->SetEnabled(false);
-    Find("Canvas/Mask/Inner")->GetComponent<RectMask>()->SetEnabled(false);
+    Find("Canvas/Mask")->Find<ClipRect>()->SetEnabled(false);
+    Find("Canvas/Mask/Inner")->Find<ClipRect>()->SetEnabled(false);
     EXPECT_EQ(HitName({860, 360}), "Layer") << "a disabled mask cuts nothing";
     EXPECT_EQ(HitName({640, 480}), "Across");
 }

@@ -12,10 +12,10 @@ namespace bm {
 /// view moves them `scrollSensitivity` canvas units a notch. They stop at the ends: the first
 /// child's edge never comes in past the view's edge, nor the last child's. Children that fit
 /// the view along an axis do not move along it. Time counts unscaled, so a paused game scrolls.
-/// Pair it with a RectMask on the same object to cut the children to the view.
-class ScrollRect : public Component, public PointerHandler {
+/// Pair it with a ClipRect on the same object to cut the children to the view.
+class ScrollView : public Component, public PointerHandler {
 public:
-    static void Bind(TypeBuilder<ScrollRect>& t);
+    static void Bind(TypeBuilder<ScrollView>& t);
 
     bool horizontal = false;          ///< children move left and right
     bool vertical = true;             ///< children move up and down

@@ -1,4 +1,4 @@
-#include "platform/input/ScrollRect.h"
+#include "platform/input/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ float Allowed(float move, float viewLo, float viewHi, float lo, float hi) {
 }
 }  // namespace
 
-void ScrollRect::Bind(TypeBuilder<ScrollRect>& t) {
+void ScrollView::Bind(TypeBuilder<ScrollView>& t) {
     FIELD(t, horizontal);
     FIELD(t, vertical);
     FIELD(t, inertia);
@@ -39,17 +39,17 @@ void ScrollRect::Bind(TypeBuilder<ScrollRect>& t) {
     FIELD(t, dragThreshold);
     STATE(t, offset);
     t.Check("decelerationRate", "must be from 0 to 1",
-            [](const ScrollRect& s) { return s.decelerationRate >= 0 && s.decelerationRate <= 1; });
-    t.Check("dragThreshold", "must not be negative", [](const ScrollRect& s) { return s.dragThreshold >= 0; });
+            [](const ScrollView& s) { return s.decelerationRate >= 0 && s.decelerationRate <= 1; });
+    t.Check("dragThreshold", "must not be negative", [](const ScrollView& s) { return s.dragThreshold >= 0; });
 }
 
-Vector2 ScrollRect::ScrollBy(Vector2 pixels) {
+Vector2 ScrollView::ScrollBy(Vector2 pixels) {
     auto view = UILayout::ScreenRectOf(gameObject());
     if (!view) return {};
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (auto& ch : gameObject()->children()) {
-        if (!ch->activeSelf()) continue;
+        if (!ch->active()) continue;
         auto r = UILayout::ScreenRectOf(ch.get());
         if (!r) continue;
         if (!any) {
@@ -78,8 +78,8 @@ Vector2 ScrollRect::ScrollBy(Vector2 pixels) {
     return move;
 }
 
-void ScrollRect::Frame() {
-    const float dt = Time::unscaledDeltaTime;
+void ScrollView::Frame() {
+    const float dt = Time::unscaledFrameTime;
     if (!dragging) {
         // A press on one of the children becomes this view's drag once it has moved far enough.
         for (int f = 0; f < kFingers && !dragging; ++f) {
@@ -115,28 +115,28 @@ void ScrollRect::Frame() {
     }
 }
 
-void ScrollRect::Disabled() {
+void ScrollView::Disabled() {
     dragging = false;
     velocity = {};
 }
 
-void ScrollRect::PointerPressed(const PointerEventData& e) {
+void ScrollView::PointerPressed(const PointerEventData& e) {
     dragging = true;
     finger = e.finger;
     last = e.position;
     velocity = {};
 }
 
-void ScrollRect::PointerDragged(const PointerEventData& e) {
+void ScrollView::PointerDragged(const PointerEventData& e) {
     if (!dragging || e.finger != finger) return;
     const Vector2 moved = ScrollBy(e.position - last);
     last = e.position;
-    const float dt = Time::unscaledDeltaTime;
+    const float dt = Time::unscaledFrameTime;
     // The glide keeps the speed of the last moments of the drag.
     if (dt > 0) velocity = velocity * 0.5f + moved * (0.5f / dt);
 }
 
-void ScrollRect::PointerReleased(const PointerEventData& e) {
+void ScrollView::PointerReleased(const PointerEventData& e) {
     if (e.finger != finger) return;
     dragging = false;
     if (!inertia) velocity = {};

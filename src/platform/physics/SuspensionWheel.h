@@ -6,9 +6,9 @@ namespace bm {
 /// One wheel of a vehicle: where it is mounted (its object's position plus `center`), its size and
 /// its suspension. It has no solid shape of its own; the vehicle controller of the rigid body above
 /// it casts the wheel's suspension ray and drives it.
-class WheelCollider : public Collider {
+class SuspensionWheel : public Collider {
 public:
-    static void Bind(TypeBuilder<WheelCollider>& t);
+    static void Bind(TypeBuilder<SuspensionWheel>& t);
 
     float radius = 0.5f;              ///< metres
     float suspensionDistance = 0.3f;  ///< travel of the suspension, metres

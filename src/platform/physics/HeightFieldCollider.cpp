@@ -1,12 +1,12 @@
-#include "platform/physics/TerrainCollider.h"
+#include "platform/physics/HeightFieldCollider.h"
 
 #include "platform/core/Reflect.h"
 
 namespace bm {
 
-void TerrainCollider::Bind(TypeBuilder<TerrainCollider>& t) { FIELD(t, size); }
+void HeightFieldCollider::Bind(TypeBuilder<HeightFieldCollider>& t) { FIELD(t, size); }
 
-Collider::ShapeDesc TerrainCollider::Shape() const {
+Collider::ShapeDesc HeightFieldCollider::Shape() const {
     // The slab hangs below the surface, so its middle sits half its depth under `center`.
     ShapeDesc d;
     d.kind = ShapeDesc::Kind::Box;

@@ -1,10 +1,10 @@
-#include "platform/physics/WheelCollider.h"
+#include "platform/physics/SuspensionWheel.h"
 
 #include "platform/core/Reflect.h"
 
 namespace bm {
 
-void WheelCollider::Bind(TypeBuilder<WheelCollider>& t) {
+void SuspensionWheel::Bind(TypeBuilder<SuspensionWheel>& t) {
     FIELD(t, radius);
     FIELD(t, suspensionDistance);
     FIELD(t, suspensionSpring);

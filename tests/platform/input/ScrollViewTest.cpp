@@ -5,7 +5,7 @@
 #include "../../support/Probe.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
-#include "platform/input/ScrollRect.h"
+#include "platform/input/ScrollView.h"
 #include "platform/ui/UILayout.h"
 
 namespace bm::test {
@@ -25,16 +25,16 @@ std::string Scene() {
       { "name": "Clicks", "components": [ { "type": "Probe" } ] },
       { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "name": "View", "components": [ { "type": "UIRect", "size": [400, 300] }, { "type": "Image" },
-            { "type": "RectMask" }, { "type": "ScrollRect" } ], "children": [ )" +
+            { "type": "ClipRect" }, { "type": "ScrollView" } ], "children": [ )" +
            items + " ] } ] } ] }";
 }
 
-class ScrollRectTest : public ProbeTest {
+class ScrollViewTest : public ProbeTest {
 protected:
     void SetUp() override {
         ProbeTest::SetUp();
         LoadScene(Scene());
-        view = Find("Canvas/View")->GetComponent<ScrollRect>();
+        view = Find("Canvas/View")->Find<ScrollView>();
         Step();
     }
     // Presses at `from`, moves `by` pixels over `frames` frames, holds still until the speed is
@@ -50,12 +50,12 @@ protected:
         Input::PointerUp(from + by);
         Step(2);
     }
-    int Clicks() { return Find("Clicks")->GetComponent<Probe>()->pings; }
+    int Clicks() { return Find("Clicks")->Find<Probe>()->pings; }
     ScreenRect Rect(const std::string& path) { return *UILayout::ScreenRectOf(Find(path)); }
-    ScrollRect* view = nullptr;
+    ScrollView* view = nullptr;
 };
 
-TEST_F(ScrollRectTest, ADragThatBeganOnAButtonMovesTheRowsAndTheButtonClicksNothing) {
+TEST_F(ScrollViewTest, ADragThatBeganOnAButtonMovesTheRowsAndTheButtonClicksNothing) {
     Drag({640, 260}, {0, 0});
     EXPECT_EQ(Clicks(), 1) << "a tap still clicks";
 
@@ -72,7 +72,7 @@ TEST_F(ScrollRectTest, ADragThatBeganOnAButtonMovesTheRowsAndTheButtonClicksNoth
     EXPECT_FLOAT_EQ(view->Offset().y, 200);
 }
 
-TEST_F(ScrollRectTest, TheRowsStopAtBothEnds) {
+TEST_F(ScrollViewTest, TheRowsStopAtBothEnds) {
     Drag({640, 300}, {0, -1000});
     EXPECT_FLOAT_EQ(view->Offset().y, 350);
     EXPECT_FLOAT_EQ(Rect("Canvas/View/Item6").y + 100, Rect("Canvas/View").y + 300) << "last row at the bottom edge";
@@ -83,7 +83,7 @@ TEST_F(ScrollRectTest, TheRowsStopAtBothEnds) {
     EXPECT_NEAR(view->Offset().y, 0, 1e-3) << "nothing above the first row";
 }
 
-TEST_F(ScrollRectTest, AFlickGlidesOnSlowsDownAndStops) {
+TEST_F(ScrollViewTest, AFlickGlidesOnSlowsDownAndStops) {
     Drag({640, 400}, {0, -60}, 3, true);
     const float atRelease = view->Offset().y;
     Step(10);
@@ -103,7 +103,7 @@ TEST_F(ScrollRectTest, AFlickGlidesOnSlowsDownAndStops) {
     EXPECT_EQ(view->Offset().y, without) << "no glide without inertia";
 }
 
-TEST_F(ScrollRectTest, TheWheelScrollsOnlyWhileThePointerIsOverTheView) {
+TEST_F(ScrollViewTest, TheWheelScrollsOnlyWhileThePointerIsOverTheView) {
     Input::PointerMove({100, 100});
     Input::Wheel({0, -2});
     Step(2);
@@ -117,7 +117,7 @@ TEST_F(ScrollRectTest, TheWheelScrollsOnlyWhileThePointerIsOverTheView) {
     EXPECT_NEAR(view->Offset().y, 0, 1e-3);
 }
 
-TEST_F(ScrollRectTest, RowsThatFitTheViewStayPut) {
+TEST_F(ScrollViewTest, RowsThatFitTheViewStayPut) {
     for (int i = 3; i <= 6; ++i) Find("Canvas/View/Item" + std::to_string(i))->SetActive(false);
     Drag({640, 260}, {0, -200});
     Input::PointerMove({640, 360});

@@ -8,9 +8,9 @@ namespace bm {
 /// the horizon up to the zenith), the ambient light that reaches faces the sun misses, and
 /// distance fog. The first enabled one of the loaded scenes is
 /// used; without one the defaults below apply.
-class RenderSettings : public Component {
+class Atmosphere : public Component {
 public:
-    static void Bind(TypeBuilder<RenderSettings>& t);
+    static void Bind(TypeBuilder<Atmosphere>& t);
 
     Color skyColor{0.53f, 0.72f, 0.90f, 1};         ///< background colour (without the gradient)
     bool skyGradient = false;                       ///< sky shaded from `skyHorizonColor` up to `skyZenithColor`
@@ -22,10 +22,10 @@ public:
     float fogStart = 40;                            ///< metres from the camera where fog begins
     float fogEnd = 250;                             ///< metres where fog hides everything
 
-    /// The settings in effect: the first enabled RenderSettings on an active object, else nullptr.
-    static RenderSettings* Current();
+    /// The settings in effect: the first enabled Atmosphere on an active object, else nullptr.
+    static Atmosphere* Current();
 
-    ~RenderSettings() override;
+    ~Atmosphere() override;
     void Enabled() override;
     void Disabled() override;
 

@@ -1,4 +1,4 @@
-#include "platform/physics/RigidbodyConstraints.h"
+#include "platform/physics/AxisLocks.h"
 
 #include <array>
 #include <string_view>
@@ -8,38 +8,38 @@
 namespace bm {
 
 namespace {
-using Flag = bool RigidbodyConstraints::*;
+using Flag = bool AxisLocks::*;
 struct Named {
     std::string_view key;
     Flag flag;
 };
 constexpr std::array<Named, 6> kFlags{{
-    {"freezePositionX", &RigidbodyConstraints::freezePositionX},
-    {"freezePositionY", &RigidbodyConstraints::freezePositionY},
-    {"freezePositionZ", &RigidbodyConstraints::freezePositionZ},
-    {"freezeRotationX", &RigidbodyConstraints::freezeRotationX},
-    {"freezeRotationY", &RigidbodyConstraints::freezeRotationY},
-    {"freezeRotationZ", &RigidbodyConstraints::freezeRotationZ},
+    {"positionX", &AxisLocks::positionX},
+    {"positionY", &AxisLocks::positionY},
+    {"positionZ", &AxisLocks::positionZ},
+    {"rotationX", &AxisLocks::rotationX},
+    {"rotationY", &AxisLocks::rotationY},
+    {"rotationZ", &AxisLocks::rotationZ},
 }};
 
 // Adds the flags a name stands for; false for an unknown name.
-bool AddNamed(RigidbodyConstraints& v, std::string_view name) {
+bool AddNamed(AxisLocks& v, std::string_view name) {
     if (name == "None") return true;
-    if (name == "FreezeAll") {
-        v = RigidbodyConstraints::FreezeAll();
+    if (name == "All") {
+        v = AxisLocks::All();
         return true;
     }
-    if (name == "FreezePosition") {
-        v.freezePositionX = v.freezePositionY = v.freezePositionZ = true;
+    if (name == "Position") {
+        v.positionX = v.positionY = v.positionZ = true;
         return true;
     }
-    if (name == "FreezeRotation") {
-        v.freezeRotationX = v.freezeRotationY = v.freezeRotationZ = true;
+    if (name == "Rotation") {
+        v.rotationX = v.rotationY = v.rotationZ = true;
         return true;
     }
     for (auto& f : kFlags) {
-        // "FreezePositionX" is the flag "freezePositionX" with a capital first letter.
-        if (name.size() == f.key.size() && name[0] == 'F' && name.substr(1) == f.key.substr(1)) {
+        // "PositionX" is the flag "positionX" with a capital first letter.
+        if (name.size() == f.key.size() && name[0] == f.key[0] - 'a' + 'A' && name.substr(1) == f.key.substr(1)) {
             v.*f.flag = true;
             return true;
         }
@@ -48,17 +48,17 @@ bool AddNamed(RigidbodyConstraints& v, std::string_view name) {
 }
 
 constexpr const char* kNames =
-    "None, FreezeAll, FreezePosition, FreezeRotation, FreezePositionX/Y/Z, FreezeRotationX/Y/Z";
+    "None, All, Position, Rotation, PositionX/Y/Z, RotationX/Y/Z";
 }  // namespace
 
-Json Codec<RigidbodyConstraints>::Write(const RigidbodyConstraints& v) {
+Json Codec<AxisLocks>::Write(const AxisLocks& v) {
     Json o = Json::object();
     for (auto& f : kFlags) o[std::string(f.key)] = v.*f.flag;
     return o;
 }
 
-bool Codec<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const Json& j, LoadContext& c) {
-    RigidbodyConstraints out;
+bool Codec<AxisLocks>::Read(AxisLocks& v, const Json& j, LoadContext& c) {
+    AxisLocks out;
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const Named* found = nullptr;
@@ -79,7 +79,7 @@ bool Codec<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const Json& j, L
                 return c.Fail("unknown constraint \"" + e.get<std::string>() + "\" (one of: " + kNames + ")");
         }
     } else {
-        return c.Fail("expected an object of freeze flags, a constraint name or an array of names, got " + JsonKind(j));
+        return c.Fail("expected an object of lock flags, a constraint name or an array of names, got " + JsonKind(j));
     }
     v = out;
     return true;
