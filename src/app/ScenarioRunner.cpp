@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/NumberReader.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -560,14 +561,18 @@ void ScenarioRunner::Execute(const Action& a) {
             std::function<void(GameObject*)> fn;
             Json arg = args.empty() ? Json(nullptr) : args[0];
             if (!BindGameObjectOp(op, args.empty() ? nullptr : &arg, ctx, fn)) return Fail(a, ctx.error);
-            fn(go);
+            Dispatch("GameObject." + op + " on " + go->Path(), [&] { fn(go); });
             return;
         }
         Component* c = go->FindByTypeName(type);
         if (!c) return Fail(a, "\"" + go->Path() + "\" has no component " + type);
         const OpInfo* info = c->Type()->FindOp(op);
         if (!info) return Fail(a, type + " has no operation \"" + op + "\"");
-        if (!info->run(c, args, ctx)) Fail(a, ctx.error);
+        // Like every call into the game, an empty reference ends the operation and is logged; the
+        // scenario goes on.
+        bool ran = true;
+        Dispatch(c, op, [&] { ran = info->run(c, args, ctx); });
+        if (!ran) Fail(a, ctx.error);
     } else if (v == "expect-log" || v == "expect-no-log") {
         // Matched as the lines came (WatchLog): the log itself keeps only its newest lines.
         auto it = logTexts_.find(Plain(w[1]));

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -77,7 +78,7 @@ void Autoplay::BeforeFrame(float dt) {
             Log::Warning("autoplay: level " + std::to_string(level) + " has no bot; it waits for the player");
         }
     }
-    if (s.bot) s.bot->Step(dt);
+    if (s.bot) Dispatch("the level's bot", [&] { s.bot->Step(dt); });
     PressNextWhenComplete();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/EventList.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -14,8 +15,9 @@ void EventList::Fire() const {
             Log::Warning("event call " + c.component + "." + c.call + ": the target is gone");
             continue;
         }
+        // Each entry is one operation: an empty reference ends that entry and the next one runs.
         if (c.boundObject) {
-            c.boundObject(go);
+            Dispatch("GameObject." + c.call + " on " + go->Path(), [&] { c.boundObject(go); });
             continue;
         }
         Component* comp = go->FindByTypeName(c.component);
@@ -23,10 +25,10 @@ void EventList::Fire() const {
             Log::Warning("event call " + c.component + "." + c.call + ": \"" + go->Path() + "\" has no " + c.component);
             continue;
         }
-        c.bound(comp);
+        Dispatch(comp, c.call, [&] { c.bound(comp); });
     }
     auto listeners = listeners_;
-    for (auto& l : listeners) l();
+    for (auto& l : listeners) Dispatch("a listener of an event list", l);
 }
 
 bool BindGameObjectOp(const std::string& name, const Json* arg, LoadContext& ctx,

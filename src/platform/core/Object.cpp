@@ -4,7 +4,6 @@
 #include <cxxabi.h>
 #include <string>
 
-#include "platform/core/Log.h"
 
 namespace bm {
 namespace {
@@ -15,12 +14,15 @@ Object::Object() : id_(nextId++), life_(std::make_shared<Lifeline>()) { life_->t
 
 Object::~Object() { life_->target = nullptr; }
 
-void ReportNullRef(const char* typeName) {
+EmptyReference::EmptyReference(const char* typeName) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeName;
+    typeName_ = status == 0 && demangled ? demangled : typeName;
     std::free(demangled);
-    Log::Error("null reference: a " + name + " handle was used after its target was destroyed or while unset");
+    if (typeName_.rfind("bm::", 0) == 0) typeName_.erase(0, 4);
+    text_ = "null reference: a " + typeName_ + " handle was used after its target was destroyed or while unset";
 }
+
+void ThrowEmptyReference(const char* typeName) { throw EmptyReference(typeName); }
 
 }  // namespace bm

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace bm {
 
@@ -37,12 +39,28 @@ private:
     std::shared_ptr<Lifeline> life_;
 };
 
-/// Reports a dereference of a null handle to the log (once per type and call site burst).
-void ReportNullRef(const char* typeName);
+/// Raised when an empty handle is dereferenced. It unwinds to the nearest place where the engine
+/// called into game code (a hook, an event-list entry, a scheduled call, a routine step, a physics
+/// notification, a scenario call), which logs it once and goes on with the frame: the operation
+/// it happened in ends there.
+class EmptyReference : public std::exception {
+public:
+    explicit EmptyReference(const char* typeName);
+    /// "null reference: a GameManager handle was used after its target was destroyed or while unset".
+    const char* what() const noexcept override { return text_.c_str(); }
+    /// The handle's target type, without the engine's namespace ("GameManager").
+    const std::string& TypeName() const { return typeName_; }
+
+private:
+    std::string typeName_;
+    std::string text_;
+};
+
+/// Throws EmptyReference for a handle of the type with this (mangled) name.
+[[noreturn]] void ThrowEmptyReference(const char* typeName);
 
 /// Handle to an object or component that reads as null once its target is destroyed.
-/// Dereferencing a null handle is reported in the log and yields a detached stand-in object
-/// instead of crashing.
+/// Dereferencing an empty handle raises EmptyReference, which ends the operation it was used in.
 template <class T>
 class Ref {
 public:
@@ -67,15 +85,7 @@ public:
 private:
     T* Checked() const {
         if (T* p = Get()) return p;
-        ReportNullRef(typeid(T).name());
-        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            // One detached stand-in per type: a write through a null handle lands there and
-            // touches no real object. It is never part of a scene.
-            static T* standIn = new T();
-            return standIn;
-        } else {
-            std::abort();
-        }
+        ThrowEmptyReference(typeid(T).name());
     }
     std::shared_ptr<Lifeline> life_;
 };

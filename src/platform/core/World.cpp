@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/DeferredWork.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
@@ -145,7 +146,7 @@ void World::ReleaseTree(GameObject* go) {
         for (auto& rc : ComponentRefs(g))
             if (Component* c = rc.Get(); c && c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                c->Disabled();
+                Dispatch(c, "Disabled", [c] { c->Disabled(); });
             }
     }
     for (auto& r : objs) {
@@ -155,7 +156,7 @@ void World::ReleaseTree(GameObject* go) {
             if (Component* c = rc.Get(); c && c->created_) {
                 c->created_ = false;
                 StopRoutinesOf(c);
-                c->Removed();
+                Dispatch(c, "Removed", [c] { c->Removed(); });
             }
     }
 }
@@ -174,12 +175,12 @@ void World::RemoveComponentNow(Component* c) {
     Ref<Component> keep(c);
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->Disabled();
+        Dispatch(c, "Disabled", [c] { c->Disabled(); });
     }
     if (keep && c->created_) {
         c->created_ = false;
         StopRoutinesOf(c);
-        c->Removed();
+        Dispatch(c, "Removed", [c] { c->Removed(); });
     }
     if (!keep || !go) return;
     auto& comps = go->components_;
@@ -255,11 +256,11 @@ void World::StartComponent(Component* c) {
             live_.push_back({c, c->Type() ? c->Type()->hooks : kAllHooks});
             toStart_.emplace_back(c);
         }
-        c->Created();
+        Dispatch(c, "Created", [c] { c->Created(); });
     }
     if (keep && c->enabled_ && !c->enabledCalled_ && c->gameObject()->activeInTree_) {
         c->enabledCalled_ = true;
-        c->Enabled();
+        Dispatch(c, "Enabled", [c] { c->Enabled(); });
     }
 }
 
@@ -278,7 +279,7 @@ void World::DeactivateTree(GameObject* go) {
             StopRoutinesOf(c);  // deactivation ends the routines the object runs
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                c->Disabled();
+                Dispatch(c, "Disabled", [c] { c->Disabled(); });
             }
         }
     }
@@ -291,14 +292,14 @@ void World::EnableComponent(Component* c) {
     }
     if (!c->enabledCalled_) {
         c->enabledCalled_ = true;
-        c->Enabled();
+        Dispatch(c, "Enabled", [c] { c->Enabled(); });
     }
 }
 
 void World::DisableComponent(Component* c) {
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->Disabled();
+        Dispatch(c, "Disabled", [c] { c->Disabled(); });
     }
 }
 
@@ -314,7 +315,7 @@ void World::CallFixedStep() {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
         if (const Live& l = live_[i]; (l.hooks & kFixedStepHook) && l.c && l.c->started_ && l.c->enabledCalled_)
-            l.c->FixedStep();
+            Dispatch(l.c, "FixedStep", [c = l.c] { c->FixedStep(); });
 }
 
 void World::CallStarted() {
@@ -332,7 +333,7 @@ void World::CallStarted() {
             continue;
         }
         c->started_ = true;
-        c->Started();
+        Dispatch(c, "Started", [c] { c->Started(); });
     }
     if (!later.empty()) {
         for (auto& r : toStart_) later.push_back(std::move(r));
@@ -344,14 +345,14 @@ void World::CallFrame() {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
         if (const Live& l = live_[i]; (l.hooks & kFrameHook) && l.c && l.c->started_ && l.c->enabledCalled_)
-            l.c->Frame();
+            Dispatch(l.c, "Frame", [c = l.c] { c->Frame(); });
 }
 
 void World::CallLateFrame() {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
         if (const Live& l = live_[i]; (l.hooks & kLateFrameHook) && l.c && l.c->started_ && l.c->enabledCalled_)
-            l.c->LateFrame();
+            Dispatch(l.c, "LateFrame", [c = l.c] { c->LateFrame(); });
 }
 
 void World::CompactLive() {

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/AxisSource.h"
@@ -153,7 +154,7 @@ void EachHandler(const FingerState& f, Fn fn) {
     auto handlers = f.handlers;  // a handler may start another press
     for (auto& r : handlers)
         if (Component* c = r.Get(); c && c->IsRunning())
-            if (auto* h = dynamic_cast<PointerHandler*>(c)) fn(h);
+            if (auto* h = dynamic_cast<PointerHandler*>(c)) Dispatch(c, "a pointer event", [&] { fn(h); });
 }
 
 void Press(int finger, Vector2 pos) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -924,24 +925,26 @@ struct PhysicsWorld::Impl {
                     Component* c = receivers[k];
                     if (!c->IsRunning() || c->DestroyRequested()) continue;
                     if (!valid()) break;
+                    // Each notification is one operation of the component: an empty reference
+                    // ends it and the others are still delivered.
                     switch (e.kind) {
                         case Kind::Enter:
-                            c->TriggerEntered(*otherCollider);
+                            Dispatch(c, "TriggerEntered", [&] { c->TriggerEntered(*otherCollider); });
                             break;
                         case Kind::Stay:
-                            c->TriggerStayed(*otherCollider);
+                            Dispatch(c, "TriggerStayed", [&] { c->TriggerStayed(*otherCollider); });
                             break;
                         case Kind::Exit:
-                            c->TriggerExited(*otherCollider);
+                            Dispatch(c, "TriggerExited", [&] { c->TriggerExited(*otherCollider); });
                             break;
                         case Kind::Began:
-                            c->ContactBegan(col);
+                            Dispatch(c, "ContactBegan", [&] { c->ContactBegan(col); });
                             break;
                         case Kind::Stayed:
-                            c->ContactStayed(col);
+                            Dispatch(c, "ContactStayed", [&] { c->ContactStayed(col); });
                             break;
                         case Kind::Ended:
-                            c->ContactEnded(col);
+                            Dispatch(c, "ContactEnded", [&] { c->ContactEnded(col); });
                             break;
                     }
                 }

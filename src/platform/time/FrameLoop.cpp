@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/time/Scheduler.h"
@@ -21,12 +22,14 @@ void FrameLoop::Reset() {
     Time::Reset();
 }
 
+// Hooks, calls and routines catch an empty reference where they call into the game; the engine's
+// own steps are guarded as well, so that none crosses the frame loop.
 void FrameLoop::Step(float unscaledDt) {
     World& world = World::Get();
     ++Time::frameCount;
 
     // 1. Input.
-    for (auto* s : world.Systems()) s->PollInput();
+    for (auto* s : world.Systems()) Dispatch("reading input", [s] { s->PollInput(); });
 
     // 2. Clocks.
     float udt = std::clamp(unscaledDt, 0.0f, Time::maxFrameTime);
@@ -45,7 +48,7 @@ void FrameLoop::Step(float unscaledDt) {
         Time::frameTime = Time::fixedStepTime;
         Time::fixedTime += step;
         world.CallFixedStep();
-        for (auto* s : world.Systems()) s->PhysicsStep(Time::fixedStepTime);
+        for (auto* s : world.Systems()) Dispatch("the physics step", [s] { s->PhysicsStep(Time::fixedStepTime); });
         Time::inFixedStep = false;
         Time::frameTime = frameDelta;
     }
@@ -63,13 +66,13 @@ void FrameLoop::Step(float unscaledDt) {
 
     // 8. LateFrame; 9. drawing.
     world.CallLateFrame();
-    for (auto* s : world.Systems()) s->Draw();
+    for (auto* s : world.Systems()) Dispatch("drawing", [s] { s->Draw(); });
 
     // 10. End of frame: removals, then a requested scene change.
     world.ProcessDestroyQueue();
-    SceneManager::Get().EndOfFrame();
+    Dispatch("the scene change", [] { SceneManager::Get().EndOfFrame(); });
     world.CompactLive();
-    for (auto* s : world.Systems()) s->FrameEnded();
+    for (auto* s : world.Systems()) Dispatch("the end of the frame", [s] { s->FrameEnded(); });
 }
 
 }  // namespace bm

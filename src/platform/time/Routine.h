@@ -21,6 +21,8 @@ public:
     struct promise_type {
         RoutineWait wait;
         std::shared_ptr<bool> done = std::make_shared<bool>(false);
+        /// Set when an empty reference (in it or in a routine it awaited) ended it early.
+        std::shared_ptr<bool> ended = std::make_shared<bool>(false);
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
@@ -47,12 +49,14 @@ public:
     }
     bool Valid() const { return static_cast<bool>(handle_); }
 
-    /// Awaiting a routine starts it under the same owner and waits until it has finished.
+    /// Awaiting a routine starts it under the same owner and waits until it has finished. When an
+    /// empty reference ends the awaited routine, the awaiting one ends with it.
     struct Awaiter {
         Handle child;
+        std::shared_ptr<bool> childEnded;
         bool await_ready() const noexcept { return false; }
         bool await_suspend(Handle parent);
-        void await_resume() const noexcept {}
+        void await_resume() const;
     };
     Awaiter operator co_await() && { return Awaiter{Release()}; }
 

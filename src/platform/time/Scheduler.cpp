@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -146,11 +147,13 @@ void Scheduler::RunDue() {
             c.owner.Reset();   // from here on it no longer counts as pending
             if (!o) continue;  // owner gone or cancelled: the call ends silently
             if (c.fn) {
-                c.fn();
+                Dispatch("a scheduled function", c.fn);
             } else {
                 auto* comp = static_cast<Component*>(o);  // calls by name are only made for components
                 ctx.error.clear();
-                if (!c.op->run(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
+                Dispatch(comp, c.op->name, [&] {
+                    if (!c.op->run(comp, {}, ctx)) Log::Error(comp->TypeName() + "." + c.op->name + ": " + ctx.error);
+                });
             }
         }
         running_ = outer;

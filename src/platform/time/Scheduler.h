@@ -37,6 +37,10 @@ public:
     /// Drops all deferred work (scene tests, shutdown).
     void Clear();
 
+    /// The component whose routine runs now (nullptr outside routines); named in the log when an
+    /// empty reference ends a routine.
+    Component* Owner() const { return starting_; }
+
     /// Registers the routine being resumed by a child routine's await (internal).
     void AdoptChild(Routine::Handle child, Routine::Handle parent);
 

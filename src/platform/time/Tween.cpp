@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Random.h"
 
@@ -20,7 +21,7 @@ void Tween::Kill(bool complete) {
         started_ = true;
         Apply(Evaluate(ease_, 1), 1);
         killed_ = true;
-        if (onComplete_) onComplete_();
+        if (onComplete_) Dispatch("a tween's completion", onComplete_);
         return;
     }
     killed_ = true;
@@ -45,7 +46,7 @@ bool Tween::Advance(float dt) {
     Apply(t >= 1 ? 1.0f : Evaluate(ease_, t), t);
     if (t >= 1) {
         killed_ = true;
-        if (onComplete_) onComplete_();
+        if (onComplete_) Dispatch("a tween's completion", onComplete_);
         return false;
     }
     return true;
@@ -75,7 +76,10 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         if (i + kAhead < tweens_.size()) __builtin_prefetch(tweens_[i + kAhead]->target_.Lifeline_().get());
         if (i + kAhead / 2 < tweens_.size()) __builtin_prefetch(tweens_[i + kAhead / 2]->target_.Get());
         Tween* t = tweens_[i].get();
-        if (!t->Advance(t->realTime_ ? unscaledDt : scaledDt)) {
+        // A tween whose step meets an empty reference ends there.
+        bool more = false;
+        Dispatch("a tween", [&] { more = t->Advance(t->realTime_ ? unscaledDt : scaledDt); });
+        if (!more) {
             t->killed_ = true;
             continue;
         }
