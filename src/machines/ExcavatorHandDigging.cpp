@@ -31,6 +31,7 @@ void ExcavatorHandDigging::Bind(TypeBuilder<ExcavatorHandDigging>& t) {
     STATE(t, dropCount);
     STATE(t, picked);
     CALL(t, ActiveCollider);
+    CALL(t, PickIt);
     CALL(t, DropIt);
 }
 
@@ -65,7 +66,8 @@ void ExcavatorHandDigging::PickIt(GameObject* gb) {
     Show(arrowInPond, false);
     Show(arrowInTroley, true);
     if (sandParticle) sandParticle->Play();
-    gb->SetActive(false);
+    // Called by name, the layer may be missing: the scoop ends here, as with any empty reference.
+    Ref<GameObject>(gb)->SetActive(false);
     Show(sandInHand, true);
     ActiveCollider(dropCount + 1);
 }

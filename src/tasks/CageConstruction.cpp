@@ -53,7 +53,7 @@ void CageConstruction::TriggerEntered(Collider& other) {
     total = static_cast<int>(kit->children().size());
     current = 0;
     GetOriginalTransform();
-    NewConstructionMagic(0);
+    Release(0);
 }
 
 void CageConstruction::GetOriginalTransform() {
@@ -77,6 +77,18 @@ void CageConstruction::GetOriginalTransform() {
 }
 
 void CageConstruction::NewConstructionMagic(int n) {
+    // Callable by name from scene events: only a piece of the kit can be released.
+    if (n < 0 || n >= total || n >= static_cast<int>(childs.size())) {
+        const std::string pieces =
+            total > 0 ? "the kit's pieces are 0 to " + std::to_string(total - 1) : "there are no pieces to release";
+        Log::Error("CageConstruction on " + gameObject()->Path() + ": NewConstructionMagic(" + std::to_string(n) +
+                   ") refused: " + pieces);
+        return;
+    }
+    Release(n);
+}
+
+void CageConstruction::Release(int n) {
     for (; n < total && n < static_cast<int>(childs.size()); ++n) {
         delay += timeToAdd;
         Transform* piece = childs[n].Get();

@@ -25,12 +25,16 @@ public:
 
     /// Records every piece's local placement, then puts it at the site's centre unturned.
     void GetOriginalTransform();
-    /// Starts the flights of piece `n` and of every later piece, then the completion routine.
+    /// Starts the flights of piece `n` and of every later piece, then the completion routine. A
+    /// piece number outside the kit (below 0, or past its last piece) is refused with a log line.
     void NewConstructionMagic(int n);
     /// Waits timeToCallMissionDone, then the hook's next load, the objective, and the site off.
     Routine WaitForComplete();
 
 private:
+    // The flights from piece `n` on (the kit's arrival starts them at 0, also for a kit without pieces).
+    void Release(int n);
+
     bool once = true;
     float delay = 0.01f;
     float timeToCallMissionDone = 0;

@@ -149,5 +149,22 @@ TEST_F(ExcavatorHandDiggingTest, APondOfTwoLayersSaysSoAndTheDiggingGoesOn) {
     EXPECT_EQ(Heaps(4), "1100");
 }
 
+TEST_F(ExcavatorHandDiggingTest, PickItByNameScoopsTheLayerItIsGivenAndAMissingLayerEndsTheScoop) {
+    Load(4);
+    EXPECT_TRUE(CallByName("Bucket", "ExcavatorHandDigging", "PickIt", {"Pond/L0"}));
+    EXPECT_EQ(Layers(false), "1234");
+    EXPECT_EQ(Layers(true), "01") << "the next layer becomes diggable";
+    EXPECT_TRUE(Active("Hand"));
+    EXPECT_TRUE(Active("ArrowT"));
+    EXPECT_FALSE(Active("ArrowP"));
+
+    Load(4);
+    EXPECT_FALSE(CallByName("Bucket", "ExcavatorHandDigging", "PickIt", {nullptr}));
+    EXPECT_GE(LogIndex("null reference: a GameObject handle"), 0);
+    EXPECT_EQ(Layers(false), "01234");
+    EXPECT_EQ(Layers(true), "0") << "the scoop ended before the next layer";
+    EXPECT_FALSE(Active("Hand"));
+}
+
 }  // namespace
 }  // namespace bm::test

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../support/HeadlessTest.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/ServiceLog.h"
 #include "platform/services/AdService.h"
@@ -53,6 +54,23 @@ protected:
         for (auto& e : all[section])
             if (e.contains(key) && e[key] == value) out.push_back(e);
         return out;
+    }
+    /// Calls `type`.`op` of the object at `path` by name with `args` (paths for objects), as a scene
+    /// event or a scenario's `call` does: an empty reference inside ends it and is logged. False
+    /// when the operation is unknown, its arguments are refused, or it was ended that way.
+    bool CallByName(const std::string& path, const std::string& type, const std::string& op,
+                    const std::vector<Json>& args = {}) {
+        GameObject* go = Find(path);
+        Component* c = go ? go->FindByTypeName(type) : nullptr;
+        const OpInfo* info = c ? c->Type()->FindOp(op) : nullptr;
+        EXPECT_NE(info, nullptr) << path << " " << type << "." << op;
+        if (!info) return false;
+        struct Paths : LoadContext {
+            GameObject* ResolvePath(std::string_view p) override { return World::Get().FindPath(p); }
+        } ctx;
+        bool ran = false;
+        Dispatch(c, op, [&] { ran = info->run(c, args, ctx); });
+        return ran;
     }
     /// Index of the first log line containing `text` at or after `from`, or -1.
     static long LogIndex(const std::string& text, long from = 0) {

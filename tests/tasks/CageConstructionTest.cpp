@@ -127,5 +127,36 @@ TEST_F(CageConstructionTest, TheKitEnteringAgainOrAnotherObjectStartsNothing) {
     EXPECT_EQ(Get<HookPick>("Level2/Hook")->Current(), 1);
 }
 
+TEST_F(CageConstructionTest, APieceNumberOutsideTheKitIsRefusedWithOneLineAndStartsNothing) {
+    StartLevel(CageLevel(2, 0.2f));
+    struct Case {
+        const char* what;
+        bool delivered;
+        int n;
+        const char* says;
+    };
+    for (const Case& c : {Case{"before any kit arrived", false, 0, "there are no pieces to release"},
+                          Case{"below the first piece", true, -1, "the kit's pieces are 0 to 1"},
+                          Case{"past the last piece", true, 2, "the kit's pieces are 0 to 1"},
+                          Case{"far past the last piece", true, 1000, "the kit's pieces are 0 to 1"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.delivered && State(Get<CageConstruction>("Level2/Site"), "once").get<bool>()) {
+            Place("Level2/Kit", {10, 0, 0});
+            RunFor(4);  // the delivery's own sequence is over
+        }
+        auto* site = Get<CageConstruction>("Level2/Site");
+        const Json delayBefore = State(site, "delay");
+        const int objectiveBefore = Objective();
+        const long before = static_cast<long>(Log::Lines().size());
+        const std::string line = "NewConstructionMagic(" + std::to_string(c.n) + ") refused: " + c.says;
+        EXPECT_TRUE(CallByName("Level2/Site", "CageConstruction", "NewConstructionMagic", {c.n}));
+        EXPECT_GE(LogIndex(line, before), 0);
+        EXPECT_EQ(LogIndex("NewConstructionMagic(", LogIndex(line, before) + 1), -1) << "one line";
+        EXPECT_EQ(State(site, "delay"), delayBefore) << "no flight started";
+        RunFor(4);
+        EXPECT_EQ(Objective(), objectiveBefore) << "no completion routine";
+    }
+}
+
 }  // namespace
 }  // namespace bm::test

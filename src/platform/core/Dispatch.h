@@ -7,8 +7,8 @@ namespace bm {
 
 class Component;
 
-/// Logs an empty reference that ended `operation` of `c` (the existing null-reference text, then
-/// the component, the operation and the object's path).
+/// Logs an empty reference that ended `operation` of `c`: the null-reference text, then what ended
+/// ("GameManager.LevelComplete on Managers", or for described work "a routine of CageConstruction on ...").
 void ReportEmptyReference(const EmptyReference& e, const Component* c, std::string_view operation);
 /// Logs an empty reference that ended work the engine names itself (`where`).
 void ReportEmptyReference(const EmptyReference& e, std::string_view where);
