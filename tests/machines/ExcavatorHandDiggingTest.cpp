@@ -160,7 +160,7 @@ TEST_F(ExcavatorHandDiggingTest, PickItByNameScoopsTheLayerItIsGivenAndAMissingL
 
     Load(4);
     EXPECT_FALSE(CallByName("Bucket", "ExcavatorHandDigging", "PickIt", {nullptr}));
-    EXPECT_GE(LogIndex("null reference: a GameObject handle"), 0);
+    EXPECT_GE(LogIndex("null reference: a bm::GameObject handle"), 0);
     EXPECT_EQ(Layers(false), "01234");
     EXPECT_EQ(Layers(true), "0") << "the scoop ended before the next layer";
     EXPECT_FALSE(Active("Hand"));

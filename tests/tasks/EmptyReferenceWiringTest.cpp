@@ -122,7 +122,7 @@ TEST_F(EmptyReferenceWiringTest, AReportToAMissingScriptIsLoggedAndChangesNothin
 
         c.act();
 
-        EXPECT_GE(LogIndex(std::string("null reference: a ") + c.missing + " handle"), 0);
+        EXPECT_GE(LogIndex(std::string("null reference: a bm::") + c.missing + " handle"), 0);
         EXPECT_EQ(LogIndex("Level Complete"), -1) << "no completion";
         EXPECT_EQ(Preferences::Instance().LevelUnlock(), c.level) << "nothing unlocked";
         if (c.withController) {

@@ -19,7 +19,6 @@ EmptyReference::EmptyReference(const char* typeName) {
     char* demangled = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
     typeName_ = status == 0 && demangled ? demangled : typeName;
     std::free(demangled);
-    if (typeName_.rfind("bm::", 0) == 0) typeName_.erase(0, 4);
     text_ = "null reference: a " + typeName_ + " handle was used after its target was destroyed or while unset";
 }
 

@@ -46,9 +46,9 @@ private:
 class EmptyReference : public std::exception {
 public:
     explicit EmptyReference(const char* typeName);
-    /// "null reference: a GameManager handle was used after its target was destroyed or while unset".
+    /// "null reference: a bm::GameManager handle was used after its target was destroyed or while unset".
     const char* what() const noexcept override { return text_.c_str(); }
-    /// The handle's target type, without the engine's namespace ("GameManager").
+    /// The handle's target type as the compiler names it ("bm::GameManager").
     const std::string& TypeName() const { return typeName_; }
 
 private:
