@@ -499,7 +499,8 @@ void ScenarioRunner::Finish(const std::string& why) {
 
 void ScenarioRunner::Fail(const Action& a, const std::string& why) {
     ++failures_;
-    std::fprintf(stderr, "%s:%d: FAILED: %s\n    %s\n", file_.c_str(), a.line, a.text.c_str(), why.c_str());
+    std::fprintf(stderr, "%s:%d: FAILED: %s\n    %s\n", file_.c_str(), a.line, Log::Escaped(a.text).c_str(),
+                 Log::Escaped(why).c_str());
     writingOwnLine_ = true;
     Log::Record(LogLevel::Error, "scenario line " + std::to_string(a.line) + " failed: " + why);
     writingOwnLine_ = false;

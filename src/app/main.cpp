@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     bm::ScenarioRunner runner;
     std::string error;
     if (!scenario.empty() && !runner.Parse(scenario, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", bm::Log::Escaped(error).c_str());
         return kBadInput;
     }
 
@@ -176,11 +176,11 @@ int main(int argc, char** argv) {
     }
 
     if (!bm::Settings::LoadBase(options.contentRoot + "/settings.json", error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", bm::Log::Escaped(error).c_str());
         return kBadInput;
     }
     if (!settingsFile.empty() && !bm::Settings::ApplyOverride(settingsFile, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", bm::Log::Escaped(error).c_str());
         return kBadInput;
     }
 
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
         localWebHost = std::make_unique<bm::LocalWebServer>(options.contentRoot + "/server");
         if (!localWebHost->Start(&error) ||
             !bm::Settings::ApplyOverrideJson({{"webHost", localWebHost->address()}}, "--serve-web-host", error)) {
-            std::fprintf(stderr, "brindlemoor: --serve-web-host: %s\n", error.c_str());
+            std::fprintf(stderr, "brindlemoor: --serve-web-host: %s\n", bm::Log::Escaped(error).c_str());
             return kBadInput;
         }
     }
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
 
     if (!scenario.empty()) {
         if (!runner.Start(error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", bm::Log::Escaped(error).c_str());
             return kBadInput;
         }
     } else {

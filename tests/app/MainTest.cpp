@@ -49,6 +49,10 @@ TEST_F(MainTest, ABadOptionOrValueExitsWithTwoAndSaysWhat) {
         EXPECT_EQ(r.status, 2) << r.output;
         EXPECT_THAT(r.output, HasSubstr(c.mustName));
     }
+    // A setting out of its range stops the start, naming the key.
+    RunResult r = Run("--settings '" + Write("big.json", R"({"http": {"maxBodyBytes": 1e300}})") + "' --seconds 0.1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("key \"http.maxBodyBytes\" is 1e+300"));
 }
 
 TEST_F(MainTest, AnUnknownSceneIsSaidOnceWithTheNamesThatExist) {

@@ -53,11 +53,44 @@ void Add(LogLine line, bool console) {
 LogLine Make(LogLevel level, std::string_view message, bool notice = false) {
     LogLine l;
     l.level = level;
-    l.message = std::string(message);
+    l.message = Log::Escaped(message);
     l.notice = notice;
     return l;
 }
 }  // namespace
+
+std::string Log::Escaped(std::string_view text) {
+    auto control = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+    // The C1 controls (U+0080 to U+009F, two bytes in UTF-8) include the terminal's one-character CSI.
+    auto c1At = [&](size_t i) {
+        return static_cast<unsigned char>(text[i]) == 0xc2 && i + 1 < text.size() &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80;
+    };
+    size_t i = 0;
+    while (i < text.size() && !control(static_cast<unsigned char>(text[i])) && !c1At(i)) ++i;
+    if (i == text.size()) return std::string(text);  // most lines: nothing to escape
+    std::string out(text.substr(0, i));
+    char hex[8];
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (control(c)) {
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else if (c1At(i)) {
+            std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned char>(text[++i]));
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
 void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }

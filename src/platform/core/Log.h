@@ -64,6 +64,9 @@ public:
     /// Adds a sink called with every new line; returns an id for RemoveSink.
     static int AddSink(std::function<void(const LogLine&)> sink);
     static void RemoveSink(int id);
+    /// `text` with its control characters written out ("\n", "\t", "\r", "\x1b", "\u009b"), so a line
+    /// always stays one line and text from outside cannot steer the terminal. Every line is written so.
+    static std::string Escaped(std::string_view text);
     /// "INFO", "WARNING" or "ERROR".
     static const char* LevelName(LogLevel level);
 };

@@ -1,6 +1,8 @@
 #include "platform/device/Settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/core/TextFile.h"
@@ -59,11 +61,81 @@ bool Merge(nlohmann::json& base, const nlohmann::json& over, const std::string& 
     }
     return true;
 }
+// Every numeric setting and the values it may take ("*" stands for any one key). A value outside
+// its range stops the start with the key named: a cap of 1e300 bytes, say, is a mistake, not a wish.
+struct Range {
+    const char* path;
+    double min, max;
+    bool whole;
+};
+constexpr Range kRanges[] = {
+    {"http.timeoutSeconds", 1, 300, false},
+    {"http.maxBodyBytes", 1024, 64 << 20, true},
+    {"testAds.*.*.loadSeconds", 0, 3600, false},
+    {"testAds.*.*.showSeconds", 0, 3600, false},
+    {"analytics.outboxMaxEvents", 100, 10000000, true},
+    {"analytics.batchSize", 1, 10000, true},
+    {"analytics.retry.firstSeconds", 0.01, 3600, false},
+    {"analytics.retry.maxSeconds", 0.01, 86400, false},
+    {"audio.musicVolume", 0, 1, false},
+    {"audio.effectsVolume", 0, 1, false},
+};
+
+bool PathMatches(std::string_view pattern, std::string_view path) {
+    while (!pattern.empty() && !path.empty()) {
+        const size_t pd = pattern.find('.'), qd = path.find('.');
+        const std::string_view p = pattern.substr(0, pd), q = path.substr(0, qd);
+        if (p != "*" && p != q) return false;
+        if ((pd == std::string_view::npos) != (qd == std::string_view::npos)) return false;
+        if (pd == std::string_view::npos) return true;
+        pattern.remove_prefix(pd + 1);
+        path.remove_prefix(qd + 1);
+    }
+    return pattern.empty() && path.empty();
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+// Checks every number of the merged settings against its range.
+bool CheckRanges(const nlohmann::json& j, const std::string& path, std::string& error) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string key = path.empty() ? it.key() : path + "." + it.key();
+        const auto& v = it.value();
+        if (v.is_object()) {
+            if (!CheckRanges(v, key, error)) return false;
+            continue;
+        }
+        if (!v.is_number()) continue;
+        const Range* range = nullptr;
+        for (const Range& r : kRanges)
+            if (PathMatches(r.path, key)) range = &r;
+        if (!range) {
+            error = "key \"" + key + "\" takes no number";
+            return false;
+        }
+        const double d = v.get<double>();
+        if (!(d >= range->min && d <= range->max) || (range->whole && d != std::floor(d))) {
+            error = "key \"" + key + "\" is " + Number(d) + "; it takes " + (range->whole ? "a whole number " : "") +
+                    "from " + Number(range->min) + " to " + Number(range->max);
+            return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 bool Settings::LoadBase(const std::string& file, std::string& error) {
     nlohmann::json j;
     if (!ReadFile(file, j, error)) return false;
+    std::string e;
+    if (!CheckRanges(j, "", e)) {
+        error = file + ": " + e;
+        return false;
+    }
     Current() = std::move(j);
     return true;
 }
@@ -77,7 +149,7 @@ bool Settings::ApplyOverride(const std::string& file, std::string& error) {
 bool Settings::ApplyOverrideJson(const nlohmann::json& doc, const std::string& where, std::string& error) {
     nlohmann::json merged = Current();  // all or nothing: a bad key leaves the settings as they were
     std::string e;
-    if (!Merge(merged, doc, "", e)) {
+    if (!Merge(merged, doc, "", e) || !CheckRanges(merged, "", e)) {
         error = where + ": " + e;
         return false;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -81,6 +82,35 @@ TEST_F(LogTest, TheConsoleShowsLinesFromItsLevelUpAndNotices) {
     // Every line reached memory, the muted ones included.
     EXPECT_TRUE(Log::Contains("told already"));
     EXPECT_TRUE(Log::Contains("muted"));
+}
+
+TEST_F(LogTest, ControlCharactersFromOutsideTextAreWrittenOutOnTheConsoleInMemoryAndInSinks) {
+    struct Case {
+        const char* what;
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain text and UTF-8 stay", "Zoo caf\xc3\xa9 \xe2\x9c\x93", "Zoo caf\xc3\xa9 \xe2\x9c\x93"},
+        {"a terminal title and clear", "name \x1b]0;owned\x07\x1b[2J end", "name \\x1b]0;owned\\x07\\x1b[2J end"},
+        {"line breaks and tabs", "one\ntwo\r\n\tthree", "one\\ntwo\\r\\n\\tthree"},
+        {"a NUL, DEL and the one-byte CSI of C1", std::string("a\0b\x7f", 4) + "\xc2\x9b" "31m",
+         "a\\x00b\\x7f\\u009b31m"},
+        {"a lone lead byte at the end stays", "cut \xc2", "cut \xc2"},
+    };
+    std::vector<std::string> sunk;
+    int id = Log::AddSink([&](const LogLine& l) { sunk.push_back(l.message); });
+    Log::SetEcho(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Log::Escaped(c.in), c.out);
+        ::testing::internal::CaptureStderr();
+        Log::Error(c.in);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[ERROR] " + c.out + "\n");
+        EXPECT_EQ(Log::Lines().back().message, c.out);
+        EXPECT_EQ(sunk.back(), c.out);
+    }
+    Log::SetEcho(false);
+    Log::RemoveSink(id);
 }
 
 }  // namespace

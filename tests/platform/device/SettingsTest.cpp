@@ -69,5 +69,38 @@ TEST_F(SettingsTest, AnOverrideOfKnownKeysIsLaidOver) {
     EXPECT_EQ(Settings::String("/webHost"), "https://ads.example.invalid");
 }
 
+TEST_F(SettingsTest, ANumberOutsideItsRangeIsAnErrorNamingTheKeyAndTheRangeAndChangesNothing) {
+    std::string error;
+    ASSERT_TRUE(Settings::LoadBase(std::string(BM_SOURCE_DIR) + "/content/settings.json", error)) << error;
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {R"({"http": {"maxBodyBytes": 1e300}})", "key \"http.maxBodyBytes\" is 1e+300; it takes a whole number from 1024 to 67108864"},
+        {R"({"http": {"maxBodyBytes": 1e12}})", "key \"http.maxBodyBytes\" is 1e+12"},
+        {R"({"http": {"maxBodyBytes": 4096.5}})", "key \"http.maxBodyBytes\" is 4096.5; it takes a whole number"},
+        {R"({"http": {"timeoutSeconds": 0}})", "key \"http.timeoutSeconds\" is 0; it takes from 1 to 300"},
+        {R"({"audio": {"musicVolume": 1.5}})", "key \"audio.musicVolume\" is 1.5; it takes from 0 to 1"},
+        {R"({"testAds": {"admob": {"banner": {"loadSeconds": -1}}}})", "key \"testAds.admob.banner.loadSeconds\" is -1"},
+        {R"({"analytics": {"batchSize": 0}})", "key \"analytics.batchSize\" is 0"},
+        {R"({"analytics": {"gameAnalytics": {"endpoint": 5}}})", "key \"analytics.gameAnalytics.endpoint\" takes no number"},
+    };
+    const nlohmann::json before = Settings::All();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = Write("over.json", c.text);
+        error.clear();
+        EXPECT_FALSE(Settings::ApplyOverride(file, error));
+        EXPECT_THAT(error, HasSubstr(file + ": " + c.says));
+        EXPECT_EQ(Settings::All(), before);
+    }
+    // The edges themselves are allowed.
+    error.clear();
+    EXPECT_TRUE(Settings::ApplyOverride(Write("edge.json", R"({"http": {"maxBodyBytes": 67108864, "timeoutSeconds": 1},
+                                                               "audio": {"musicVolume": 0}})"),
+                                        error))
+        << error;
+}
+
 }  // namespace
 }  // namespace bm
