@@ -596,7 +596,7 @@ void ScenarioRunner::Execute(const Action& a) {
         std::string type = target.substr(0, dot), field = target.substr(dot + 1);
         Json actual;
         if (type == "GameObject") {
-            if (field == "active" || field == "active")
+            if (field == "active")
                 actual = go->active();
             else if (field == "activeInTree")
                 actual = go->activeInTree();
