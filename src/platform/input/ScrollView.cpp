@@ -92,7 +92,11 @@ void ScrollView::Frame() {
             finger = f;
             last = Input::PressPosition(f);
             velocity = {};
-            PointerDragged(PointerEventData{f, Input::FingerPosition(f), Input::PressPosition(f)});
+            PointerEventData drag;
+            drag.finger = f;
+            drag.position = Input::FingerPosition(f);
+            drag.pressPosition = Input::PressPosition(f);
+            PointerDragged(drag);
         }
     }
     if (!dragging && (velocity.x != 0 || velocity.y != 0)) {

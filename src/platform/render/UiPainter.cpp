@@ -97,12 +97,22 @@ Vector2 Rotate(Vector2 p, Vector2 c, float cs, float sn) {
     return {c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs};
 }
 
+// A plain vertex (not a shape): the shape fields keep their defaults.
+Vertex Plain(Vector2 position, Vector2 uv, const Color& c, float coverage) {
+    Vertex v;
+    v.position = position;
+    v.uv = uv;
+    v.color = c;
+    v.coverage = coverage;
+    return v;
+}
+
 void PushQuad(std::vector<Vertex>& out, Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c, float cov) {
     // p0 top left, p1 bottom right.
-    Vertex a{{p0.x, p0.y}, {uv0.x, uv0.y}, c, cov};
-    Vertex b{{p1.x, p0.y}, {uv1.x, uv0.y}, c, cov};
-    Vertex d{{p1.x, p1.y}, {uv1.x, uv1.y}, c, cov};
-    Vertex e{{p0.x, p1.y}, {uv0.x, uv1.y}, c, cov};
+    Vertex a = Plain({p0.x, p0.y}, {uv0.x, uv0.y}, c, cov);
+    Vertex b = Plain({p1.x, p0.y}, {uv1.x, uv0.y}, c, cov);
+    Vertex d = Plain({p1.x, p1.y}, {uv1.x, uv1.y}, c, cov);
+    Vertex e = Plain({p0.x, p1.y}, {uv0.x, uv1.y}, c, cov);
     out.insert(out.end(), {a, b, d, a, d, e});
 }
 
@@ -207,7 +217,7 @@ void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out)
             return Vector2{c.x + dx * t, c.y + dy * t};
         };
         auto uvOf = [&](Vector2 p) { return Vector2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
-        Vertex centre{c, {0.5f, 0.5f}, item.color, 0};
+        Vertex centre = Plain(c, {0.5f, 0.5f}, item.color, 0);
         float prev = -1;
         Vector2 prevP;
         for (float a : angles) {

@@ -58,7 +58,7 @@ public:
         bool await_suspend(Handle parent);
         void await_resume() const;
     };
-    Awaiter operator co_await() && { return Awaiter{Release()}; }
+    Awaiter operator co_await() && { return Awaiter{Release(), nullptr}; }
 
 private:
     Handle handle_;
