@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "platform/audio/AlsaMessages.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/GameObject.h"
@@ -85,12 +86,19 @@ void AudioSystem::ApplyPause() {
 
 bool AudioSystem::OpenOutput() {
     if (output_) return true;
+    // Without a sound card ALSA prints its own lines before SDL's error reaches our warning below,
+    // which already says there is no output: its lines go to the log instead of the console.
+    AlsaMessages alsa;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("no sound output (") + SDL_GetError() + "): sound plays silently");
+        std::string why = SDL_GetError();
+        alsa.End();
+        Log::Warning("no sound output (" + why + "): sound plays silently");
         return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("no sound output (") + Mix_GetError() + "): sound plays silently");
+        std::string why = Mix_GetError();
+        alsa.End();
+        Log::Warning("no sound output (" + why + "): sound plays silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
