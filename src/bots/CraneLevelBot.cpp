@@ -53,9 +53,9 @@ void CraneLevelBot::Steer(const Vector3& target) {
     // frame: the angles are measured from the crane's front, so the error never points the
     // turntable the long way round past its limits.
     Transform* frame = turret->parent() ? turret->parent() : turret;
-    const Vector3 axis = frame->InverseTransformPoint(turret->position());
-    const Vector3 hook = frame->InverseTransformPoint(Find(level_ + "/Hook")->transform()->position());
-    const Vector3 goal = frame->InverseTransformPoint(target);
+    const Vector3 axis = frame->ToLocalPoint(turret->position());
+    const Vector3 hook = frame->ToLocalPoint(Find(level_ + "/Hook")->transform()->position());
+    const Vector3 goal = frame->ToLocalPoint(target);
     const float hookYaw = Degrees(std::atan2(hook.x - axis.x, hook.z - axis.z));
     const float targetYaw = Degrees(std::atan2(goal.x - axis.x, goal.z - axis.z));
     const float hookReach = std::hypot(hook.x - axis.x, hook.z - axis.z);

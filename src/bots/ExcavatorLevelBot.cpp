@@ -54,7 +54,7 @@ void ExcavatorLevelBot::Step(float) {
     }
     // Where the digging happens: the bucket's trigger volume.
     Vector3 at = bucket->transform()->position();
-    if (auto* box = bucket->Find<BoxCollider>()) at = bucket->transform()->TransformPoint(box->center);
+    if (auto* box = bucket->Find<BoxCollider>()) at = bucket->transform()->ToWorldPoint(box->center);
 
     // Full: to the trolley, in through its top. Empty: to the first layer still there.
     GameObject* soil = Find(cab + "/Boom/Arm/Bucket/Soil");
@@ -89,7 +89,7 @@ void ExcavatorLevelBot::Step(float) {
     Vector3 move[3];
     for (int j = 0; j < 3; ++j) {
         Transform* t = joints[j]->transform();
-        Vector3 axis = t->TransformDirection(j == 0 ? Vector3{0, 1, 0} : Vector3{0, 0, 1});
+        Vector3 axis = t->ToWorldDirection(j == 0 ? Vector3{0, 1, 0} : Vector3{0, 0, 1});
         Vector3 pivot = t->position();
         move[j] = (pivot + Quaternion::AngleAxis(kProbe, axis) * (at - pivot) - at) * (1 / kProbe);
     }

@@ -30,7 +30,7 @@ void FenceLevelBot::Step(float) {
         // The site's patch reaches from the fence line to the road; aim for its road-side end.
         Vector3 aim = site->transform()->position();
         if (auto* box = site->Find<BoxCollider>())
-            aim = site->transform()->TransformPoint(box->center + Vector3{box->size.x / 2 - kIntoSite, 0, 0});
+            aim = site->transform()->ToWorldPoint(box->center + Vector3{box->size.x / 2 - kIntoSite, 0, 0});
         float d = (aim - at).Magnitude();
         if (d < bestDistance) {
             bestDistance = d;

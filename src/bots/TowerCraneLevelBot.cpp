@@ -47,10 +47,10 @@ void TowerCraneLevelBot::Steer(const Vector3& target) {
     if (!jib || !trolley) return Release();
     // Angles round the mast in the crane's own frame, measured from the jib's rest direction.
     Transform* frame = jib->parent() ? jib->parent() : jib;
-    const Vector3 axis = frame->InverseTransformPoint(jib->position());
-    const Vector3 hook = frame->InverseTransformPoint(Find(level_ + "/Hook")->transform()->position());
-    const Vector3 goal = frame->InverseTransformPoint(target);
-    const Vector3 at = frame->InverseTransformPoint(trolley->position());
+    const Vector3 axis = frame->ToLocalPoint(jib->position());
+    const Vector3 hook = frame->ToLocalPoint(Find(level_ + "/Hook")->transform()->position());
+    const Vector3 goal = frame->ToLocalPoint(target);
+    const Vector3 at = frame->ToLocalPoint(trolley->position());
     // The trolley's place, not the hook's: the hook follows it one step late.
     const float yawError =
         Degrees(std::atan2(goal.x - axis.x, goal.z - axis.z)) - Degrees(std::atan2(at.x - axis.x, at.z - axis.z));

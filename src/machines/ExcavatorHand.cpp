@@ -15,7 +15,7 @@ void ExcavatorHand::Bind(TypeBuilder<ExcavatorHand>& t) {
 
 void ExcavatorHand::Started() {
     Transform* t = transform();
-    if (t->childCount() > 0)
+    if (t->ChildCount() > 0)
         objectInHand = t->GetChild(0)->gameObject();
     else
         Log::Warning("ExcavatorHand on " + gameObject()->Path() + ": the bucket has no child to show");

@@ -58,7 +58,7 @@ void PlayerFollower::FixedStep() {
         Log::Info("InSide Outer IF");
         if (controller->isGrounded()) {
             Log::Info("Inside Inner IF");
-            moveDirection = transform()->TransformDirection(Vector3(0, 0, kStride)) * maxForwardSpeed;
+            moveDirection = transform()->ToWorldDirection(Vector3(0, 0, kStride)) * maxForwardSpeed;
         }
         moveDirection.y -= gravity * dt;
         controller->Move(moveDirection * dt);

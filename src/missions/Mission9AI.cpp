@@ -53,7 +53,7 @@ void Mission9AI::Started() {
     for (auto it = quads.rbegin(); it != quads.rend(); ++it) {
         if (!*it) continue;
         Transform* q = it->Get();
-        if (q->childCount() > 0) q->GetChild(0)->gameObject()->SetActive(false);
+        if (q->ChildCount() > 0) q->GetChild(0)->gameObject()->SetActive(false);
         ExtensionMethods::ChangeMaterial(q->gameObject(), asphaltMaterial);
     }
 }

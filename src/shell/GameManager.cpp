@@ -47,7 +47,7 @@ constexpr const char* kCompleteClip = "complete";
 constexpr const char* kGameOverClip = "gameover";
 constexpr int kTickSeconds = 10;  // the countdown ticks once a second from here down
 
-void Cue(const Component* c, const char* clip) { AudioSystem::Get().PlayOneShot(clip, 1, c->gameObject()->Path()); }
+void Cue(const Component* c, const char* clip) { AudioSystem::Get().PlayOnce(clip, 1, c->gameObject()->Path()); }
 }  // namespace
 
 void GameManager::Bind(TypeBuilder<GameManager>& t) {

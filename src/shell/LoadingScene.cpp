@@ -22,7 +22,7 @@ void LoadingScene::Bind(TypeBuilder<LoadingScene>& t) {
         if (!s->async) return nullptr;
         return Json{{"sceneName", s->async->sceneName},
                     {"progress", s->async->progress},
-                    {"allowSceneActivation", s->async->allowSceneActivation},
+                    {"activationAllowed", s->async->activationAllowed},
                     {"isDone", s->async->isDone}};
     };
     async.read = [](void*, const Json&, LoadContext& c) { return c.Fail("async is run-time state"); };
@@ -51,8 +51,8 @@ void LoadingScene::Started() {
 }
 
 void LoadingScene::BeginLoad() {
-    async = SceneManager::Get().LoadSceneAsync(level);
-    async->allowSceneActivation = false;
+    async = SceneManager::Get().LoadInBackground(level);
+    async->activationAllowed = false;
     LoadProgress();
 }
 
@@ -86,7 +86,7 @@ void LoadingScene::activation() {
         Log::Warning("LoadingScene.activation: no background load is running");
         return;
     }
-    async->allowSceneActivation = true;
+    async->activationAllowed = true;
 }
 
 void LoadingScene::onblackscreen() {

@@ -35,7 +35,7 @@ public:
 private:
     void BeginLoad();
 
-    std::shared_ptr<AsyncOperation> async;
+    std::shared_ptr<SceneLoad> async;
     bool allow1 = false;  // the 5-second bar has finished
     bool allow2 = false;  // the background load has reached its ready point
 };

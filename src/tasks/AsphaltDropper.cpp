@@ -27,7 +27,7 @@ void AsphaltDropper::TriggerEntered(Collider& other) {
         Log::Error("AsphaltDropper on " + gameObject()->Path() + ": no Mission7AI in the scene to count road piece " +
                    piece->Path());
     Transform* p = piece->transform();
-    if (p->childCount() > 0)
+    if (p->ChildCount() > 0)
         Tweens::ScaleAxis(p->GetChild(0), 1, kHeight, kDrop).SetEase(Ease::Linear);
     else
         // Nothing to settle on this piece; it is still counted, so the level goes on.

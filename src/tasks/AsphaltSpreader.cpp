@@ -22,7 +22,7 @@ void AsphaltSpreader::TriggerEntered(Collider& other) {
     if (!patch->HasTag("ARoad")) return;
     patch->tag = "Untagged";
     Transform* p = patch->transform();
-    if (p->childCount() > 0)
+    if (p->ChildCount() > 0)
         Tweens::ScaleAxis(p->GetChild(0), 1, 0, kFlatten).SetEase(Ease::Linear);
     else
         // Nothing to spread on this patch; it is still finished and counted, so the level goes on.

@@ -63,7 +63,7 @@ void DragAndPlace::Frame() {
 DragAndPlace* DragAndPlace::PointedObject(Objects& kind) {
     if (!camera) return nullptr;
     RayHit hit;
-    if (!Physics::Raycast(camera->ScreenPointToRay(Input::PointerPosition()), hit, kPointerReach)) return nullptr;
+    if (!Physics::CastRay(camera->ScreenPointToRay(Input::PointerPosition()), hit, kPointerReach)) return nullptr;
     if (!KindOf(hit.gameObject->name, kind)) return nullptr;
     auto* other = hit.gameObject->Find<DragAndPlace>();
     if (!other) Log::Info("DragAndPlace: " + hit.gameObject->Path() + " has no DragAndPlace to highlight");
@@ -74,7 +74,7 @@ void DragAndPlace::FixedUpdateee() {
     // The ray starts at the object's own position, inside its own collider: that one is passed over.
     RayHit slot;
     bool found = false;
-    for (const RayHit& h : Physics::RaycastAll(transform()->position(), Vector3(0, 0, 1))) {
+    for (const RayHit& h : Physics::CastRayAll(transform()->position(), Vector3(0, 0, 1))) {
         if (h.gameObject == gameObject()) continue;
         slot = h;
         found = true;

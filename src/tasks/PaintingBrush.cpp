@@ -61,7 +61,7 @@ void PaintingBrush::Started() {
 void PaintingBrush::FixedStep() {
     if (!childr) return;
     RayHit hit;
-    if (!Physics::Raycast(childr->position(), Vector3(0, 0, 1), hit)) return;
+    if (!Physics::CastRay(childr->position(), Vector3(0, 0, 1), hit)) return;
     if (!hit.gameObject->HasTag("Floor")) return;
     temp = hit.transform;
     hit.gameObject->tag = "Untagged";  // a tile is painted once

@@ -40,10 +40,10 @@ void PlacingPalet::Place(GameObject* site) {
     if (auto* r = site->Find<MeshRenderer>()) r->SetEnabled(false);
 
     Transform* siteT = site->transform();
-    if (siteT->childCount() < kParts) {
+    if (siteT->ChildCount() < kParts) {
         // A site without its three markers cannot be built; it still counts, so the level goes on.
         Log::Error("PlacingPalet on " + gameObject()->Path() + ": fence site " + site->Path() + " has " +
-                   std::to_string(siteT->childCount()) + " markers, needs 3; no parts placed");
+                   std::to_string(siteT->ChildCount()) + " markers, needs 3; no parts placed");
     } else if (!placingPrefab) {
         Log::Error("PlacingPalet on " + gameObject()->Path() + ": no placingPrefab; no parts placed on " +
                    site->Path());

@@ -158,7 +158,7 @@ TEST_F(MobileCraneTest, TheHookHangsAtTheRopesEndAndTheRopeStraightDown) {
     FixedStep();
     Transform* rope = T("Crane/Turret/Boom/Inner/Rope");
     EXPECT_NEAR(MobileCrane::Wrap(rope->localEuler().x), 25, 1e-3) << "turned back by the boom's -25";
-    Vector3 down = rope->TransformDirection({0, -1, 0});
+    Vector3 down = rope->ToWorldDirection({0, -1, 0});
     EXPECT_NEAR(down.y, -1, 1e-4);
     Vector3 hook = T("Hook")->position(), end = T("Crane/Turret/Boom/Inner/Rope/End")->position();
     EXPECT_NEAR((hook - end).Magnitude(), 0, 1e-4);

@@ -25,7 +25,7 @@ TEST_F(MissionAITest, StartShowsTheOpeningBriefingAndFiresOnStart) {
     Preferences::Instance().SetLevel(1);
     LoadHud();
     int started = 0;
-    Get<MissionAI>("Level1")->onStart.AddListener([&] { ++started; });
+    Get<MissionAI>("Level1")->onStart.Listen([&] { ++started; });
     Step(2);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(Briefing(), "Drive to the gate");
@@ -37,7 +37,7 @@ TEST_F(MissionAITest, StartShowsTheOpeningBriefingAndFiresOnStart) {
 TEST_F(MissionAITest, ObjectivesFinishInOrderWithBriefingsAndProgress) {
     MissionAI* m = Start(1);
     std::vector<int> fired;
-    for (int i = 0; i < 3; ++i) m->missionObjectives[i].onObjectiveComplete.AddListener([&, i] { fired.push_back(i); });
+    for (int i = 0; i < 3; ++i) m->missionObjectives[i].onObjectiveComplete.Listen([&, i] { fired.push_back(i); });
     RunFor(1.1);  // the progress bar is set up
 
     m->MissionDone();
@@ -59,7 +59,7 @@ TEST_F(MissionAITest, ObjectivesFinishInOrderWithBriefingsAndProgress) {
 TEST_F(MissionAITest, WithoutProgressEveryCallAfterTheLastFiresOnComplete) {
     MissionAI* m = Start(2);
     int completes = 0;
-    m->onComplete.AddListener([&] { ++completes; });
+    m->onComplete.Listen([&] { ++completes; });
     RunFor(1.1);
     m->MissionDone();
     m->MissionDone();
@@ -82,12 +82,12 @@ TEST_F(MissionAITest, MissionDoneFromInsideTheListItFiresIsIgnoredWithOneWarning
     };
     int fired = 0, completes = 0;
     // Wiring mistakes: an objective's own list, and onComplete, report the objective done again.
-    m->missionObjectives[0].onObjectiveComplete.AddListener([&] {
+    m->missionObjectives[0].onObjectiveComplete.Listen([&] {
         ++fired;
         m->MissionDone();
         m->MissionDone();
     });
-    m->onComplete.AddListener([&] {
+    m->onComplete.Listen([&] {
         ++completes;
         m->MissionDone();
     });
@@ -112,7 +112,7 @@ TEST_F(MissionAITest, MissionDoneBeforeTheStartSeesNoObjectives) {
     MissionAI* m = Get<MissionAI>("Level1");
     Find("Level1")->SetActive(true);  // created, not yet started
     int completes = 0;
-    m->onComplete.AddListener([&] { ++completes; });
+    m->onComplete.Listen([&] { ++completes; });
     m->MissionDone();
     EXPECT_EQ(completes, 1);
 }

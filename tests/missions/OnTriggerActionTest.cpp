@@ -34,9 +34,9 @@ protected:
         counts = {};
         LoadScene(GateScene(fields));
         auto* gate = Get<OnTriggerAction>("Gate");
-        gate->On_Trigger.AddListener([this] { ++counts.enter; });
-        gate->On_Trigger_Stay.AddListener([this] { ++counts.stay; });
-        gate->On_Trigger_Exit.AddListener([this] { ++counts.exit; });
+        gate->On_Trigger.Listen([this] { ++counts.enter; });
+        gate->On_Trigger_Stay.Listen([this] { ++counts.stay; });
+        gate->On_Trigger_Exit.Listen([this] { ++counts.exit; });
         Step(2);
         return gate;
     }
@@ -168,9 +168,9 @@ protected:
         counts = {};
         LoadScene(FloorScene(fields, tag));
         auto* floor = Get<OnCollisionAction>("Floor");
-        floor->On_Collision.AddListener([this] { ++counts.enter; });
-        floor->On_Collision_Stay.AddListener([this] { ++counts.stay; });
-        floor->On_Collision_Exit.AddListener([this] { ++counts.exit; });
+        floor->On_Collision.Listen([this] { ++counts.enter; });
+        floor->On_Collision_Stay.Listen([this] { ++counts.stay; });
+        floor->On_Collision_Exit.Listen([this] { ++counts.exit; });
     }
     void Bounce() {
         RunFor(1.5);                                       // falls and rests on the floor

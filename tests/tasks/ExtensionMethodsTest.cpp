@@ -62,11 +62,11 @@ TEST_F(ExtensionMethodsTest, RemoveColliderTakesOneColliderInKindOrderAtTheEndOf
     EXPECT_EQ(both->Find<BoxCollider>(), nullptr);
     ASSERT_NE(both->Find<SphereCollider>(), nullptr);
     RayHit hit;
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));  // the sphere is still in the world
+    EXPECT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit));  // the sphere is still in the world
     ExtensionMethods::RemoveCollider(both);
     Step();
     EXPECT_EQ(both->Find<Collider>(), nullptr);
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_FALSE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_THAT(InfoLines(), IsEmpty());
     // Two calls in one frame take the box, then the sphere.
     LoadScene(kObjects);
@@ -117,7 +117,7 @@ TEST_F(ExtensionMethodsTest, ACollidersMadeATriggerReportsBodiesAndItsRemovalEnd
     Steps(3);
     EXPECT_THAT(NotesOf("BoxAndSphere"), ElementsAre("Enter:Mover", "Stay:Mover"));
     RayHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));  // the solid sphere remains
+    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit));  // the solid sphere remains
     EXPECT_EQ(hit.collider, Find("BoxAndSphere")->Find<SphereCollider>());
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
 }

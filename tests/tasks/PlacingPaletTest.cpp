@@ -21,7 +21,7 @@ TEST_F(PlacingPaletTest, ATouchedSiteIsConsumedAndItsPartsLandOnTheMarkers) {
     EXPECT_EQ(site->tag, "Untagged");
     EXPECT_EQ(site->Find<BoxCollider>(), nullptr);
     EXPECT_FALSE(site->Find<MeshRenderer>()->enabled());
-    ASSERT_EQ(site->transform()->childCount(), 6u) << "three markers, then three copies";
+    ASSERT_EQ(site->transform()->ChildCount(), 6u) << "three markers, then three copies";
     EXPECT_EQ(Counted(), 1);
     EXPECT_EQ(Progress(), "50.0%");
     EXPECT_EQ(Find("Sites/B")->tag, "Fence") << "the other site is untouched";
@@ -49,7 +49,7 @@ TEST_F(PlacingPaletTest, TwoSitesTouchedInOneStepAreBothBuiltAndBothCounted) {
     MoveLoadTo(0.4f);
     for (const char* path : {"Sites/A", "Sites/B"}) {
         EXPECT_EQ(Find(path)->tag, "Untagged") << path;
-        EXPECT_EQ(Find(path)->transform()->childCount(), 6u) << path;
+        EXPECT_EQ(Find(path)->transform()->ChildCount(), 6u) << path;
     }
     EXPECT_EQ(Counted(), 2);
 }
@@ -63,7 +63,7 @@ TEST_F(PlacingPaletTest, TheLevelReadAtTheStartDecidesTheReport) {
         Load(c.atStart, {Site("A", 0), Site("B", 10)});
         Preferences::Instance().SetLevel(c.later);
         MoveLoadTo(0);
-        EXPECT_EQ(Find("Sites/A")->transform()->childCount(), 6u) << "built on every level";
+        EXPECT_EQ(Find("Sites/A")->transform()->ChildCount(), 6u) << "built on every level";
         EXPECT_EQ(Counted(), c.counted);
     }
 }
@@ -73,11 +73,11 @@ TEST_F(PlacingPaletTest, ASiteWithoutThreeMarkersIsSaidAndSkippedAndOtherTagsAre
     plain["tag"] = "Untagged";
     Load(1, {Site("Short", 0, 2), plain, Site("C", 30)});
     MoveLoadTo(0);
-    EXPECT_EQ(Find("Sites/Short")->transform()->childCount(), 2u) << "no copies";
+    EXPECT_EQ(Find("Sites/Short")->transform()->ChildCount(), 2u) << "no copies";
     EXPECT_GE(LogIndex("Sites/Short has 2 markers"), 0);
     EXPECT_EQ(Counted(), 1) << "the section still counts, so the level goes on";
     MoveLoadTo(10);
-    EXPECT_EQ(Find("Sites/Plain")->transform()->childCount(), 3u);
+    EXPECT_EQ(Find("Sites/Plain")->transform()->ChildCount(), 3u);
     EXPECT_NE(Find("Sites/Plain")->Find<BoxCollider>(), nullptr);
     EXPECT_EQ(Counted(), 1);
 }

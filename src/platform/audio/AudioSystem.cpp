@@ -134,7 +134,7 @@ void AudioSystem::Note(const std::string& clip, const std::string& source) {
     record_.push_back({Time::unscaledTime, clip, source});
 }
 
-bool AudioSystem::PlayOneShot(std::string_view name, float volume, const std::string& who) {
+bool AudioSystem::PlayOnce(std::string_view name, float volume, const std::string& who) {
     const AudioClip* clip = AudioClip::Find(name);
     if (!clip) {
         Log::Warning(who + ": cannot play \"" + std::string(name) + "\"");

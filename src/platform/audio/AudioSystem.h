@@ -40,7 +40,7 @@ public:
     /// asked for it in the record. False, with a log line, when there is no such clip. These are
     /// the UI's sounds: they play on through the game's pause (the pause menu clicks too), and
     /// only the window's focus pause holds them.
-    bool PlayOneShot(std::string_view clip, float volume, const std::string& who);
+    bool PlayOnce(std::string_view clip, float volume, const std::string& who);
 
     /// One clip started, by a source or as a one-shot: when (unscaled seconds), which clip, by whom.
     struct Started {

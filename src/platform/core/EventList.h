@@ -24,8 +24,8 @@ public:
     /// Calls every entry in order. A target that is gone is skipped with a log line.
     void Fire() const;
     /// Adds a call made from code (no argument conversion needed).
-    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
-    void RemoveAllListeners() { listeners_.clear(); }
+    void Listen(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void ClearListeners() { listeners_.clear(); }
     size_t Count() const { return calls.size() + listeners_.size(); }
 
     std::vector<EventCall> calls;

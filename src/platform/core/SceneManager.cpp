@@ -70,8 +70,8 @@ void SceneManager::LoadScene(int buildIndex) {
     LoadScene(buildOrder_[buildIndex]);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
-    auto op = std::make_shared<AsyncOperation>();
+std::shared_ptr<SceneLoad> SceneManager::LoadInBackground(std::string_view name) {
+    auto op = std::make_shared<SceneLoad>();
     op->sceneName = std::string(name);
     background_.push_back(Background{op, nullptr, false});
     return op;
@@ -157,7 +157,7 @@ void SceneManager::EndOfFrame() {
             ++it;  // activation comes at the earliest at the end of the next frame
             continue;
         }
-        if (b.op->allowSceneActivation && b.scene) {
+        if (b.op->activationAllowed && b.scene) {
             auto op = b.op;
             auto scene = std::move(b.scene);
             it = background_.erase(it);

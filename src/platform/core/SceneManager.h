@@ -8,10 +8,10 @@
 namespace bm {
 
 /// A scene loading in the background. Its progress stops at 0.9 until activation is allowed.
-struct AsyncOperation {
+struct SceneLoad {
     float progress = 0;                ///< 0..1; 0.9 means loaded and waiting for activation
     bool isDone = false;               ///< the scene has replaced the old ones
-    bool allowSceneActivation = true;  ///< set false to hold the loaded scene back
+    bool activationAllowed = true;  ///< set false to hold the loaded scene back
     bool failed = false;               ///< the scene could not be read (the error is in the log)
     std::string sceneName;
 };
@@ -42,7 +42,7 @@ public:
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
     /// Starts loading the named scene in the background.
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    std::shared_ptr<SceneLoad> LoadInBackground(std::string_view name);
     /// Loads a scene file now, replacing the loaded scenes (runner and tests); false on error.
     bool LoadSceneFileNow(const std::string& file, std::string* error = nullptr);
     /// Loads a scene of the build order now (start-up).
@@ -67,7 +67,7 @@ private:
     std::string pending_;
     bool hasPending_ = false;
     struct Background {
-        std::shared_ptr<AsyncOperation> op;
+        std::shared_ptr<SceneLoad> op;
         std::unique_ptr<Scene> scene;
         bool read = false;
     };

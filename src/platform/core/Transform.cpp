@@ -33,7 +33,7 @@ Quaternion Transform::rotation() const {
     return q;
 }
 
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::worldScale() const {
     Vector3 s = localScale_;
     for (const Transform* t = parent(); t; t = t->parent()) s = Vector3::Scale(t->localScale_, s);
     return s;
@@ -46,7 +46,7 @@ static Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
 
 void Transform::SetPosition(const Vector3& p) {
     Transform* par = parent();
-    localPosition_ = par ? par->InverseTransformPoint(p) : p;
+    localPosition_ = par ? par->ToLocalPoint(p) : p;
     ++changes;
 }
 
@@ -56,16 +56,16 @@ void Transform::SetRotation(const Quaternion& q) {
     ++changes;
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const {
+Vector3 Transform::ToWorldPoint(const Vector3& p) const {
     Vector3 r = p;
     for (const Transform* t = this; t; t = t->parent())
         r = t->localRotation_ * Vector3::Scale(t->localScale_, r) + t->localPosition_;
     return r;
 }
 
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+Vector3 Transform::ToLocalPoint(const Vector3& p) const {
     Transform* par = parent();
-    Vector3 local = par ? par->InverseTransformPoint(p) : p;
+    Vector3 local = par ? par->ToLocalPoint(p) : p;
     return SafeDivide(localRotation_.Inverse() * (local - localPosition_), localScale_);
 }
 
@@ -88,7 +88,7 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     SetRotation(Quaternion::LookRotation(dir, worldUp));
 }
 
-size_t Transform::childCount() const { return gameObject() ? gameObject()->children().size() : 0; }
+size_t Transform::ChildCount() const { return gameObject() ? gameObject()->children().size() : 0; }
 
 Transform* Transform::GetChild(size_t i) const {
     GameObject* c = gameObject() ? gameObject()->GetChild(i) : nullptr;
@@ -109,7 +109,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     Vector3 wp = position();
     Quaternion wr = rotation();
-    Vector3 ws = lossyScale();
+    Vector3 ws = worldScale();
     Scene* scene = go->scene();
     bool wasActive = go->activeInTree_;
 
@@ -137,7 +137,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
-        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::One();
+        Vector3 ps = newParent ? newParent->worldScale() : Vector3::One();
         localScale_ = SafeDivide(ws, ps);
     }
 

@@ -33,18 +33,18 @@ public:
     Vector3 euler() const { return rotation().ToEuler(); }
     void SetEuler(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
     /// Product of the scales up the parent chain (ignores rotation skew).
-    Vector3 lossyScale() const;
+    Vector3 worldScale() const;
 
     Vector3 forward() const { return rotation() * Vector3::Forward(); }
     Vector3 right() const { return rotation() * Vector3::Right(); }
     Vector3 up() const { return rotation() * Vector3::Up(); }
 
     /// Local point to world space.
-    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 ToWorldPoint(const Vector3& p) const;
     /// World point to local space.
-    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 ToLocalPoint(const Vector3& p) const;
     /// Local direction to world space (rotation only).
-    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 ToWorldDirection(const Vector3& d) const { return rotation() * d; }
 
     /// Moves by `delta` along the object's own axes (Self) or the world's.
     void Translate(const Vector3& delta, Space space = Space::Self);
@@ -58,7 +58,7 @@ public:
     /// Moves the object under `parent` (nullptr: to the root of its scene), keeping its world
     /// pose when `worldPositionStays`, else keeping its local values.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    size_t childCount() const;
+    size_t ChildCount() const;
     Transform* GetChild(size_t i) const;
     /// Descendant by name or "A/B" path, or nullptr.
     Transform* Find(std::string_view path) const;

@@ -294,7 +294,7 @@ float Input::GetAxis(std::string_view name) {
 }
 
 bool Input::GetKey(std::string_view key) { return S().keys.count(Lower(key)) > 0; }
-bool Input::GetKeyDown(std::string_view key) { return S().keysDown.count(Lower(key)) > 0; }
+bool Input::KeyPressed(std::string_view key) { return S().keysDown.count(Lower(key)) > 0; }
 bool Input::GetKeyUp(std::string_view key) { return S().keysUp.count(Lower(key)) > 0; }
 
 bool Input::GetPointerDown() {

@@ -21,7 +21,7 @@ enum class SteeringMode { Wheel, Arrows, Tilt };
 /// the same hit-testing of UI and scene objects.
 ///
 /// Fed input is queued and takes effect when the next frame polls input (frame step 1): presses
-/// and releases reach their UI elements and scene objects there, and GetPointerDown / GetKeyDown
+/// and releases reach their UI elements and scene objects there, and GetPointerDown / KeyPressed
 /// are true for that one frame. A finger (or key) changes at most once per frame: a release
 /// queued right after its press is delivered one frame later, so every press is seen by the game.
 ///
@@ -47,7 +47,7 @@ public:
     /// Key held ("space", "a", "left", "escape", ...: SDL key names in lower case).
     static bool GetKey(std::string_view key);
     /// Key went down this frame.
-    static bool GetKeyDown(std::string_view key);
+    static bool KeyPressed(std::string_view key);
     /// Key went up this frame.
     static bool GetKeyUp(std::string_view key);
     /// Pointer pressed this frame / released this frame / held.

@@ -27,7 +27,7 @@ std::optional<PickHit> ScenePick::Pick(Vector2 p, float maxDistance) {
     if (!ray) return std::nullopt;
     if (Caster()) return Caster()(*ray, maxDistance);
     RayHit hit;
-    if (!Physics::Raycast(*ray, hit, maxDistance) || !hit.gameObject) return std::nullopt;
+    if (!Physics::CastRay(*ray, hit, maxDistance) || !hit.gameObject) return std::nullopt;
     return PickHit{hit.gameObject, hit.point, hit.distance};
 }
 

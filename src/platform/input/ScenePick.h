@@ -26,7 +26,7 @@ public:
     /// Closest collider hit by the main camera's ray through a screen point, up to `maxDistance` metres.
     static std::optional<PickHit> Pick(Vector2 screenPixels, float maxDistance = 1000);
 
-    /// Replaces the ray cast against the scene's colliders (tests); empty restores Physics::Raycast.
+    /// Replaces the ray cast against the scene's colliders (tests); empty restores Physics::CastRay.
     using CastFn = std::function<std::optional<PickHit>(const Ray&, float maxDistance)>;
     static void SetCaster(CastFn cast);
     /// Replaces the camera ray (tests); an empty function restores the main camera's.

@@ -155,7 +155,7 @@ bool VehicleController::Build() {
     gameObject()->FindAllInTree<SuspensionWheel>(wheels);
     for (SuspensionWheel* wc : wheels) {
         Transform* t = wc->transform();
-        mount(t->TransformPoint(wc->center), wc->radius, wc->suspensionDistance, wc->suspensionSpring,
+        mount(t->ToWorldPoint(wc->center), wc->radius, wc->suspensionDistance, wc->suspensionSpring,
               wc->suspensionDamper, wc->friction, wc);
     }
     if (wheels.empty()) {
@@ -172,7 +172,7 @@ bool VehicleController::Build() {
         for (float sx : {-1.0f, 1.0f})
             for (float sz : {-1.0f, 1.0f}) {
                 Vector3 anchor = box->center + Vector3{sx * half.x, -half.y, sz * (half.z - radius)};
-                mount(body->TransformPoint(anchor), radius, 0.3f, spring, spring * 0.12f, 2.0f, nullptr);
+                mount(body->ToWorldPoint(anchor), radius, 0.3f, spring, spring * 0.12f, 2.0f, nullptr);
             }
     }
     // The front wheels are the ones ahead of the centre of mass; with none ahead, all steer.

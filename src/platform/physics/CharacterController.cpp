@@ -98,7 +98,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     Transform* t = transform();
     if (!t) return flags;
     PhysicsWorld& world = PhysicsWorld::Get();
-    Vector3 scale = t->lossyScale();
+    Vector3 scale = t->worldScale();
     Quaternion rot = t->rotation();
     ShapeDesc shape = Shape();
     // The swept capsule is the real one shrunk by the skin, so it stops a skin's width short of walls.

@@ -4,20 +4,20 @@
 
 namespace bm {
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance) {
-    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, &hit);
+bool Physics::CastRay(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance) {
+    return PhysicsWorld::Get().CastRay(origin, direction, maxDistance, &hit);
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance) {
-    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, nullptr);
+bool Physics::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance) {
+    return PhysicsWorld::Get().CastRay(origin, direction, maxDistance, nullptr);
 }
 
-bool Physics::Raycast(const Ray& ray, RayHit& hit, float maxDistance) {
-    return PhysicsWorld::Get().Raycast(ray.origin, ray.direction, maxDistance, &hit);
+bool Physics::CastRay(const Ray& ray, RayHit& hit, float maxDistance) {
+    return PhysicsWorld::Get().CastRay(ray.origin, ray.direction, maxDistance, &hit);
 }
 
-std::vector<RayHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance) {
-    return PhysicsWorld::Get().RaycastAll(origin, direction, maxDistance);
+std::vector<RayHit> Physics::CastRayAll(const Vector3& origin, const Vector3& direction, float maxDistance) {
+    return PhysicsWorld::Get().CastRayAll(origin, direction, maxDistance);
 }
 
 Vector3 Physics::gravity() { return PhysicsWorld::Get().Gravity(); }

@@ -43,7 +43,7 @@ static_assert(sizeof(Pose) == 10 * sizeof(float), "Pose is compared as raw bytes
 Pose PoseOf(const GameObject* go) {
     const Transform* t = go->transform();
     if (!go->parent()) return {t->localPosition(), t->localRotation(), t->localScale()};
-    return {t->position(), t->rotation(), t->lossyScale()};
+    return {t->position(), t->rotation(), t->worldScale()};
 }
 
 constexpr float kMinSize = 1e-4f;
@@ -1163,7 +1163,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
 constexpr float kRayLimit = 1e5f;  // metres; longer rays only lose precision
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RayHit* hit,
+bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, RayHit* hit,
                            bool hitTriggers) {
     Vector3 dir = direction.Normalized();
     if (dir == Vector3::Zero() || !Finite(origin) || !(maxDistance > 0)) return false;
@@ -1188,7 +1188,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     return true;
 }
 
-std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+std::vector<RayHit> PhysicsWorld::CastRayAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  bool hitTriggers) {
     std::vector<RayHit> out;
     Vector3 dir = direction.Normalized();

@@ -45,10 +45,10 @@ public:
     void SyncForQuery();
 
     /// Closest hit of a ray from `origin` along the unit `direction` within `maxDistance`.
-    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RayHit* hit,
+    bool CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, RayHit* hit,
                  bool hitTriggers = true);
     /// Every hit of the ray, nearest first.
-    std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+    std::vector<RayHit> CastRayAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        bool hitTriggers = true);
     /// Sweeps a shape (local units, `scale` applied) from `from` to `to` against solid colliders,
     /// ignoring `ignore`; on a hit gives the fraction of the way travelled and the surface normal.

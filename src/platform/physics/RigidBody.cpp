@@ -65,67 +65,67 @@ void RigidBody::SetAngularVelocity(const Vector3& w) {
     }
 }
 
-void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
+void RigidBody::Push(const Vector3& force, PushKind mode) {
     btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
     if (!b || kinematic) return;
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force:
+        case PushKind::Force:
             b->applyCentralForce(f);
             break;
-        case ForceMode::Acceleration:
+        case PushKind::Acceleration:
             b->applyCentralForce(f / b->getInvMass());
             break;
-        case ForceMode::Impulse:
+        case PushKind::Impulse:
             b->applyCentralImpulse(f);
             break;
-        case ForceMode::VelocityChange:
+        case PushKind::VelocityChange:
             b->applyCentralImpulse(f / b->getInvMass());
             break;
     }
     b->activate(true);
 }
 
-void RigidBody::AddForceAtPosition(const Vector3& force, const Vector3& point, ForceMode mode) {
+void RigidBody::PushAt(const Vector3& force, const Vector3& point, PushKind mode) {
     btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
     if (!b || kinematic) return;
     btVector3 f = ToBt(force);
     btVector3 rel = ToBt(point) - b->getCenterOfMassPosition();
-    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f /= b->getInvMass();
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+    if (mode == PushKind::Acceleration || mode == PushKind::VelocityChange) f /= b->getInvMass();
+    if (mode == PushKind::Force || mode == PushKind::Acceleration)
         b->applyForce(f, rel);
     else
         b->applyImpulse(f, rel);
     b->activate(true);
 }
 
-void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
+void RigidBody::Twist(const Vector3& torque, PushKind mode) {
     btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
     if (!b || kinematic) return;
     btVector3 t = ToBt(torque);
     // Acceleration and velocity-change modes ignore the body's inertia.
-    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
+    if (mode == PushKind::Acceleration || mode == PushKind::VelocityChange) {
         btVector3 inv = b->getInvInertiaDiagLocal();
         btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
         btMatrix3x3 basis = b->getWorldTransform().getBasis();
         t = basis * (inertia * (basis.transpose() * t));
     }
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+    if (mode == PushKind::Force || mode == PushKind::Acceleration)
         b->applyTorque(t);
     else
         b->applyTorqueImpulse(t);
     b->activate(true);
 }
 
-void RigidBody::MovePosition(const Vector3& position) {
+void RigidBody::MoveBodyTo(const Vector3& position) {
     if (transform()) transform()->SetPosition(position);
 }
 
-void RigidBody::MoveRotation(const Quaternion& rotation) {
+void RigidBody::TurnBodyTo(const Quaternion& rotation) {
     if (transform()) transform()->SetRotation(rotation);
 }
 
-Vector3 RigidBody::worldCenterOfMass() const {
+Vector3 RigidBody::CentreOfMass() const {
     if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this)) return FromBt(b->getCenterOfMassPosition());
     return transform() ? transform()->position() : Vector3{};
 }

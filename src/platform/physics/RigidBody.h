@@ -8,9 +8,9 @@ namespace bm {
 
 struct BodySlot;
 
-/// How AddForce and AddTorque apply their value.
-enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
-BM_ENUM_NAMES(ForceMode, "Force", "Acceleration", "Impulse", "VelocityChange");
+/// How Push and Twist apply their value.
+enum class PushKind { Force, Acceleration, Impulse, VelocityChange };
+BM_ENUM_NAMES(PushKind, "Force", "Acceleration", "Impulse", "VelocityChange");
 
 /// Makes its object (with the colliders on it and on its children that have no body of their own)
 /// move as one rigid body. Dynamic bodies are moved by the simulation, which writes their pose back
@@ -33,18 +33,18 @@ public:
     Vector3 angularVelocity() const;
     void SetAngularVelocity(const Vector3& w);
 
-    /// Pushes the body through its centre of mass (world force, newtons for ForceMode::Force).
-    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    /// Pushes the body through its centre of mass (world force, newtons for PushKind::Force).
+    void Push(const Vector3& force, PushKind mode = PushKind::Force);
     /// Pushes the body at a world point, turning it as well.
-    void AddForceAtPosition(const Vector3& force, const Vector3& point, ForceMode mode = ForceMode::Force);
-    /// Turns the body (world torque, newton metres for ForceMode::Force).
-    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    void PushAt(const Vector3& force, const Vector3& point, PushKind mode = PushKind::Force);
+    /// Turns the body (world torque, newton metres for PushKind::Force).
+    void Twist(const Vector3& torque, PushKind mode = PushKind::Force);
     /// Moves the body's object to a world position (kinematic bodies carry what they push).
-    void MovePosition(const Vector3& position);
+    void MoveBodyTo(const Vector3& position);
     /// Turns the body's object to a world rotation.
-    void MoveRotation(const Quaternion& rotation);
+    void TurnBodyTo(const Quaternion& rotation);
     /// World position of the body's centre of mass.
-    Vector3 worldCenterOfMass() const;
+    Vector3 CentreOfMass() const;
     /// True while the body takes part in the simulation (enabled on an active object).
     bool IsSimulated() const { return slot_ != nullptr; }
 

@@ -61,7 +61,7 @@ void Button::PointerReleased(const PointerEventData& e) {
     // elsewhere must not click it.
     if (wasPressed && e.over && clickable && IsRunning()) {
         dip_ = kDipSeconds;
-        if (!clickClip.empty()) AudioSystem::Get().PlayOneShot(clickClip.name, clickVolume, gameObject()->Path());
+        if (!clickClip.empty()) AudioSystem::Get().PlayOnce(clickClip.name, clickVolume, gameObject()->Path());
         onClick.Fire();
     }
 }

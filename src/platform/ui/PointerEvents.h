@@ -6,7 +6,7 @@ namespace bm {
 
 /// Press and release events of a UI element or of a scene object (hit through its collider by
 /// the main camera's ray). `onUp` fires when the finger that pressed the object goes up,
-/// wherever that happens. Code subscribes with onDown.AddListener / onUp.AddListener.
+/// wherever that happens. Code subscribes with onDown.Listen / onUp.Listen.
 class PointerEvents : public Component, public PointerHandler {
 public:
     static void Bind(TypeBuilder<PointerEvents>& t);

@@ -421,7 +421,7 @@ TEST_F(ModelSceneTest, AModelsNodesBecomeChildrenThatTheSceneCanOverrideAndRefer
     ASSERT_NE(arm, nullptr);
     EXPECT_EQ(Find("Crane/Base")->tag, "Machine");
     EXPECT_NE(Find("Crane/Seat"), nullptr);
-    EXPECT_EQ(Find("Crane")->transform()->childCount(), 2u);  // merged, not added twice
+    EXPECT_EQ(Find("Crane")->transform()->ChildCount(), 2u);  // merged, not added twice
     auto* r = arm->Find<MeshRenderer>();
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(r->mesh);

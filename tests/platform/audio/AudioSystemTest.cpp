@@ -25,8 +25,8 @@ TEST_F(AudioSystemTest, OneShotsPlayAndAreRecordedWhileTheGameIsPaused) {
     LoadScene(R"({"scene": "S", "objects": []})");
     AudioSystem& a = AudioSystem::Get();
     AudioSystem::SetPaused(true);
-    EXPECT_TRUE(a.PlayOneShot("click", 1, "Canvas/Btn"));
-    EXPECT_FALSE(a.PlayOneShot("no-such-clip", 1, "Canvas/Btn")) << "a missing clip plays nothing";
+    EXPECT_TRUE(a.PlayOnce("click", 1, "Canvas/Btn"));
+    EXPECT_FALSE(a.PlayOnce("no-such-clip", 1, "Canvas/Btn")) << "a missing clip plays nothing";
     ASSERT_EQ(a.Record().size(), 1u);
     EXPECT_EQ(a.Record()[0].clip, "click");
     EXPECT_EQ(a.Record()[0].source, "Canvas/Btn");

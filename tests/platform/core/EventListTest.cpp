@@ -27,7 +27,7 @@ TEST_F(EventListTest, FiringCallsEveryEntryInOrderBeforeItReturns) {
     Journal().clear();
     int listened = 0;
     Probe* button = ProbeOf("Button");
-    button->onFire.AddListener([&] { ++listened; });
+    button->onFire.Listen([&] { ++listened; });
     button->Fire();
     EXPECT_THAT(Journal(), ElementsAre("Score.SetValue", "Panel.Ping", "Score.SetValue", "Hint.Created", "Hint.Enabled",
                                        "Panel.Disabled", "Score.Disabled"));

@@ -79,8 +79,8 @@ TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrameAfterRemoval
 }
 
 TEST_F(SceneManagerTest, ABackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
-    auto op = SceneManager::Get().LoadSceneAsync("Two");
-    op->allowSceneActivation = false;
+    auto op = SceneManager::Get().LoadInBackground("Two");
+    op->activationAllowed = false;
     EXPECT_LT(op->progress, 0.9f);
     EXPECT_FALSE(op->isDone);
     for (int i = 0; i < 30; ++i) {
@@ -94,7 +94,7 @@ TEST_F(SceneManagerTest, ABackgroundLoadHoldsAtNinetyPercentUntilActivationIsAll
     EXPECT_THAT(JournalOf("C"), IsEmpty());
     EXPECT_EQ(World::Get().FindPath("C"), nullptr);
 
-    op->allowSceneActivation = true;
+    op->activationAllowed = true;
     Journal().clear();
     Step();
     EXPECT_TRUE(op->isDone);
@@ -106,7 +106,7 @@ TEST_F(SceneManagerTest, ABackgroundLoadHoldsAtNinetyPercentUntilActivationIsAll
 }
 
 TEST_F(SceneManagerTest, ABackgroundLoadAllowedFromTheStartActivatesWithinTwoFrames) {
-    auto op = SceneManager::Get().LoadSceneAsync("Two");
+    auto op = SceneManager::Get().LoadInBackground("Two");
     Step();
     EXPECT_EQ(Active(), "One");
     EXPECT_FLOAT_EQ(op->progress, 0.9f);
@@ -120,7 +120,7 @@ TEST_F(SceneManagerTest, AKeptObjectSurvivesLoads) {
     World::Get().DontDestroyOnLoad(b1.Get());  // keeps its whole root
     SceneManager::Get().LoadScene("Two");
     Step();
-    auto op = SceneManager::Get().LoadSceneAsync("Two");
+    auto op = SceneManager::Get().LoadInBackground("Two");
     Step(2);
     ASSERT_TRUE(op->isDone);
     EXPECT_TRUE(b1);
@@ -163,7 +163,7 @@ TEST_F(SceneManagerTest, AFailedLoadKeepsTheCurrentScene) {
     Step();
     EXPECT_EQ(Active(), "One");
     EXPECT_TRUE(Log::Contains("\"Nowhere\" is not in the build order"));
-    auto op = SceneManager::Get().LoadSceneAsync("Broken");
+    auto op = SceneManager::Get().LoadInBackground("Broken");
     Step(3);
     EXPECT_TRUE(op->failed);
     EXPECT_FALSE(op->isDone);

@@ -89,7 +89,7 @@ TEST_F(TransformTest, WorldPoseOfAChildUnderARotatedScaledParent) {
         EXPECT_TRUE(Near(child->position(), c.worldPos));
         EXPECT_TRUE(SameAngles(child->euler(), c.worldEuler));
         // The round trip through world space gives back the local values.
-        EXPECT_TRUE(Near(child->parent()->InverseTransformPoint(child->position()), c.childPos));
+        EXPECT_TRUE(Near(child->parent()->ToLocalPoint(child->position()), c.childPos));
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
     EXPECT_TRUE(Near(a->localPosition(), {1, 0, 0}));
     EXPECT_TRUE(SameAngles(a->localEuler(), {0, 0, 0}));
     EXPECT_TRUE(Near(a->localScale(), {2, 2, 2}));
-    EXPECT_TRUE(Near(a->lossyScale(), {4, 4, 4}));
+    EXPECT_TRUE(Near(a->worldScale(), {4, 4, 4}));
 
     // Keeping the local values moves the object with the parent.
     Transform* b = T("B");

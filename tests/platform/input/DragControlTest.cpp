@@ -39,8 +39,8 @@ protected:
             if (std::abs(r.origin.x - c.x) > 0.5f || std::abs(r.origin.z - c.z) > 0.5f) return std::nullopt;
             return PickHit{brick, {r.origin.x, c.y + 0.5f, r.origin.z}, r.origin.y - c.y - 0.5f};
         });
-        drag->onBeginDrag.AddListener([this] { ++begins; });
-        drag->onEndDrag.AddListener([this] { ++ends; });
+        drag->onBeginDrag.Listen([this] { ++begins; });
+        drag->onEndDrag.Listen([this] { ++ends; });
     }
     void TearDown() override {
         ScenePick::SetCaster(nullptr);

@@ -24,11 +24,11 @@ TEST_F(InputTest, KeysChangeAtMostOncePerFrameSoAQuickTapIsSeen) {
     EXPECT_FALSE(Input::GetKey("space")) << "fed input waits for the next frame";
     Step();
     EXPECT_TRUE(Input::GetKey("space"));
-    EXPECT_TRUE(Input::GetKeyDown("SPACE"));
+    EXPECT_TRUE(Input::KeyPressed("SPACE"));
     EXPECT_FALSE(Input::GetKeyUp("space"));
     Step();
     EXPECT_FALSE(Input::GetKey("space"));
-    EXPECT_FALSE(Input::GetKeyDown("space"));
+    EXPECT_FALSE(Input::KeyPressed("space"));
     EXPECT_TRUE(Input::GetKeyUp("space"));
     Step();
     EXPECT_FALSE(Input::GetKeyUp("space"));
@@ -38,7 +38,7 @@ TEST_F(InputTest, KeysChangeAtMostOncePerFrameSoAQuickTapIsSeen) {
     Input::KeyDown("a");
     Step();
     EXPECT_TRUE(Input::GetKey("a"));
-    EXPECT_FALSE(Input::GetKeyDown("a"));
+    EXPECT_FALSE(Input::KeyPressed("a"));
 }
 
 TEST_F(InputTest, PointerStateFollowsTheFirstFingerFrameByFrame) {
@@ -149,8 +149,8 @@ TEST_F(InputTest, PressesOnTheUIDoNotReachTheSceneBelow) {
         return PickHit{rock, {r.origin.x, 0, r.origin.z}, r.origin.y};
     });
     int downs = 0, ups = 0;
-    rock->Find<PointerEvents>()->onDown.AddListener([&] { ++downs; });
-    rock->Find<PointerEvents>()->onUp.AddListener([&] { ++ups; });
+    rock->Find<PointerEvents>()->onDown.Listen([&] { ++downs; });
+    rock->Find<PointerEvents>()->onUp.Listen([&] { ++ups; });
 
     Input::PointerDown({640, 360});  // on the HUD image
     Input::PointerUp({640, 360});

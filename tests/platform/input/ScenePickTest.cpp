@@ -61,7 +61,7 @@ TEST_F(ScenePickTest, TheCameraRayFindsTheClosestColliderUnderThePointer) {
 
 TEST_F(ScenePickTest, PressesGoToTheNearestHandlerAboveTheHitAndNeverThroughTheUI) {
     int postDowns = 0;
-    Find("Post")->Find<PointerEvents>()->onDown.AddListener([&] { ++postDowns; });
+    Find("Post")->Find<PointerEvents>()->onDown.Listen([&] { ++postDowns; });
     Input::PointerDown(PixelOf({0, 0, 3}));
     Step();
     EXPECT_EQ(postDowns, 1);

@@ -25,7 +25,7 @@ constexpr const char* kRow = R"({"scene": "Rays", "objects": [
 TEST_F(PhysicsRayTest, TheClosestHitWinsTriggersIncludedWithPointNormalAndDistance) {
     LoadScene(kRow);
     RayHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject, Find("Gate"));
     EXPECT_EQ(hit.gameObject->tag, "Gate");
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
@@ -51,7 +51,7 @@ TEST_F(PhysicsRayTest, LengthDirectionAndStartDecideWhatIsHit) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string("expect ") + (c.expect ? c.expect : "nothing"));
-        bool got = Physics::Raycast(c.origin, c.dir, hit, c.maxDistance);
+        bool got = Physics::CastRay(c.origin, c.dir, hit, c.maxDistance);
         EXPECT_EQ(got, c.expect != nullptr);
         if (got && c.expect) EXPECT_EQ(hit.gameObject->name, c.expect);
     }
@@ -60,7 +60,7 @@ TEST_F(PhysicsRayTest, LengthDirectionAndStartDecideWhatIsHit) {
 TEST_F(PhysicsRayTest, AHitOnABodysChildColliderNamesTheColliderAndTheBody) {
     LoadScene(kRow);
     RayHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 15}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::CastRay({0, 0, 15}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject, Find("Truck/Cab"));
     EXPECT_EQ(hit.collider, Find("Truck/Cab")->Find<BoxCollider>());
     EXPECT_EQ(hit.body, Find("Truck")->Find<RigidBody>());
@@ -71,21 +71,21 @@ TEST_F(PhysicsRayTest, RaysSeeObjectsMovedSwitchedAndRemovedEarlierInTheSameFram
     LoadScene(kRow);
     RayHit hit;
     Find("Gate")->SetActive(false);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject->name, "Wall");
     Find("Off")->Find<BoxCollider>()->SetEnabled(true);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject->name, "Off");
     Find("Off")->transform()->SetPosition({0, 0, 30});
     Find("Truck")->transform()->SetPosition({0, 0, 8});  // kinematic: the cab now sits at z = 7
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.gameObject->name, "Cab");
     EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
 }
 
 TEST_F(PhysicsRayTest, RaycastAllListsEveryColliderNearestFirst) {
     LoadScene(kRow);
-    auto hits = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
+    auto hits = Physics::CastRayAll({0, 0, 0}, {0, 0, 1});
     std::vector<std::string> names;
     for (auto& h : hits) names.push_back(h.gameObject->name);
     EXPECT_THAT(names, ::testing::ElementsAre("Gate", "Wall", "Cab"));
@@ -109,7 +109,7 @@ TEST_F(PhysicsRayTest, MeshCollidersTakeTheRenderersPrimitiveAtItsSizeOrTheirOwn
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         RayHit hit;
-        bool got = Physics::Raycast({-10, 0, c.z}, {1, 0, 0}, hit, 20);
+        bool got = Physics::CastRay({-10, 0, c.z}, {1, 0, 0}, hit, 20);
         ASSERT_EQ(got, c.distance >= 0);
         if (got) {
             EXPECT_EQ(hit.gameObject->name, c.name);

@@ -41,7 +41,7 @@ TEST_F(RigidBodyTest, GravityVelocityAndForcesMoveTheBody) {
     Steps(50);  // one second
     EXPECT_NEAR(CratePos().x, 2.0f, 0.02f);
     EXPECT_NEAR(CratePos().y, 3.0f, 1e-4f);
-    Body()->AddForce({0, 0, 1}, ForceMode::VelocityChange);
+    Body()->Push({0, 0, 1}, PushKind::VelocityChange);
     Steps(50);
     EXPECT_NEAR(CratePos().z, 1.0f, 0.03f);
     Body()->gravity = true;

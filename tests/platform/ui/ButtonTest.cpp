@@ -197,8 +197,8 @@ TEST_F(ButtonTest, AClickGoesThroughHitTestingAndLandsOnWhatCoversTheButton) {
 TEST_F(ButtonTest, PointerEventsFireDownOnThePressAndUpWhereverTheFingerLeaves) {
     int codeDowns = 0, codeUps = 0;
     auto* pe = Find("Canvas/Back")->Find<PointerEvents>();
-    pe->onDown.AddListener([&] { ++codeDowns; });
-    pe->onUp.AddListener([&] { ++codeUps; });
+    pe->onDown.Listen([&] { ++codeDowns; });
+    pe->onUp.Listen([&] { ++codeUps; });
     Input::PointerDown({100, 100});
     Step();
     EXPECT_EQ(BackgroundDowns(), 1);
@@ -214,7 +214,7 @@ TEST_F(ButtonTest, PointerEventsFireDownOnThePressAndUpWhereverTheFingerLeaves) 
 }
 
 TEST_F(ButtonTest, AClickThatDestroysTheButtonEndsCleanly) {
-    btn->onClick.AddListener([&] { Destroy(Find("Canvas/Btn")); });
+    btn->onClick.Listen([&] { Destroy(Find("Canvas/Btn")); });
     ASSERT_TRUE(Input::Click(Find("Canvas/Btn")));
     Step(3);
     EXPECT_EQ(Clicks(), 1);
