@@ -180,6 +180,20 @@ TEST_F(CrossPromoTest, DocumentTroubleIsLoggedAndNothingShows) {
     }
 }
 
+TEST_F(CrossPromoTest, AThumbURLNestedAHundredThousandDeepIsReadAsItsText) {
+    std::string doc =
+        "<games><count id=\"1\"/><game id=\"1\"><Link>https://play.example.invalid/x</Link>"
+        "<promoText>Deep</promoText><thumbURL>";
+    for (int i = 0; i < 100000; ++i) doc += "<b>";
+    doc += "${host}/korvoworksads/promo/citybuilder_512.png";
+    for (int i = 0; i < 100000; ++i) doc += "</b>";
+    server.SetBody(kInterstitial, doc + "</thumbURL></game></games>");
+    Load();
+    EXPECT_EQ(Title(), "Deep");
+    Promo().showKorvoAds();
+    EXPECT_TRUE(CanvasOn()) << "the picture at the bottom arrived";
+}
+
 TEST_F(CrossPromoTest, IconShowsItselfWhenItsPictureIsCompleteAndSkipsThisApp) {
     Load();
     EXPECT_EQ(IconAlpha(), 1);

@@ -22,12 +22,21 @@ std::vector<pugi::xml_node> Select(const pugi::xml_node& from, const std::string
     return out;
 }
 
-void CollectText(const pugi::xml_node& n, std::string& out) {
-    for (pugi::xml_node c : n.children()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            out += c.value();
-        else if (c.type() == pugi::node_element)
-            CollectText(c, out);
+// Depth first through the sibling and parent links, without recursion: a document may nest its
+// elements a hundred thousand deep inside its 4 MiB, and one stack frame a level would overflow.
+void CollectText(const pugi::xml_node& top, std::string& out) {
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
+        if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            if (n == top) return;
+        }
+        n = n.next_sibling();
     }
 }
 

@@ -16,7 +16,8 @@ public:
     bool valid() const { return node_ != nullptr; }
     /// Element name ("game").
     std::string Name() const;
-    /// The text inside the element and all its descendants, in document order.
+    /// The text inside the element and all its descendants, in document order (walked without
+    /// recursion, so any depth is read).
     std::string InnerText() const;
     /// The value of attribute `name`, or nothing when the element has no such attribute.
     std::optional<std::string> Attribute(const std::string& name) const;

@@ -68,6 +68,48 @@ TEST(XmlDocumentTest, TextThatIsNotUtf8IsReadWithoutFailing) {
     EXPECT_FALSE(r.doc->SelectNodes("games/game")[0].Child("promoText").InnerText().empty());
 }
 
+// Elements nested `depth` deep inside a game's thumbURL, with `text` at the bottom (about 7 bytes a level).
+std::string DeepThumb(int depth, const std::string& text) {
+    std::string doc = "<games><game id=\"1\"><thumbURL>";
+    doc.reserve(doc.size() + 7u * depth + text.size() + 64);
+    for (int i = 0; i < depth; ++i) doc += "<b>";
+    doc += text;
+    for (int i = 0; i < depth; ++i) doc += "</b>";
+    return doc + "</thumbURL></game></games>";
+}
+
+TEST(XmlDocumentTest, TextOfAHundredThousandLevelsIsReadWithoutRecursion) {
+    // Deep enough that one stack frame a level overflows the main thread's stack.
+    const std::string text = DeepThumb(100000, "http://a.test/deep.png");
+    ASSERT_GT(text.size(), 600000u);
+    auto r = XmlDocument::Parse(text, "deep.xml");
+    ASSERT_TRUE(r) << r.error;
+    auto games = r.doc->SelectNodes("games/game");
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].Child("thumbURL").InnerText(), "http://a.test/deep.png");
+    EXPECT_EQ(r.doc->Root().InnerText(), "http://a.test/deep.png");
+    EXPECT_EQ(r.doc->SelectNodes("//b").size(), 100000u);
+}
+
+TEST(XmlDocumentTest, InnerTextJoinsEveryLevelInDocumentOrder) {
+    const struct {
+        const char* xml;
+        const char* text;
+    } cases[] = {
+        {"<t/>", ""},
+        {"<t>plain</t>", "plain"},
+        {"<t>a<b>b<c>c</c>d</b>e<f/>g</t>", "abcdeg"},
+        {"<t><![CDATA[<raw>]]>&amp;<b><![CDATA[x]]></b></t>", "<raw>&x"},
+        {"<t><!-- note -->a<?pi x?>b</t>", "ab"},
+        {"<t><a><b><c/></b></a>end</t>", "end"},
+    };
+    for (const auto& c : cases) {
+        auto r = XmlDocument::Parse(c.xml, "t.xml");
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(r.doc->Root().InnerText(), c.text) << c.xml;
+    }
+}
+
 TEST(XmlDocumentTest, Int16IdsReadOnlyInRange) {
     const struct {
         const char* text;
