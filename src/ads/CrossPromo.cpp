@@ -1,5 +1,6 @@
 #include "ads/CrossPromo.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ads/KorvoWeb.h"
@@ -12,6 +13,7 @@
 #include "platform/net/WebDownload.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
@@ -49,16 +51,11 @@ void CrossPromo::Started() {
     // The three addresses default to the one document every platform uses.
     for (std::string* url : {&crossPromoXMLUrlIOS, &crossPromoXMLUrlWeb, &crossPromoXMLUrlAndroid})
         if (url->empty()) *url = kDocument;
-    Trigger();
+    StartRoutine(Fetch());
 }
 
 void CrossPromo::Removed() {
     if (!pictureName.empty()) Texture::Provide(pictureName, nullptr);
-}
-
-void CrossPromo::Trigger() {
-    restarts = 0;
-    StartRoutine(Fetch());
 }
 
 Routine CrossPromo::Fetch() {
@@ -91,6 +88,14 @@ Routine CrossPromo::Fetch() {
 
     const std::string url =
         KorvoWeb::OnHost(KorvoWeb::ForPlatform(crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb));
+    if (!pace.Take(Time::unscaledTime)) {
+        std::shared_ptr<void> turn = pace.Wait();
+        if (!turn) co_return;  // the fetch that already waits downloads the newest document for this one too
+        Log::Info("Korvo Interstitial: " + std::to_string(DownloadPace::kPerMinute) +
+                  " document downloads in the last minute; the next one waits its turn");
+        WaitUntil free{[this] { return pace.Take(Time::unscaledTime); }};
+        co_await free;
+    }
     std::shared_ptr<WebDownload> doc = WebDownload::Start(url);
     WaitUntil finished{[doc] { return doc->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
@@ -103,34 +108,50 @@ Routine CrossPromo::Fetch() {
         KorvoWeb::LogError(*this, parsed.error);
         co_return;
     }
+    fetchLog.Begin();
     try {
-        ProcessGamesCount(parsed.doc->SelectNodes("games/count"));
+        ProcessGamesCount(KorvoWeb::SelectEntries(*parsed.doc, "games/count", url, fetchLog));
     } catch (const std::exception& e) {
-        KorvoWeb::LogError(*this, url + ": " + e.what());
+        fetchLog.Error(*this, url + ": " + e.what());
     }
     try {
-        ProcessGames(parsed.doc->SelectNodes("games/game"));
+        ProcessGames(KorvoWeb::SelectEntries(*parsed.doc, "games/game", url, fetchLog));
     } catch (const std::exception& e) {
-        KorvoWeb::LogError(*this, url + ": " + e.what());
+        fetchLog.Error(*this, url + ": " + e.what());
     }
+    if (long replaced = pictures.TakeReplaced())
+        fetchLog.Info("Korvo Interstitial: " + std::to_string(replaced) +
+                      " pictures of this document not downloaded (" + std::to_string(PromoPictures::kMaxInFlight) +
+                      " download at once, the newest waits)");
+    fetchLog.End(*this);
     network = true;
 }
 
 void CrossPromo::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
-    for (const XmlNode& node : nodes) countAds = KorvoWeb::ReadId(node);
+    const size_t examined = std::min(nodes.size(), KorvoWeb::kMaxEntries);
+    for (size_t i = 0; i < examined; ++i) countAds = KorvoWeb::ReadId(nodes[i]);
 }
 
 void CrossPromo::ProcessGames(const std::vector<XmlNode>& nodes) {
     KorvoWeb::PickNextGame(
-        *this, nodes, {pickGame, countAds, restarts, link, promoText, thumbURL},
+        *this, nodes, {pickGame, countAds, link, promoText, thumbURL},
         {"name matched intersitial", "Korvo Interstitial: every game of the rotation is this app; nothing to promote"},
-        [this] { StartRoutine(ImageRoutine()); }, [this] { StartRoutine(Fetch()); });
+        fetchLog, [this] { AskPicture(); });
 }
 
-Routine CrossPromo::ImageRoutine() {
-    std::shared_ptr<WebDownload> picture = WebDownload::StartImage(thumbURL);
+void CrossPromo::AskPicture() {
+    if (std::shared_ptr<void> claim = pictures.Ask(thumbURL, promoText)) StartRoutine(ImageRoutine(std::move(claim)));
+}
+
+Routine CrossPromo::ImageRoutine(std::shared_ptr<void> claim) {
+    if (!pictures.Free()) {
+        WaitUntil place{[this] { return pictures.Free(); }};  // named: GCC 12 mishandles a temporary awaiter here
+        co_await place;
+    }
+    PromoPictures::Ticket ticket = pictures.Take();
+    std::shared_ptr<WebDownload> picture = WebDownload::StartImage(ticket.url);
     www = picture;
-    if (txtTitle) txtTitle->text = promoText;
+    if (txtTitle) txtTitle->text = ticket.title;
     WaitUntil finished{[picture] { return picture->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
 }
@@ -177,9 +198,9 @@ void CrossPromo::goPromoGame() {
 void CrossPromo::closePromoGame() {
     SetAlpha(gameObject(), 0);
     if (thisCanv) thisCanv->SetEnabled(false);
-    Trigger();
+    StartRoutine(Fetch());
 }
 
-void CrossPromo::requestKorvoAds() { Trigger(); }
+void CrossPromo::requestKorvoAds() { StartRoutine(Fetch()); }
 
 }  // namespace bm

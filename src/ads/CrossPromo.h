@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/DownloadPace.h"
+#include "ads/FetchLog.h"
+#include "ads/PromoPictures.h"
 #include "platform/core/Component.h"
 #include "platform/net/XmlDocument.h"
 
@@ -53,8 +56,8 @@ public:
 
 private:
     Routine Fetch();
-    Routine ImageRoutine();
-    void Trigger();  // a fetch asked for from outside: the own-app restarts count from zero again
+    Routine ImageRoutine(std::shared_ptr<void> claim);  // holds `claim` while it waits for a place
+    void AskPicture();  // the picked game's picture, when one of the places in flight is free
 
     std::string promoText, thumbURL, link;
     int countAds = 3;
@@ -62,8 +65,10 @@ private:
     std::shared_ptr<WebDownload> www;
     Ref<Canvas> thisCanv;
     bool network = false;
-    int restarts = 0;         // fetches started again because the picked game was this app
     std::string pictureName;  // texture name under which the shown picture is provided
+    FetchLog fetchLog;        // the lines of the fetch being read
+    PromoPictures pictures;   // the picture downloads on their way
+    DownloadPace pace;        // how often the document is downloaded
 };
 
 }  // namespace bm

@@ -1,5 +1,6 @@
 #include "ads/KorvoServerAds.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ads/KorvoWeb.h"
@@ -67,21 +68,24 @@ Routine KorvoServerAds::Fetch() {
         KorvoWeb::LogError(*this, parsed.error);
         co_return;
     }
+    fetchLog.Begin();
     try {
-        ProcessGamesCount(parsed.doc->SelectNodes("games/count"));
-        ProcessGames(parsed.doc->SelectNodes("games/game"));
+        ProcessGamesCount(KorvoWeb::SelectEntries(*parsed.doc, "games/count", url, fetchLog));
+        ProcessGames(KorvoWeb::SelectEntries(*parsed.doc, "games/game", url, fetchLog));
     } catch (const std::exception& e) {
-        KorvoWeb::LogError(*this, url + ": " + e.what());
+        fetchLog.Error(*this, url + ": " + e.what());
     }
+    fetchLog.End(*this);
 }
 
 void KorvoServerAds::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
-    for (const XmlNode& node : nodes) {
+    const size_t examined = std::min(nodes.size(), KorvoWeb::kMaxEntries);
+    for (size_t i = 0; i < examined; ++i) {
         try {
-            countAds = KorvoWeb::ReadId(node);
+            countAds = KorvoWeb::ReadId(nodes[i]);
         } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
-            Log::Info("There is some error in ID so enabling by default");
+            fetchLog.Error(*this, e.what());
+            fetchLog.Info("There is some error in ID so enabling by default");
             adsEnabling = true;
         }
     }
@@ -89,29 +93,31 @@ void KorvoServerAds::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
 
 void KorvoServerAds::ProcessGames(const std::vector<XmlNode>& nodes) {
     const std::string bundleIdentifier = KorvoWeb::PackageId();
-    for (const XmlNode& node : nodes) {
+    const size_t examined = std::min(nodes.size(), KorvoWeb::kMaxEntries);
+    for (size_t i = 0; i < examined; ++i) {
+        const XmlNode& node = nodes[i];
         if (pickGame < countAds)
             pickGame += 1;
         else
-            Log::Info("Korvo Server ads search completed");
+            fetchLog.Info("Korvo Server ads search completed");
         if (KorvoWeb::ReadId(node) != pickGame) continue;
         try {
             promoText = KorvoWeb::ChildText(node, "bundleId");
         } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
-            Log::Info("There is some error in BundleID so enabling by default");
+            fetchLog.Error(*this, e.what());
+            fetchLog.Info("There is some error in BundleID so enabling by default");
             adsEnabling = true;
         }
         if (promoText != bundleIdentifier) {
             adsEnabling = true;
             continue;
         }
-        Log::Info("Bundle Identifier matched");
+        fetchLog.Info("Bundle Identifier matched");
         try {
             adsValue = KorvoWeb::ChildText(node, "adsEnabled");
         } catch (const std::exception& e) {
-            KorvoWeb::LogError(*this, e.what());
-            Log::Info("There is some error in ADSEnabled tag so enabling by default");
+            fetchLog.Error(*this, e.what());
+            fetchLog.Info("There is some error in ADSEnabled tag so enabling by default");
             adsEnabling = true;
         }
         adsEnabling = adsValue != "false";

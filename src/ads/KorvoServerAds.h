@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/FetchLog.h"
 #include "platform/core/Component.h"
 #include "platform/net/XmlDocument.h"
 
@@ -25,7 +26,8 @@ public:
     void Created() override;
     void Started() override;
 
-    /// First pass over the document: the number of entries to examine.
+    /// First pass over the document: the number of entries to examine. Reads at most
+    /// KorvoWeb::kMaxEntries of `nodes`, as the second pass does.
     void ProcessGamesCount(const std::vector<XmlNode>& nodes);
     /// Second pass: the entries, until the first one for this app decides. Throws on an entry
     /// whose id cannot be read.
@@ -45,6 +47,7 @@ private:
     std::string crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid;
     int countAds = 3;
     static inline double pickGame = 0;
+    FetchLog fetchLog;  // the lines of the fetch being read
 };
 
 }  // namespace bm

@@ -1,5 +1,6 @@
 #include "ads/PromoIcon2.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ads/KorvoWeb.h"
@@ -11,6 +12,7 @@
 #include "platform/net/WebDownload.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
+#include "platform/time/Time.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
 
@@ -41,21 +43,24 @@ void PromoIcon2::Started() {
     crossPromoXMLUrlAndroid = KorvoWeb::OnHost(kAndroidDocument);
     crossPromoXMLUrlIOS = KorvoWeb::OnHost(kIosDocument);
     crossPromoXMLUrlWeb = KorvoWeb::OnHost(kAndroidDocument);
-    Trigger();
+    StartRoutine(Fetch());
 }
 
 void PromoIcon2::Removed() {
     if (!pictureName.empty()) Texture::Provide(pictureName, nullptr);
 }
 
-void PromoIcon2::Trigger() {
-    restarts = 0;
-    StartRoutine(Fetch());
-}
-
 Routine PromoIcon2::Fetch() {
     SetAlpha(gameObject(), 0);
     const std::string url = KorvoWeb::ForPlatform(crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
+    if (!pace.Take(Time::unscaledTime)) {
+        std::shared_ptr<void> turn = pace.Wait();
+        if (!turn) co_return;  // the fetch that already waits downloads the newest document for this one too
+        Log::Info("Korvo icon: " + std::to_string(DownloadPace::kPerMinute) +
+                  " document downloads in the last minute; the next one waits its turn");
+        WaitUntil free{[this] { return pace.Take(Time::unscaledTime); }};
+        co_await free;
+    }
     std::shared_ptr<WebDownload> doc = WebDownload::Start(url);
     WaitUntil finished{[doc] { return doc->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
@@ -68,31 +73,46 @@ Routine PromoIcon2::Fetch() {
         KorvoWeb::LogError(*this, parsed.error);
         co_return;
     }
+    fetchLog.Begin();
     try {
-        ProcessGamesCount(parsed.doc->SelectNodes("games/count"));
+        ProcessGamesCount(KorvoWeb::SelectEntries(*parsed.doc, "games/count", url, fetchLog));
     } catch (const std::exception& e) {
-        KorvoWeb::LogError(*this, url + ": " + e.what());
+        fetchLog.Error(*this, url + ": " + e.what());
     }
     try {
-        ProcessGames(parsed.doc->SelectNodes("games/game"));
+        ProcessGames(KorvoWeb::SelectEntries(*parsed.doc, "games/game", url, fetchLog));
     } catch (const std::exception& e) {
-        KorvoWeb::LogError(*this, url + ": " + e.what());
+        fetchLog.Error(*this, url + ": " + e.what());
     }
+    if (long replaced = pictures.TakeReplaced())
+        fetchLog.Info("Korvo icon: " + std::to_string(replaced) + " pictures of this document not downloaded (" +
+                      std::to_string(PromoPictures::kMaxInFlight) + " download at once, the newest waits)");
+    fetchLog.End(*this);
 }
 
 void PromoIcon2::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
-    for (const XmlNode& node : nodes) countAds = KorvoWeb::ReadId(node);
+    const size_t examined = std::min(nodes.size(), KorvoWeb::kMaxEntries);
+    for (size_t i = 0; i < examined; ++i) countAds = KorvoWeb::ReadId(nodes[i]);
 }
 
 void PromoIcon2::ProcessGames(const std::vector<XmlNode>& nodes) {
     KorvoWeb::PickNextGame(
-        *this, nodes, {pickGame, countAds, restarts, link, promoText, thumbURL},
-        {"korvo icon name matched", "Korvo icon: every game of the rotation is this app; nothing to promote"},
-        [this] { StartRoutine(ImageRoutine()); }, [this] { StartRoutine(Fetch()); });
+        *this, nodes, {pickGame, countAds, link, promoText, thumbURL},
+        {"korvo icon name matched", "Korvo icon: every game of the rotation is this app; nothing to promote"}, fetchLog,
+        [this] { AskPicture(); });
 }
 
-Routine PromoIcon2::ImageRoutine() {
-    std::shared_ptr<WebDownload> picture = WebDownload::StartImage(thumbURL);
+void PromoIcon2::AskPicture() {
+    if (std::shared_ptr<void> claim = pictures.Ask(thumbURL, promoText)) StartRoutine(ImageRoutine(std::move(claim)));
+}
+
+Routine PromoIcon2::ImageRoutine(std::shared_ptr<void> claim) {
+    if (!pictures.Free()) {
+        WaitUntil place{[this] { return pictures.Free(); }};  // named: GCC 12 mishandles a temporary awaiter here
+        co_await place;
+    }
+    PromoPictures::Ticket ticket = pictures.Take();
+    std::shared_ptr<WebDownload> picture = WebDownload::StartImage(ticket.url);
     WaitUntil finished{[picture] { return picture->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
     // Only a whole picture is shown; a failed one leaves the icon hidden.
@@ -112,7 +132,7 @@ Routine PromoIcon2::ImageRoutine() {
 
 void PromoIcon2::goPromoGame() {
     Device::OpenURL(link);
-    Trigger();
+    StartRoutine(Fetch());
 }
 
 }  // namespace bm

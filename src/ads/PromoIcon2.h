@@ -1,7 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ads/DownloadPace.h"
+#include "ads/FetchLog.h"
+#include "ads/PromoPictures.h"
 #include "platform/core/Component.h"
 #include "platform/net/XmlDocument.h"
 
@@ -38,15 +42,17 @@ public:
 
 private:
     Routine Fetch();
-    Routine ImageRoutine();
-    void Trigger();
+    Routine ImageRoutine(std::shared_ptr<void> claim);  // holds `claim` while it waits for a place
+    void AskPicture();  // the picked game's icon, when one of the places in flight is free
 
     std::string promoText, thumbURL, link;
     std::string crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid;
     int countAds = 3;
     static inline double pickGame = 0;
-    int restarts = 0;         // fetches started again because the picked game was this app
     std::string pictureName;  // texture name under which the shown icon is provided
+    FetchLog fetchLog;        // the lines of the fetch being read
+    PromoPictures pictures;   // the icon downloads on their way
+    DownloadPace pace;        // how often the document is downloaded
 };
 
 }  // namespace bm

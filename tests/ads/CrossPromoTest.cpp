@@ -3,7 +3,11 @@
 #include <filesystem>
 
 #include "ads/CrossPromo.h"
+#include "ads/DownloadPace.h"
+#include "ads/FetchLog.h"
+#include "ads/KorvoWeb.h"
 #include "ads/PromoIcon2.h"
+#include "ads/PromoPictures.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
@@ -63,6 +67,18 @@ protected:
     float PanelAlpha() { return Find("Promo/Panel")->Find<GroupAlpha>()->alpha; }
     bool CanvasOn() { return Find("Promo")->Find<Canvas>()->enabled(); }
     float IconAlpha() { return Find("Icon")->Find<GroupAlpha>()->alpha; }
+    // Room for documents of a few MiB (the game's own cap), and a time-out that ends a stalled
+    // picture within a second.
+    void LargeDocumentsQuickTimeOut() {
+        nlohmann::json s = Settings::All();
+        s["http"] = {{"timeoutSeconds", 1}, {"maxBodyBytes", 4 << 20}};
+        Settings::Set(s);
+    }
+    int LinesContaining(const std::string& text) {
+        int n = 0;
+        for (const LogLine& l : Log::Lines()) n += l.message.find(text) != std::string::npos;
+        return n;
+    }
     std::string LastOpened() {
         auto opened = ServiceLog::All()["opened"];
         return opened.empty() ? "" : opened.back()["url"].get<std::string>();
@@ -192,6 +208,74 @@ TEST_F(CrossPromoTest, AThumbURLNestedAHundredThousandDeepIsReadAsItsText) {
     EXPECT_EQ(Title(), "Deep");
     Promo().showKorvoAds();
     EXPECT_TRUE(CanvasOn()) << "the picture at the bottom arrived";
+}
+
+TEST_F(CrossPromoTest, EntriesSharingThePickedPositionDownloadAFewPicturesNotOneEach) {
+    LargeDocumentsQuickTimeOut();
+    std::string doc = "<games><count id=\"1\"/>";
+    for (int i = 1; i <= 20000; ++i)
+        doc += "<game id=\"1\"><Link>https://play.example.invalid/" + std::to_string(i) + "</Link><promoText>Game " +
+               std::to_string(i) + "</promoText><thumbURL>" + server.address() + "/stall.png?n=" + std::to_string(i) +
+               "</thumbURL></game>";
+    server.SetBody(kInterstitial, doc + "</games>");
+    server.SetFault("/stall.png", LocalWebServer::Fault::Stall);
+    LoadScene(kPromoScene);
+    ASSERT_TRUE(StepUntil([&] { return server.Requests("/stall.png") == PromoPictures::kMaxInFlight; }));
+    EXPECT_EQ(Title(), "Game " + std::to_string(PromoPictures::kMaxInFlight));
+    // The places free up when the stalled pictures time out; the newest entry read waited for one.
+    const std::string last = "Game " + std::to_string(KorvoWeb::kMaxEntries);
+    ASSERT_TRUE(StepUntil([&] { return Title() == last; }));
+    Settle();
+    EXPECT_EQ(server.Requests("/stall.png"), PromoPictures::kMaxInFlight + 1);
+    EXPECT_TRUE(Log::Contains(std::to_string(KorvoWeb::kMaxEntries - PromoPictures::kMaxInFlight - 1) +
+                              " pictures of this document not downloaded"));
+    EXPECT_TRUE(
+        Log::Contains(std::to_string(20000 - KorvoWeb::kMaxEntries) + " \"games/game\" entries after the first"));
+}
+
+TEST_F(CrossPromoTest, EntriesOfThisAppAreWalkedPastInTheDocumentAlreadyDownloaded) {
+    LargeDocumentsQuickTimeOut();
+    const std::string app = "com.korvoworks.brindlemoor";
+    const struct {
+        const char* what;
+        int count, entries;
+        int matched;        // "name matched intersitial" lines written
+        const char* ended;  // a line the fetch ends with
+    } cases[] = {
+        {"a round of three", 3, 3, 4, "every game of the rotation is this app"},
+        {"ten thousand", 10000, 10000, FetchLog::kMaxLines - 1, "more log lines of this document left out"},
+    };
+    for (const auto& c : cases) {
+        Engine::ResetWorld();
+        CrossPromo::ResetPickGame();
+        Log::Clear();
+        std::string doc = "<games><count id=\"" + std::to_string(c.count) + "\"/>";
+        for (int i = 1; i <= c.entries; ++i) doc += Entry(i, app, "trainyard_512.png");
+        server.SetBody(kInterstitial, doc + "</games>");
+        const long before = server.Requests(kInterstitial);
+        Load();
+        EXPECT_EQ(server.Requests(kInterstitial), before + 1) << c.what << ": downloaded once";
+        EXPECT_EQ(LinesContaining("name matched intersitial"), c.matched) << c.what;
+        EXPECT_TRUE(Log::Contains(c.ended)) << c.what;
+        EXPECT_EQ(Title(), "") << c.what << ": nothing to promote";
+    }
+}
+
+TEST_F(CrossPromoTest, TheDocumentIsDownloadedAtMostTenTimesAMinute) {
+    Load();
+    for (int i = 0; i < 30; ++i) {
+        Promo().requestKorvoAds();
+        Step();
+    }
+    Settle();
+    EXPECT_EQ(server.Requests(kInterstitial), DownloadPace::kPerMinute);
+    EXPECT_EQ(LinesContaining("document downloads in the last minute; the next one waits its turn"), 1);
+    const double picked = CrossPromo::PickGame();
+    RunFor(DownloadPace::kWindowSeconds);
+    Settle();
+    EXPECT_EQ(server.Requests(kInterstitial), DownloadPace::kPerMinute + 1)
+        << "the fetches asked for meanwhile are one, made when the minute is over";
+    EXPECT_EQ(CrossPromo::PickGame(), picked + 1);
 }
 
 TEST_F(CrossPromoTest, IconShowsItselfWhenItsPictureIsCompleteAndSkipsThisApp) {

@@ -1,6 +1,8 @@
 // The server ad switch against a real local server: which entries are examined, what decides the
 // flag, and how download and document trouble leans towards ads on.
+#include "ads/FetchLog.h"
 #include "ads/KorvoServerAds.h"
+#include "ads/KorvoWeb.h"
 #include "platform/core/GameObject.h"
 #include "support/WebServerTest.h"
 
@@ -80,6 +82,39 @@ TEST_F(KorvoServerAdsTest, EntriesDecideTheFlagByTheirPositionAndBundle) {
         server.SetBody(kPath, c.doc);
         EXPECT_EQ(Run(c.initial), c.flag) << c.what;
         if (*c.log) EXPECT_TRUE(Log::Contains(c.log)) << c.what;
+    }
+}
+
+TEST_F(KorvoServerAdsTest, AHostileDocumentCostsABoundedNumberOfEntriesAndLogLines) {
+    nlohmann::json s = Settings::All();
+    s["http"]["maxBodyBytes"] = 4 << 20;  // the game's own cap
+    Settings::Set(s);
+    std::string idOnly = "<games><count id=\"1\"/>", badCounts = "<games>", late = "<games><count id=\"32767\"/>";
+    for (int i = 0; i < 250000; ++i) idOnly += "<game id=\"1\"/>";
+    for (int i = 0; i < 200000; ++i) badCounts += "<count id=\"x\"/>";
+    for (int i = 1; i <= static_cast<int>(KorvoWeb::kMaxEntries); ++i) late += Game(i, "com.other.game", "true");
+    const struct {
+        const char* what;
+        std::string doc;
+        bool flag;
+        const char* log;
+        bool linesLeftOut;
+    } cases[] = {
+        // Three lines an entry: the search is over, and the entry at position 1 has no bundleId.
+        {"250,000 entries at position 1 with only an id", idOnly + "</games>", true,
+         "249000 \"games/game\" entries after the first 1000 not examined", true},
+        {"200,000 unreadable counts", badCounts + Game(1, kApp, "false") + "</games>", false,
+         "199000 \"games/count\" entries after the first 1000 not examined", true},
+        {"this app's entry after the first 1000", late + Game(1001, kApp, "false") + "</games>", true,
+         "1 \"games/game\" entries after the first 1000 not examined", false},
+    };
+    for (const auto& c : cases) {
+        server.SetBody(kPath, c.doc);
+        EXPECT_EQ(Run(false), c.flag) << c.what;
+        EXPECT_TRUE(Log::Contains(c.log)) << c.what;
+        const long written = static_cast<long>(Log::Lines().size()) + Log::Dropped();
+        EXPECT_LE(written, FetchLog::kMaxLines + 1) << c.what;
+        EXPECT_EQ(Log::Contains("more log lines of this document left out"), c.linesLeftOut) << c.what;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace bm {
 
@@ -33,7 +34,8 @@ struct LocalWebServer::Impl {
     std::thread thread;
     int port = 0;
     std::atomic<bool> stopping{false};
-    std::mutex mutex;
+    mutable std::mutex mutex;
+    std::vector<std::string> requested;  // every request's path, in order of arrival
     std::map<std::string, Fault> faults;
     std::map<std::string, std::pair<std::string, std::string>> bodies;  // path -> (body, content type)
 
@@ -71,6 +73,7 @@ struct LocalWebServer::Impl {
         Fault fault = Fault::None;
         {
             std::lock_guard lock(mutex);
+            requested.push_back(req.path);
             if (auto it = faults.find(req.path); it != faults.end()) fault = it->second;
         }
         switch (fault) {
@@ -175,6 +178,13 @@ void LocalWebServer::SetFault(const std::string& path, Fault fault) {
 void LocalWebServer::SetBody(const std::string& path, std::string body, std::string contentType) {
     std::lock_guard lock(impl_->mutex);
     impl_->bodies[path] = {std::move(body), std::move(contentType)};
+}
+
+long LocalWebServer::Requests(const std::string& prefix) const {
+    std::lock_guard lock(impl_->mutex);
+    long n = 0;
+    for (const std::string& path : impl_->requested) n += path.rfind(prefix, 0) == 0;
+    return n;
 }
 
 void LocalWebServer::ResetPaths() {

@@ -42,6 +42,8 @@ public:
     void SetBody(const std::string& path, std::string body, std::string contentType = "application/xml");
     /// Forgets every fault and body set.
     void ResetPaths();
+    /// Requests received so far whose path starts with `prefix` ("" counts them all).
+    long Requests(const std::string& prefix = "") const;
 
 private:
     struct Impl;

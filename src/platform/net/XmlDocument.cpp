@@ -9,16 +9,24 @@ namespace {
 
 pugi::xml_node Native(void* n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n)); }
 
-// The elements an XPath expression selects from `from`; an expression that does not parse selects nothing.
-std::vector<pugi::xml_node> Select(const pugi::xml_node& from, const std::string& path) {
+// The first `limit` elements an XPath expression selects from `from`, and in `found` how many it
+// selects in all; an expression that does not parse selects nothing.
+std::vector<pugi::xml_node> Select(const pugi::xml_node& from, const std::string& path,
+                                   size_t limit = static_cast<size_t>(-1), size_t* found = nullptr) {
     std::vector<pugi::xml_node> out;
-    if (!from) return out;
-    try {
-        pugi::xpath_node_set set = from.select_nodes(path.c_str());
-        for (const pugi::xpath_node& x : set)
-            if (pugi::xml_node n = x.node(); n && n.type() == pugi::node_element) out.push_back(n);
-    } catch (const pugi::xpath_exception&) {
+    size_t count = 0;
+    if (from) {
+        try {
+            pugi::xpath_node_set set = from.select_nodes(path.c_str());
+            for (const pugi::xpath_node& x : set) {
+                pugi::xml_node n = x.node();
+                if (!n || n.type() != pugi::node_element) continue;
+                if (count++ < limit) out.push_back(n);
+            }
+        } catch (const pugi::xpath_exception&) {
+        }
     }
+    if (found) *found = count;
     return out;
 }
 
@@ -91,6 +99,14 @@ XmlDocument::Result XmlDocument::Parse(const std::string& text, const std::strin
     std::shared_ptr<XmlDocument> doc(new XmlDocument());
     doc->impl_ = native;
     return {doc, {}};
+}
+
+std::vector<XmlNode> XmlDocument::SelectNodes(const std::string& path, size_t limit, size_t* found) const {
+    auto* native = static_cast<pugi::xml_document*>(impl_.get());
+    std::vector<XmlNode> out;
+    for (pugi::xml_node n : Select(*native, path, limit, found))
+        out.push_back(XmlNode::Wrap(n.internal_object(), impl_));
+    return out;
 }
 
 XmlNode XmlDocument::Root() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ public:
     /// Elements selected by an XPath expression from the document ("games/count"); an expression
     /// that does not parse selects nothing.
     std::vector<XmlNode> SelectNodes(const std::string& path) const;
+    /// The first `limit` of the elements `path` selects, in document order; `found`, when given, is
+    /// set to how many it selects in all. Only those returned are wrapped, so a document of a
+    /// hundred thousand entries costs its reader no more than its first `limit`.
+    std::vector<XmlNode> SelectNodes(const std::string& path, std::size_t limit, std::size_t* found = nullptr) const;
     /// The document element, or an empty node.
     XmlNode Root() const;
 

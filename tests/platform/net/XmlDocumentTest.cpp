@@ -35,6 +35,27 @@ TEST(XmlDocumentTest, SelectsElementsByPathInDocumentOrder) {
     EXPECT_EQ(games[0].SelectNodes("Link").size(), 1u);
 }
 
+TEST(XmlDocumentTest, ALimitedSelectionWrapsItsFirstElementsAndCountsThemAll) {
+    auto r = XmlDocument::Parse("<games><game id=\"1\"/><game id=\"2\"/><count/><game id=\"3\"/></games>", "doc.xml");
+    ASSERT_TRUE(r) << r.error;
+    const struct {
+        const char* path;
+        size_t limit;
+        size_t returned;
+        size_t found;
+    } cases[] = {
+        {"games/game", 2, 2, 3}, {"games/game", 3, 3, 3},    {"games/game", 100, 3, 3},
+        {"games/game", 0, 0, 3}, {"games/nothing", 5, 0, 0}, {"games/[", 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        size_t found = 99;
+        auto nodes = r.doc->SelectNodes(c.path, c.limit, &found);
+        EXPECT_EQ(nodes.size(), c.returned) << c.path << " " << c.limit;
+        EXPECT_EQ(found, c.found) << c.path << " " << c.limit;
+        if (!nodes.empty()) EXPECT_EQ(nodes[0].Attribute("id"), "1") << "in document order";
+    }
+}
+
 TEST(XmlDocumentTest, NodesKeepTheirDocumentAlive) {
     std::vector<XmlNode> games;
     {
