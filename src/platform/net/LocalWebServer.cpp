@@ -2,12 +2,14 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -15,6 +17,9 @@
 namespace bm {
 
 namespace {
+// Only this machine reaches the server: it serves a developer's files, not the network's.
+constexpr const char* kListenAddress = "127.0.0.1";
+
 std::string ContentType(const std::string& path) {
     auto ends = [&](const char* ext) {
         const std::string e(ext);
@@ -47,6 +52,26 @@ struct LocalWebServer::Impl {
         return !stopping;
     }
 
+    // The file under the root that a request's path names, or nothing when it would lie outside.
+    // The path is taken relative to the root whatever it starts with ("//etc/passwd" is
+    // root/etc/passwd, not /etc/passwd), and once "..", symbolic links and repeated slashes are
+    // resolved, the file must still be under the root, compared component by component.
+    std::optional<std::filesystem::path> FileFor(const std::string& path) const {
+        namespace fs = std::filesystem;
+        if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return std::nullopt;
+        std::error_code ec;
+        const fs::path base = fs::canonical(root, ec);
+        if (ec) return std::nullopt;
+        fs::path relative = fs::path(path).relative_path();
+        // A remainder that is still absolute would replace the root when joined: strip it too.
+        while (!relative.empty() && relative.has_root_path()) relative = relative.relative_path();
+        const fs::path file = fs::weakly_canonical(base / relative, ec);
+        if (ec) return std::nullopt;
+        auto [inBase, inFile] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+        if (inBase != base.end() || inFile == file.end()) return std::nullopt;  // outside, or the root itself
+        return file;
+    }
+
     // The body at `path`: a body set by a test or a file under the root. False when there is none.
     bool Body(const std::string& path, std::string& body, std::string& type) {
         {
@@ -57,11 +82,10 @@ struct LocalWebServer::Impl {
                 return true;
             }
         }
-        if (path.find("..") != std::string::npos || path.empty() || path[0] != '/') return false;
-        const std::filesystem::path file = root / path.substr(1);
+        std::optional<std::filesystem::path> file = FileFor(path);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) return false;
-        std::ifstream in(file, std::ios::binary);
+        if (!file || !std::filesystem::is_regular_file(*file, ec)) return false;
+        std::ifstream in(*file, std::ios::binary);
         std::ostringstream ss;
         ss << in.rdbuf();
         body = ss.str();
@@ -119,7 +143,7 @@ struct LocalWebServer::Impl {
         }
         // The maker's documents name their pictures on the server that serves them.
         if (type == "application/xml") {
-            const std::string host = "http://127.0.0.1:" + std::to_string(port);
+            const std::string host = std::string("http://") + kListenAddress + ":" + std::to_string(port);
             for (size_t at = body.find("${host}"); at != std::string::npos; at = body.find("${host}", at + host.size()))
                 body.replace(at, 7, host);
         }
@@ -145,9 +169,9 @@ bool LocalWebServer::Start(std::string* error) {
     m.server.Get(".*", [&m](const httplib::Request& req, httplib::Response& res) { m.Handle(req, res); });
     // One request a connection: a connection left open would hold Stop until its keep-alive ran out.
     m.server.set_keep_alive_max_count(1);
-    m.port = m.server.bind_to_any_port("127.0.0.1");
+    m.port = m.server.bind_to_any_port(kListenAddress);
     if (m.port <= 0) {
-        if (error) *error = "local web server: no free port on 127.0.0.1";
+        if (error) *error = std::string("local web server: no free port on ") + kListenAddress;
         m.port = 0;
         return false;
     }
@@ -168,7 +192,9 @@ void LocalWebServer::Stop() {
 
 int LocalWebServer::port() const { return impl_->port; }
 
-std::string LocalWebServer::address() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+std::string LocalWebServer::address() const {
+    return std::string("http://") + kListenAddress + ":" + std::to_string(impl_->port);
+}
 
 void LocalWebServer::SetFault(const std::string& path, Fault fault) {
     std::lock_guard lock(impl_->mutex);

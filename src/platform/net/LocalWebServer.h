@@ -21,7 +21,8 @@ public:
         HugeBody,      ///< 100 MB of body
     };
 
-    /// Serves the files under `root` (no file outside it is ever read).
+    /// Serves the files under `root`. No file outside it is ever read: a request's path is resolved
+    /// ("..", symbolic links, absolute parts) and must still name a file under the root.
     explicit LocalWebServer(std::string root);
     ~LocalWebServer();
     LocalWebServer(const LocalWebServer&) = delete;
