@@ -43,6 +43,7 @@ struct LocalWebServer::Impl {
     std::vector<std::string> requested;  // every request's path, in order of arrival
     std::map<std::string, Fault> faults;
     std::map<std::string, std::pair<std::string, std::string>> bodies;  // path -> (body, content type)
+    std::map<std::string, std::string> redirects;                       // path -> location
 
     // Sleeps in small steps so that Stop never waits long for a handler.
     bool Nap(std::chrono::milliseconds total) {
@@ -99,6 +100,10 @@ struct LocalWebServer::Impl {
             std::lock_guard lock(mutex);
             requested.push_back(req.path);
             if (auto it = faults.find(req.path); it != faults.end()) fault = it->second;
+            if (auto it = redirects.find(req.path); it != redirects.end()) {
+                res.set_redirect(it->second);
+                return;
+            }
         }
         switch (fault) {
             case Fault::NotFound:
@@ -213,10 +218,16 @@ long LocalWebServer::Requests(const std::string& prefix) const {
     return n;
 }
 
+void LocalWebServer::SetRedirect(const std::string& path, std::string location) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->redirects[path] = std::move(location);
+}
+
 void LocalWebServer::ResetPaths() {
     std::lock_guard lock(impl_->mutex);
     impl_->faults.clear();
     impl_->bodies.clear();
+    impl_->redirects.clear();
 }
 
 }  // namespace bm

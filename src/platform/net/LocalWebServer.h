@@ -41,7 +41,9 @@ public:
     void SetFault(const std::string& path, Fault fault);
     /// Serves `body` at `path` instead of a file.
     void SetBody(const std::string& path, std::string body, std::string contentType = "application/xml");
-    /// Forgets every fault and body set.
+    /// Answers `path` with a redirect (302) to `location`.
+    void SetRedirect(const std::string& path, std::string location);
+    /// Forgets every fault, body and redirect set.
     void ResetPaths();
     /// Requests received so far whose path starts with `prefix` ("" counts them all).
     long Requests(const std::string& prefix = "") const;

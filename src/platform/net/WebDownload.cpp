@@ -1,10 +1,14 @@
 #include "platform/net/WebDownload.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -12,6 +16,7 @@
 
 #include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
+#include "platform/net/AddressRange.h"
 #include "platform/render/Texture.h"
 
 namespace bm {
@@ -22,11 +27,14 @@ struct WebDownload::Shared {
     long timeoutMs = 10000;
     size_t maxBody = 4u << 20;
 
+    AddressRange hostRange = AddressRange::Public;  // the configured web host's: the one local range allowed
+
     std::atomic<bool> done{false};
     std::atomic<long long> received{0}, total{0};
     // Written by the worker only before `done` is set, read by the main thread only after.
     std::string body, error;
     std::shared_ptr<Texture> picture;
+    std::string refused;  // why the last connection was refused, told if no other address answered
     char curlError[CURL_ERROR_SIZE] = {0};
 };
 
@@ -59,6 +67,35 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     s->total = dltotal;
     s->received = dlnow;
     return 0;
+}
+
+// Every connection of a download, the first and those of its redirects, passes here with the address
+// it is about to reach (after any name look-up), so a document or a redirect cannot send the game to
+// this machine's services, its network or a cloud metadata address (169.254.169.254). Addresses of
+// the web host's own range stay allowed: a web host on 127.0.0.1 may name pictures on 127.0.0.1.
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* s = static_cast<WebDownload::Shared*>(user);
+    AddressRange range = AddressRange::Special;
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (address->family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(address->addr);
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &in.sin_addr, 4);
+        range = RangeOfIPv4(bytes);
+        inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+    } else if (address->family == AF_INET6) {
+        const auto& in = reinterpret_cast<const sockaddr_in6&>(address->addr);
+        std::uint8_t bytes[16];
+        std::memcpy(bytes, &in.sin6_addr, 16);
+        range = RangeOfIPv6(bytes);
+        inet_ntop(AF_INET6, &in.sin6_addr, text, sizeof text);
+    }
+    if (range != AddressRange::Public && range != s->hostRange) {
+        s->refused =
+            fmt::format("refused to connect to {}: a {} address, and the web host is not one", text, RangeName(range));
+        return CURL_SOCKET_BAD;
+    }
+    return socket(address->family, address->socktype, address->protocol);
 }
 
 // The one thread that runs every transfer through a curl multi handle; the main thread only
@@ -138,6 +175,10 @@ private:
             curl_easy_setopt(easy, CURLOPT_XFERINFODATA, s.get());
             curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, s->curlError);
             curl_easy_setopt(easy, CURLOPT_USERAGENT, "brindlemoor");
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, s.get());
+            // Straight to the server: through a proxy the address checked would be the proxy's.
+            curl_easy_setopt(easy, CURLOPT_PROXY, "");
             curl_multi_add_handle(multi_, easy);
             active_[easy] = std::move(s);
         }
@@ -156,6 +197,8 @@ private:
         if (result != CURLE_OK) {
             if (!s->error.empty()) {
                 // the body cap spoke already
+            } else if (!s->refused.empty() && result == CURLE_COULDNT_CONNECT) {
+                s->error = s->refused;
             } else if (result == CURLE_OPERATION_TIMEDOUT) {
                 s->error = fmt::format("timed out after {:g} s", s->timeoutMs / 1000.0);
             } else if (result == CURLE_FILESIZE_EXCEEDED) {
@@ -218,6 +261,7 @@ std::shared_ptr<WebDownload> WebDownload::Start(const std::string& url, Kind kin
     if (s.timeoutMs <= 0) s.timeoutMs = 10000;
     const double cap = Settings::Number("/http/maxBodyBytes", 4u << 20);
     s.maxBody = cap > 0 ? static_cast<size_t>(cap) : (4u << 20);
+    s.hostRange = RangeOfUrlHost(Settings::String("/webHost"));
     if (!IsHttpAddress(url)) {
         s.error = "refused address (only http and https are fetched): " + url;
         s.done = true;

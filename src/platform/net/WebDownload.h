@@ -11,7 +11,10 @@ class Texture;
 /// ever waits on the network. Routines poll it once per frame (`isDone`), then read the body, the
 /// picture or the error text. Only http and https addresses are fetched; redirects are followed a
 /// few times; the whole transfer has the time-out and the body cap of the `http` settings
-/// (`timeoutSeconds`, default 10; `maxBodyBytes`, default 4 MiB). Every download that ends is
+/// (`timeoutSeconds`, default 10; `maxBodyBytes`, default 4 MiB). Connections go straight to the
+/// server (no proxy), and none reaches a loopback, link-local, private or special address
+/// (AddressRange), whether a document names it or a redirect leads there, unless the configured
+/// web host ("webHost" setting) is itself an address of that range. Every download that ends is
 /// recorded in the service log's "downloads" section.
 class WebDownload {
 public:

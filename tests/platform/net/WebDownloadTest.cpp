@@ -94,6 +94,41 @@ TEST_F(WebDownloadTest, OnlyHttpAndHttpsAreFetched) {
     }
 }
 
+TEST_F(WebDownloadTest, LocalAddressesAreReachedOnlyFromAWebHostOfTheirRange) {
+    // The fixture's web host is this server, on 127.0.0.1: loopback is its range, and only that.
+    const std::string document = At("/korvoworksads/kw_ios_icon2.xml");
+    const struct {
+        std::string location;
+        const char* error;  // empty: the redirect is followed
+    } redirects[] = {
+        {"http://169.254.169.254/latest/meta-data/", "refused to connect to 169.254.169.254: a link-local address"},
+        {"http://10.0.0.7/picture.png", "refused to connect to 10.0.0.7: a private address"},
+        {"http://192.168.1.1:8080/", "refused to connect to 192.168.1.1: a private address"},
+        {"http://[fe80::1]/", "refused to connect to fe80::1: a link-local address"},
+        {"http://[fd00::5]/", "refused to connect to fd00::5: a private address"},
+        {"http://[::ffff:169.254.169.254]/", "a link-local address"},
+        {"http://224.0.0.1/", "refused to connect to 224.0.0.1: a special address"},
+        {document, ""},
+    };
+    for (const auto& r : redirects) {
+        server.SetRedirect("/go", r.location);
+        auto d = Fetch(At("/go"));
+        EXPECT_NE(d->error().find(r.error), std::string::npos) << r.location << ": " << d->error();
+        if (!*r.error) EXPECT_NE(d->text().find("<games>"), std::string::npos) << r.location;
+    }
+
+    // With the maker's host out on the internet, this machine is out of reach, by address or by name.
+    nlohmann::json s = Settings::All();
+    s["webHost"] = "https://ads.example.invalid";
+    Settings::Set(s);
+    for (const std::string& url : {document, "http://localhost:" + std::to_string(server.port()) + "/x.xml"}) {
+        auto d = Fetch(url);
+        EXPECT_NE(d->error().find("a loopback address, and the web host is not one"), std::string::npos)
+            << url << ": " << d->error();
+    }
+    EXPECT_EQ(server.Requests("/korvoworksads/kw_ios_icon2.xml"), 1) << "only the followed redirect reached it";
+}
+
 TEST_F(WebDownloadTest, ConnectionRefusedIsAnError) {
     const std::string url = At("/korvoworksads/kw_ios_icon2.xml");
     server.Stop();
