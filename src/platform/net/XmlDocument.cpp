@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace bm {
@@ -9,20 +10,52 @@ namespace {
 
 pugi::xml_node Native(void* n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n)); }
 
+// The names of a path made of child steps only ("games/game"), or nothing for any other expression.
+std::optional<std::vector<std::string>> ChildSteps(const std::string& path) {
+    std::vector<std::string> steps(1);
+    for (char c : path) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/') {
+            steps.emplace_back();
+        } else if (std::isalpha(u) || c == '_' ||
+                   (!steps.back().empty() && (std::isdigit(u) || c == '-' || c == '.'))) {
+            steps.back() += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    for (const std::string& step : steps)
+        if (step.empty()) return std::nullopt;
+    return steps;
+}
+
 // The first `limit` elements an XPath expression selects from `from`, and in `found` how many it
-// selects in all; an expression that does not parse selects nothing.
+// selects in all; an expression that does not parse selects nothing. A path of child steps, which
+// is what the maker's documents are read with, is walked directly: XPath would build the whole
+// set of a hundred thousand entries before the first `limit` could be taken.
 std::vector<pugi::xml_node> Select(const pugi::xml_node& from, const std::string& path,
                                    size_t limit = static_cast<size_t>(-1), size_t* found = nullptr) {
     std::vector<pugi::xml_node> out;
     size_t count = 0;
-    if (from) {
+    auto take = [&](const pugi::xml_node& n) {
+        if (count++ < limit) out.push_back(n);
+    };
+    if (!from) {
+    } else if (std::optional<std::vector<std::string>> steps = ChildSteps(path)) {
+        std::vector<pugi::xml_node> level{from};
+        for (size_t i = 0; i < steps->size(); ++i) {
+            const bool last = i + 1 == steps->size();
+            std::vector<pugi::xml_node> next;
+            for (const pugi::xml_node& n : level)
+                for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+                    if (c.type() == pugi::node_element && (*steps)[i] == c.name()) last ? take(c) : next.push_back(c);
+            level.swap(next);
+        }
+    } else {
         try {
             pugi::xpath_node_set set = from.select_nodes(path.c_str());
-            for (const pugi::xpath_node& x : set) {
-                pugi::xml_node n = x.node();
-                if (!n || n.type() != pugi::node_element) continue;
-                if (count++ < limit) out.push_back(n);
-            }
+            for (const pugi::xpath_node& x : set)
+                if (pugi::xml_node n = x.node(); n && n.type() == pugi::node_element) take(n);
         } catch (const pugi::xpath_exception&) {
         }
     }

@@ -56,6 +56,28 @@ TEST(XmlDocumentTest, ALimitedSelectionWrapsItsFirstElementsAndCountsThemAll) {
     }
 }
 
+TEST(XmlDocumentTest, PathsOfChildStepsSelectWhatXPathSelects) {
+    // "./games/game" is the same path in XPath's own words: it takes the general route.
+    const char* docs[] = {
+        "<games><count id=\"2\"/><game id=\"1\"/><!--game--><?game pi?><game id=\"2\"><game id=\"inner\"/></game>"
+        "<x><game id=\"no\"/></x>text<game id=\"3\"/></games>",
+        "<games/>",
+        "<other><games><game id=\"deeper\"/></games></other>",
+        "<games xmlns=\"urn:x\"><game id=\"1\"/></games>",
+    };
+    for (const char* text : docs) {
+        auto r = XmlDocument::Parse(text, "doc.xml");
+        ASSERT_TRUE(r) << r.error;
+        for (const char* path :
+             {"games/game", "games/count", "games", "games/game/game", "other/games/game", "games/x/game"}) {
+            auto direct = r.doc->SelectNodes(path), general = r.doc->SelectNodes(std::string("./") + path);
+            ASSERT_EQ(direct.size(), general.size()) << text << " " << path;
+            for (size_t i = 0; i < direct.size(); ++i)
+                EXPECT_EQ(direct[i].Attribute("id"), general[i].Attribute("id")) << text << " " << path << " " << i;
+        }
+    }
+}
+
 TEST(XmlDocumentTest, NodesKeepTheirDocumentAlive) {
     std::vector<XmlNode> games;
     {
