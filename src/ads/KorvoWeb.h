@@ -16,8 +16,8 @@ class XmlNode;
 /// and error lines that name the component they come from.
 class KorvoWeb {
 public:
-    /// `game` (and `count`) entries one fetch examines at most, in document order; later ones are
-    /// not looked at, so a rotation position past the first 1000 entries finds nothing.
+    /// `game` (and `count`) entries one fetch examines at most: the first 1000 in document order;
+    /// later ones are not looked at, whatever their id.
     static constexpr std::size_t kMaxEntries = 1000;
 
     /// `path` on the maker's web host (the "webHost" setting).
