@@ -19,6 +19,8 @@ namespace bm {
 namespace {
 // Only this machine reaches the server: it serves a developer's files, not the network's.
 constexpr const char* kListenAddress = "127.0.0.1";
+// Request paths kept for Requests(): far more than a test asks for.
+constexpr size_t kRequestsKept = 20000;
 
 std::string ContentType(const std::string& path) {
     auto ends = [&](const char* ext) {
@@ -98,6 +100,8 @@ struct LocalWebServer::Impl {
         Fault fault = Fault::None;
         {
             std::lock_guard lock(mutex);
+            // A long session forgets its oldest requests rather than growing without end.
+            if (requested.size() >= kRequestsKept) requested.erase(requested.begin(), requested.begin() + kRequestsKept / 2);
             requested.push_back(req.path);
             if (auto it = faults.find(req.path); it != faults.end()) fault = it->second;
             if (auto it = redirects.find(req.path); it != redirects.end()) {

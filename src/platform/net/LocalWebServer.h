@@ -45,7 +45,8 @@ public:
     void SetRedirect(const std::string& path, std::string location);
     /// Forgets every fault, body and redirect set.
     void ResetPaths();
-    /// Requests received so far whose path starts with `prefix` ("" counts them all).
+    /// Requests received so far whose path starts with `prefix` ("" counts them all); a long
+    /// session counts only its newest 10,000 to 20,000.
     long Requests(const std::string& prefix = "") const;
 
 private:
