@@ -97,7 +97,7 @@ Routine CrossPromo::Fetch() {
         co_await free;
     }
     std::shared_ptr<WebDownload> doc = WebDownload::Start(url);
-    WaitUntil finished{[doc] { return doc->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
+    WaitUntil finished{[doc] { return doc->Finished(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
     if (!doc->error().empty()) {
         Log::Info("Korvo Interstitial ERROR: " + doc->error());
@@ -152,7 +152,7 @@ Routine CrossPromo::ImageRoutine(std::shared_ptr<void> claim) {
     std::shared_ptr<WebDownload> picture = WebDownload::StartImage(ticket.url);
     www = picture;
     if (txtTitle) txtTitle->text = ticket.title;
-    WaitUntil finished{[picture] { return picture->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
+    WaitUntil finished{[picture] { return picture->Finished(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
 }
 
@@ -167,7 +167,7 @@ void CrossPromo::showKorvoAds() {
     } record{shown};
     if (!network) return;
     if (!www) throw std::runtime_error("NullReferenceException: CrossPromo has no picture download (www)");
-    if (!www->isDone()) {
+    if (!www->Finished()) {
         Log::Info("Korvo Int: no ads available");
         return;
     }
@@ -191,7 +191,7 @@ void CrossPromo::showKorvoAds() {
 }
 
 void CrossPromo::goPromoGame() {
-    Device::OpenURL(link);
+    Device::OpenAddress(link);
     closePromoGame();
 }
 

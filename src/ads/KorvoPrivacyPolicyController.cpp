@@ -34,7 +34,7 @@ void KorvoPrivacyPolicyController::LoadNextScene() {
     int index = scenes.CurrentIndex();
     // A copy of the consent scene read from another file is outside the build order; it still
     // stands in the place its name has there.
-    if (index < 0 && scenes.GetActiveScene()) index = scenes.BuildIndexOf(scenes.GetActiveScene()->name());
+    if (index < 0 && scenes.ActiveScene()) index = scenes.BuildIndexOf(scenes.ActiveScene()->name());
     if (index < 0) {
         Log::Error("KorvoPrivacyPolicyController: the consent scene is not in the build order, so no scene follows it");
         return;
@@ -51,6 +51,6 @@ void KorvoPrivacyPolicyController::OnClickContinueButton() {
 
 void KorvoPrivacyPolicyController::OnClickQuitButton() { Device::Quit(); }
 
-void KorvoPrivacyPolicyController::OnClickPrivayButton() { Device::OpenURL(PrivacyPolicyLink); }
+void KorvoPrivacyPolicyController::OnClickPrivayButton() { Device::OpenAddress(PrivacyPolicyLink); }
 
 }  // namespace bm

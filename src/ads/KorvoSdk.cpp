@@ -158,7 +158,7 @@ void KorvoSdk::initialize() {
     if (KorvoCrossPromo) {
         GameObject* copy = World::Get().Clone(KorvoCrossPromo.Get(), Vector3(), Quaternion());
         if (copy) {
-            copy->transform()->SetParent(transform(), true);
+            copy->transform()->Reparent(transform(), true);
             crossPromo = copy->FindInTree<CrossPromo>(true);
         }
     } else {

@@ -56,7 +56,7 @@ void KorvoServerAds::Started() {
 Routine KorvoServerAds::Fetch() {
     const std::string url = KorvoWeb::ForPlatform(crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
     std::shared_ptr<WebDownload> www = WebDownload::Start(url);
-    WaitUntil finished{[www] { return www->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
+    WaitUntil finished{[www] { return www->Finished(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
     if (!www->error().empty()) {
         Log::Info("Korvo icon ERROR: " + www->error());

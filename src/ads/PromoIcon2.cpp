@@ -62,7 +62,7 @@ Routine PromoIcon2::Fetch() {
         co_await free;
     }
     std::shared_ptr<WebDownload> doc = WebDownload::Start(url);
-    WaitUntil finished{[doc] { return doc->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
+    WaitUntil finished{[doc] { return doc->Finished(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
     if (!doc->error().empty()) {
         Log::Info("Korvo icon ERROR: " + doc->error());
@@ -113,7 +113,7 @@ Routine PromoIcon2::ImageRoutine(std::shared_ptr<void> claim) {
     }
     PromoPictures::Ticket ticket = pictures.Take();
     std::shared_ptr<WebDownload> picture = WebDownload::StartImage(ticket.url);
-    WaitUntil finished{[picture] { return picture->isDone(); }};  // named: GCC 12 mishandles a temporary awaiter here
+    WaitUntil finished{[picture] { return picture->Finished(); }};  // named: GCC 12 mishandles a temporary awaiter here
     co_await finished;
     // Only a whole picture is shown; a failed one leaves the icon hidden.
     if (picture->progress() != 1.0f || !picture->texture()) {
@@ -131,7 +131,7 @@ Routine PromoIcon2::ImageRoutine(std::shared_ptr<void> claim) {
 }
 
 void PromoIcon2::goPromoGame() {
-    Device::OpenURL(link);
+    Device::OpenAddress(link);
     StartRoutine(Fetch());
 }
 

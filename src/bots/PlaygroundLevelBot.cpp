@@ -22,7 +22,7 @@ void PlaygroundLevelBot::Step(float dt) {
             GameObject* things = Find(level_ + "/Things");
             if (!things || !things->activeInTree()) return;
             for (size_t i = 0; i < things->children().size(); ++i) {
-                GameObject* thing = things->GetChild(i);
+                GameObject* thing = things->Child(i);
                 auto* box = thing->Find<BoxCollider>();
                 if (!box || !box->enabled()) continue;  // placed already
                 GameObject* slot = Find(level_ + "/Slots/Slot" + std::to_string(i + 1));

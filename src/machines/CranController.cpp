@@ -15,7 +15,7 @@ namespace bm {
 
 namespace {
 // A control reads its axis truncated toward zero: only a fully held axis moves a part.
-int Step(const char* axis) { return static_cast<int>(Input::GetAxis(axis)); }
+int Step(const char* axis) { return static_cast<int>(Input::AxisValue(axis)); }
 
 // A float in its shortest decimal form ("0.38", "5.0199995").
 std::string Decimal(float v) {

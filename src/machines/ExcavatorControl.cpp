@@ -12,7 +12,7 @@ constexpr float kJointStep = 0.3f;   // degrees per physics step of the body, bo
 constexpr float kBucketStep = 1.0f;  // degrees per physics step of the bucket
 
 // Only a fully deflected control moves a joint: the reading truncated toward zero.
-int Deflection(const char* axis) { return static_cast<int>(Input::GetAxis(axis)); }
+int Deflection(const char* axis) { return static_cast<int>(Input::AxisValue(axis)); }
 }  // namespace
 
 void ExcavatorControl::Bind(TypeBuilder<ExcavatorControl>& t) {

@@ -16,7 +16,7 @@ void ExcavatorHand::Bind(TypeBuilder<ExcavatorHand>& t) {
 void ExcavatorHand::Started() {
     Transform* t = transform();
     if (t->ChildCount() > 0)
-        objectInHand = t->GetChild(0)->gameObject();
+        objectInHand = t->Child(0)->gameObject();
     else
         Log::Warning("ExcavatorHand on " + gameObject()->Path() + ": the bucket has no child to show");
 }

@@ -50,7 +50,7 @@ void HookPick::TriggerEntered(Collider& other) {
     MissionAI::instance->MissionDone();
     // The objective's event list may have switched things around: look at the load again.
     if (GameObject* l = temp.Get())
-        if (GameObject* indicator = l->GetChild(0)) indicator->SetActive(false);
+        if (GameObject* indicator = l->Child(0)) indicator->SetActive(false);
 }
 
 void HookPick::FixedStep() {
@@ -76,7 +76,7 @@ void HookPick::ActiveNextPickAble() {
     }
     if (GameObject* next = pickAbles[count].Get()) {
         if (auto* box = next->Find<BoxCollider>()) box->SetEnabled(true);
-        if (GameObject* indicator = next->GetChild(0)) indicator->SetActive(true);
+        if (GameObject* indicator = next->Child(0)) indicator->SetActive(true);
     } else {
         Log::Error("HookPick on " + gameObject()->Path() + ": pickAbles[" + std::to_string(count) + "] is not set");
     }

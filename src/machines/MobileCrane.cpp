@@ -13,7 +13,7 @@ namespace bm {
 
 namespace {
 // A control reads its axis truncated toward zero: only a fully held axis moves a part.
-int Step(const char* axis) { return static_cast<int>(Input::GetAxis(axis)); }
+int Step(const char* axis) { return static_cast<int>(Input::AxisValue(axis)); }
 }  // namespace
 
 void MobileCrane::Bind(TypeBuilder<MobileCrane>& t) {

@@ -21,7 +21,7 @@ void MotorHum::Bind(TypeBuilder<MotorHum>& t) {
 }
 
 bool MotorHum::Held() const {
-    return std::any_of(axes.begin(), axes.end(), [](const std::string& a) { return Input::GetAxis(a) != 0; });
+    return std::any_of(axes.begin(), axes.end(), [](const std::string& a) { return Input::AxisValue(a) != 0; });
 }
 
 void MotorHum::Started() {

@@ -53,7 +53,7 @@ void Mission9AI::Started() {
     for (auto it = quads.rbegin(); it != quads.rend(); ++it) {
         if (!*it) continue;
         Transform* q = it->Get();
-        if (q->ChildCount() > 0) q->GetChild(0)->gameObject()->SetActive(false);
+        if (q->ChildCount() > 0) q->Child(0)->gameObject()->SetActive(false);
         ExtensionMethods::ChangeMaterial(q->gameObject(), asphaltMaterial);
     }
 }
@@ -97,7 +97,7 @@ bool Mission9AI::HasPole(int k, const std::string& step) {
 void Mission9AI::Place(const std::string& side) {
     if (!HasPole(currentPole, side)) return;
     Transform* pole = lighPolesinTruck[currentPole].Get();
-    pole->SetParent(hookTransform.Get(), true);
+    pole->Reparent(hookTransform.Get(), true);
     pole->SetLocalPosition(zero);
     if (craneAnimator) craneAnimator->SetBool(side, true);
     Ref<Mission9AI> self(this);
@@ -112,7 +112,7 @@ void Mission9AI::Place(const std::string& side) {
 }
 
 void Mission9AI::MovePole(Transform* poleFromTruck, Transform* poleOnRoad) {
-    poleFromTruck->SetParent(groundPoleParent.Get(), true);
+    poleFromTruck->Reparent(groundPoleParent.Get(), true);
     Tweens::LocalMove(poleFromTruck, poleOnRoad->position(), kFlight).SetEase(Ease::Linear);
     Tweens::LocalRotate(poleFromTruck, poleOnRoad->euler(), kFlight).SetEase(Ease::Linear);
     Tweens::Scale(poleFromTruck, poleOnRoad->localScale(), kFlight).SetEase(Ease::Linear);

@@ -51,7 +51,7 @@ void OnTriggerAction::TriggerEntered(Collider& other) {
         On_Trigger.Fire();
         if (!go) return;
         if (destroyOther) Destroy(go.Get());
-        if (deActiveFirstChild && go->GetChild(0)) go->GetChild(0)->SetActive(false);
+        if (deActiveFirstChild && go->Child(0)) go->Child(0)->SetActive(false);
         return;
     }
     if (onceEnter) {

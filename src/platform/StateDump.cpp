@@ -73,7 +73,7 @@ Json StateDump::Build() {
     Json audio = Json::array();
     for (const auto& a : AudioSystem::Get().Record())
         audio.push_back({{"time", a.time}, {"clip", a.clip}, {"source", a.source}});
-    Scene* active = SceneManager::Get().GetActiveScene();
+    Scene* active = SceneManager::Get().ActiveScene();
     Json out = {{"objects", std::move(objects)}, {"store", std::move(store)},
                 {"services", ServiceLog::All()}, {"audio", std::move(audio)}, {"time", Time::unscaledTime},
                 {"gameTime", Time::time},        {"timeScale", Time::timeScale},

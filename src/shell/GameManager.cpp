@@ -32,7 +32,7 @@ constexpr float kControlPanelClosed = 750;
 
 Text* FirstChildText(const Ref<GameObject>& holder, const char* field) {
     GameObject* go = holder.Get();
-    GameObject* child = go ? go->GetChild(0) : nullptr;
+    GameObject* child = go ? go->Child(0) : nullptr;
     Text* text = child ? child->Find<Text>() : nullptr;
     if (!text) Log::Error(std::string("GameManager: no text on the first child of ") + field);
     return text;

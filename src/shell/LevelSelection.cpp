@@ -42,7 +42,7 @@ void LevelSelection::LockLevels() {
         }
         const bool locked = static_cast<int>(i) > unlocked - 1;
         button->clickable = !locked;
-        if (GameObject* lockImage = button->gameObject()->GetChild(0))
+        if (GameObject* lockImage = button->gameObject()->Child(0))
             lockImage->SetActive(locked);
         else
             Log::Warning("LevelSelection: level button " + std::to_string(i + 1) + " has no lock image");

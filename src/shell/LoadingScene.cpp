@@ -23,7 +23,7 @@ void LoadingScene::Bind(TypeBuilder<LoadingScene>& t) {
         return Json{{"sceneName", s->async->sceneName},
                     {"progress", s->async->progress},
                     {"activationAllowed", s->async->activationAllowed},
-                    {"isDone", s->async->isDone}};
+                    {"finished", s->async->finished}};
     };
     async.read = [](void*, const Json&, LoadContext& c) { return c.Fail("async is run-time state"); };
     async.copy = [](void*, const void*, CopyContext&) {};

@@ -61,7 +61,7 @@ void MainMenuUI::Open(const std::string& url, const char* what) {
         Log::Warning(std::string("MainMenuUI: the ") + what + " address is empty");
         return;
     }
-    Device::OpenURL(url);
+    Device::OpenAddress(url);
 }
 
 void MainMenuUI::btn_Play() {

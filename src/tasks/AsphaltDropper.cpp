@@ -28,7 +28,7 @@ void AsphaltDropper::TriggerEntered(Collider& other) {
                    piece->Path());
     Transform* p = piece->transform();
     if (p->ChildCount() > 0)
-        Tweens::ScaleAxis(p->GetChild(0), 1, kHeight, kDrop).SetEase(Ease::Linear);
+        Tweens::ScaleAxis(p->Child(0), 1, kHeight, kDrop).SetEase(Ease::Linear);
     else
         // Nothing to settle on this piece; it is still counted, so the level goes on.
         Log::Error("AsphaltDropper on " + gameObject()->Path() + ": road piece " + piece->Path() +

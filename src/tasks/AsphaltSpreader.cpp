@@ -23,7 +23,7 @@ void AsphaltSpreader::TriggerEntered(Collider& other) {
     patch->tag = "Untagged";
     Transform* p = patch->transform();
     if (p->ChildCount() > 0)
-        Tweens::ScaleAxis(p->GetChild(0), 1, 0, kFlatten).SetEase(Ease::Linear);
+        Tweens::ScaleAxis(p->Child(0), 1, 0, kFlatten).SetEase(Ease::Linear);
     else
         // Nothing to spread on this patch; it is still finished and counted, so the level goes on.
         Log::Error("AsphaltSpreader on " + gameObject()->Path() + ": road patch " + patch->Path() +

@@ -66,7 +66,7 @@ void CageConstruction::GetOriginalTransform() {
     initScale.assign(total, {});
     const Vector3 centre = transform()->position();
     for (int i = 0; i < total; ++i) {
-        Transform* piece = kit->GetChild(i)->transform();
+        Transform* piece = kit->Child(i)->transform();
         childs[i] = piece;
         initPos[i] = piece->localPosition();
         initAngle[i] = piece->localEuler();

@@ -48,7 +48,7 @@ void PaintingBrush::Started() {
         Log::Info("PaintingBrush on " + gameObject()->Path() + ": parentObject " + parentObject->gameObject()->Path() +
                   " has no tiles; the bar stays empty");
     remaining = 0;
-    GameObject* tip = gameObject()->GetChild(0);
+    GameObject* tip = gameObject()->Child(0);
     childr = tip ? tip->transform() : nullptr;
     if (!tip)
         Log::Info("PaintingBrush on " + gameObject()->Path() +

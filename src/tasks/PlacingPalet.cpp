@@ -50,7 +50,7 @@ void PlacingPalet::Place(GameObject* site) {
     } else {
         // The markers are taken before the copies join the site's children.
         Transform* markers[kParts];
-        for (int k = 0; k < kParts; ++k) markers[k] = siteT->GetChild(k);
+        for (int k = 0; k < kParts; ++k) markers[k] = siteT->Child(k);
         for (int k = 0; k < kParts; ++k) {
             GameObject* part = World::Get().Clone(placingPrefab.Get(), siteT);
             Transform* p = part->transform();

@@ -46,8 +46,8 @@ void WellConstruction::StartAnimation() {
         Log::Error("WellConstruction on " + gameObject()->Path() + ": otherParent is not set; nothing is built");
         return;
     }
-    if (!placingPrefab && course->GetChild(0)) {
-        placingPrefab = course->GetChild(0);
+    if (!placingPrefab && course->Child(0)) {
+        placingPrefab = course->Child(0);
         placingPrefab->SetActive(true);
     }
     total = static_cast<int>(course->children().size());
@@ -64,7 +64,7 @@ void WellConstruction::ConstructionMagic(int n) {
     for (; n < total && course; ++n) {
         delay += timeToAdd;
         Tweens::Scale(transform(), orgScale, kGrow);
-        GameObject* marker = course->GetChild(static_cast<size_t>(n));
+        GameObject* marker = course->Child(static_cast<size_t>(n));
         if (marker && prefab) {
             Transform* m = marker->transform();
             currentPos = m->position();
@@ -74,7 +74,7 @@ void WellConstruction::ConstructionMagic(int n) {
             auto* from = marker->Find<MeshRenderer>();
             auto* to = copy->Find<MeshRenderer>();
             if (from && to && from->sharedMaterial()) to->SetSharedMaterial(from->sharedMaterial());
-            copy->transform()->SetParent(course->transform(), true);
+            copy->transform()->Reparent(course->transform(), true);
             copy->transform()->SetRotation(currentRot);
             for (int axis = 0; axis < 3; ++axis) Tweens::ScaleAxis(copy->transform(), axis, currentScale[axis], kGrow);
             Tweens::Move(copy->transform(), currentPos, kFlight).SetDelay(delay);

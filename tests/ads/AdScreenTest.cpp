@@ -54,7 +54,7 @@ TEST_F(AdScreenTest, AnInterstitialCoversTheScreenHoldsTheSoundAndOffersCloseAft
     Step(1);
     EXPECT_TRUE(Active("Screen/Panel"));
     Step(1);
-    EXPECT_FALSE(Input::GetKey("w")) << "what the player held goes up under the panel";
+    EXPECT_FALSE(Input::KeyHeld("w")) << "what the player held goes up under the panel";
     EXPECT_FALSE(Active("Screen/Panel/Close"));
     EXPECT_FALSE(Active("Screen/Panel/Skip"));
     EXPECT_TRUE(AudioSystem::IsPaused());
@@ -76,15 +76,15 @@ TEST_F(AdScreenTest, KeysAndAxesHeldWhileThePanelIsUpSteerNothingUntilItCloses) 
     Input::KeyDown("w");
     Input::HoldAxis("BigPart", 1);
     Step(1);
-    EXPECT_TRUE(Input::GetKey("w"));
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0);
-    EXPECT_EQ(Input::GetAxis("BigPart"), 0);
+    EXPECT_TRUE(Input::KeyHeld("w"));
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0);
+    EXPECT_EQ(Input::AxisValue("BigPart"), 0);
     RunFor(1);
     Get<AdScreen>("Screen")->btnClose();
     Step(1);
     EXPECT_FALSE(Active("Screen/Panel"));
-    EXPECT_EQ(Input::GetAxis("Vertical"), 1) << "the key still held steers again";
-    EXPECT_EQ(Input::GetAxis("BigPart"), 1);
+    EXPECT_EQ(Input::AxisValue("Vertical"), 1) << "the key still held steers again";
+    EXPECT_EQ(Input::AxisValue("BigPart"), 1);
     Input::HoldAxis("BigPart", 0);
 }
 

@@ -36,7 +36,7 @@ protected:
         ASSERT_NE(LoadScene(kConsent), nullptr);
         Step();
     }
-    std::string Active() { return SceneManager::Get().GetActiveScene()->name(); }
+    std::string Active() { return SceneManager::Get().ActiveScene()->name(); }
     KorvoPrivacyPolicyController* Consent() {
         return Find("Canvas/Panel")->Find<KorvoPrivacyPolicyController>();
     }

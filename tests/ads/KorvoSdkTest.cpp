@@ -99,7 +99,7 @@ TEST_F(KorvoSdkTest, StartUpCopiesTheGooglePlaySetAndPreparesEveryListedNetwork)
     EXPECT_NE(LogIndex("initializing RwPriority: OstrelRewardedVideo", rew), -1);
     EXPECT_EQ(Recorded("analytics", "name", "Game Start").size(), 1u);
 
-    GameObject* copy = Find("Sdk")->GetChild(1);
+    GameObject* copy = Find("Sdk")->Child(1);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->Find<CrossPromo>(), nullptr);
     EXPECT_EQ(State(sdk, "crossPromo"), copy->Path());

@@ -74,7 +74,7 @@ TEST_F(Mission9AITest, ElevenPiecesShowZeroToNinetyThenFinish) {
     LoadWith(11, 0);
     EXPECT_EQ(State(Script(), "total"), 10);
     for (int i = 0; i < 11; ++i) {
-        EXPECT_FALSE(Find("R" + std::to_string(i))->transform()->GetChild(0)->gameObject()->active()) << i;
+        EXPECT_FALSE(Find("R" + std::to_string(i))->transform()->Child(0)->gameObject()->active()) << i;
         EXPECT_NEAR(Find("R" + std::to_string(i))->Find<MeshRenderer>()->sharedMaterial()->color.r, 0.1f, 1e-4);
     }
     for (int i = 0; i < 10; ++i) {

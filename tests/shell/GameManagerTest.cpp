@@ -343,15 +343,15 @@ TEST_F(GameManagerTest, NextStopsAtTheLastLevelAndGoesThroughTheLoadingScene) {
         gm->btn_Next();
         EXPECT_EQ(Preferences::Instance().Level(), c.after);
         Step(1);
-        ASSERT_NE(SceneManager::Get().GetActiveScene(), nullptr);
-        EXPECT_EQ(SceneManager::Get().GetActiveScene()->name(), "LoadingScene");
+        ASSERT_NE(SceneManager::Get().ActiveScene(), nullptr);
+        EXPECT_EQ(SceneManager::Get().ActiveScene()->name(), "LoadingScene");
     }
     GameManager* gm = Start(2);
     Time::timeScale = 0;
     gm->btn_MainMenu();
     EXPECT_EQ(Time::timeScale, 1);
     Step(2);
-    EXPECT_EQ(SceneManager::Get().GetActiveScene()->name(), "MainMenu");
+    EXPECT_EQ(SceneManager::Get().ActiveScene()->name(), "MainMenu");
 }
 
 TEST_F(GameManagerTest, PauseStopsTimeAndResumeRestoresThePlayingHud) {

@@ -77,7 +77,7 @@ TEST_F(LevelSelectionTest, ChoosingALevelStoresItShowsTheCoverAndOpensTheLoading
     EXPECT_EQ(Store::Instance().GetInt("level"), 2);
     EXPECT_FALSE(Store::Instance().HasUnsavedChanges()) << "saved at once";
     Step();
-    EXPECT_EQ(SceneManager::Get().GetActiveScene()->name(), "LoadingScene");
+    EXPECT_EQ(SceneManager::Get().ActiveScene()->name(), "LoadingScene");
 }
 
 TEST_F(LevelSelectionTest, BackReturnsToTheMainMenu) {

@@ -27,7 +27,7 @@ protected:
         if (level != "Target") Find("Loader")->Find<LoadingScene>()->level = level;
         return true;
     }
-    std::string Active() { return SceneManager::Get().GetActiveScene()->name(); }
+    std::string Active() { return SceneManager::Get().ActiveScene()->name(); }
     Image* ImageAt(const std::string& path) { return Find(path)->Find<Image>(); }
     bool BlackShown() {
         GameObject* b = Find("Canvas/Black");

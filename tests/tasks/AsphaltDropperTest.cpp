@@ -24,7 +24,7 @@ TEST_F(AsphaltDropperTest, APieceIsCountedOnceAndItsHeapSettlesToATenth) {
         Step(2);
     };
     auto counted = [&] { return State(Mission7AI::instance.Get(), "current").get<int>(); };
-    Transform* heap = Find("R0")->transform()->GetChild(0);
+    Transform* heap = Find("R0")->transform()->Child(0);
 
     moveTo(0);
     EXPECT_EQ(Find("R0")->tag, "Untagged");

@@ -42,12 +42,12 @@ TEST_F(AsphaltSpreaderTest, APatchIsSpreadOnceAndCounted) {
     EXPECT_EQ(Counted(), 1);
     EXPECT_NEAR(patch->Find<MeshRenderer>()->sharedMaterial()->color.r, 0.1f, 1e-4);
     RunFor(0.25);
-    float half = patch->transform()->GetChild(0)->localScale().y;
+    float half = patch->transform()->Child(0)->localScale().y;
     EXPECT_GT(half, 0.3f);
     EXPECT_LT(half, 0.7f);
     RunFor(0.4);
-    EXPECT_NEAR(patch->transform()->GetChild(0)->localScale().y, 0, 1e-4);
-    EXPECT_NEAR(patch->transform()->GetChild(0)->localScale().x, 1, 1e-4) << "only the height changes";
+    EXPECT_NEAR(patch->transform()->Child(0)->localScale().y, 0, 1e-4);
+    EXPECT_NEAR(patch->transform()->Child(0)->localScale().x, 1, 1e-4) << "only the height changes";
 
     MoveTo(0, -10);
     MoveTo(0);

@@ -28,8 +28,8 @@ TEST_F(PlacingPaletTest, ATouchedSiteIsConsumedAndItsPartsLandOnTheMarkers) {
 
     RunFor(1.1);
     for (int k = 0; k < 3; ++k) {
-        Transform* marker = site->transform()->GetChild(k);
-        Transform* part = site->transform()->GetChild(3 + k);
+        Transform* marker = site->transform()->Child(k);
+        Transform* part = site->transform()->Child(3 + k);
         EXPECT_EQ(part->gameObject()->name, "Part(Clone)");
         EXPECT_TRUE(Near(part->position(), marker->position())) << k;
         EXPECT_TRUE(Near(part->euler(), marker->euler())) << k;
@@ -37,7 +37,7 @@ TEST_F(PlacingPaletTest, ATouchedSiteIsConsumedAndItsPartsLandOnTheMarkers) {
     }
     // The parts belong to the site: moving it moves the built fence.
     site->transform()->SetPosition({0, 5, 0});
-    EXPECT_TRUE(Near(site->transform()->GetChild(3)->position(), site->transform()->GetChild(0)->position()));
+    EXPECT_TRUE(Near(site->transform()->Child(3)->position(), site->transform()->Child(0)->position()));
 
     MoveLoadTo(-2);  // leaving and coming back: a consumed site counts no more
     MoveLoadTo(0);

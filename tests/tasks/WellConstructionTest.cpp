@@ -94,8 +94,8 @@ TEST_F(WellConstructionTest, EachMarkerGetsACopyThatFliesAfterItsDelayAndTheNext
         for (const Check& k : checks) {
             if (k.at < Time::time) continue;
             RunUntil(k.at);
-            Transform* copy = course->GetChild(static_cast<size_t>(c.markers + k.piece))->transform();
-            const Vector3 marker = course->GetChild(static_cast<size_t>(k.piece))->transform()->position();
+            Transform* copy = course->Child(static_cast<size_t>(c.markers + k.piece))->transform();
+            const Vector3 marker = course->Child(static_cast<size_t>(k.piece))->transform()->position();
             if (k.there) {
                 EXPECT_NEAR((copy->position() - marker).Magnitude(), 0, 1e-3) << "copy " << k.piece;
                 EXPECT_NEAR(copy->localScale().y, 0.5f, 1e-4) << "the marker's scale";

@@ -32,7 +32,7 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     /// Child by index, or nullptr.
-    GameObject* GetChild(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    GameObject* Child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     /// Scene the object's root belongs to, or nullptr for a detached object or template.
     Scene* scene() const;
     /// Path of names from the scene root ("Canvas/HUD/Percent").

@@ -118,10 +118,10 @@ bool SceneManager::LoadSceneNow(std::string_view name, std::string* error) {
     return true;
 }
 
-Scene* SceneManager::GetActiveScene() const { return World::Get().ActiveScene(); }
+Scene* SceneManager::ActiveScene() const { return World::Get().ActiveScene(); }
 
 int SceneManager::CurrentIndex() const {
-    Scene* s = GetActiveScene();
+    Scene* s = ActiveScene();
     return s ? s->buildIndex() : -1;
 }
 
@@ -163,7 +163,7 @@ void SceneManager::EndOfFrame() {
             it = background_.erase(it);
             Activate(std::move(scene));
             op->progress = 1;
-            op->isDone = true;
+            op->finished = true;
             break;  // the other loads were for scenes that are gone now
         }
         ++it;

@@ -10,7 +10,7 @@ namespace bm {
 /// A scene loading in the background. Its progress stops at 0.9 until activation is allowed.
 struct SceneLoad {
     float progress = 0;                ///< 0..1; 0.9 means loaded and waiting for activation
-    bool isDone = false;               ///< the scene has replaced the old ones
+    bool finished = false;               ///< the scene has replaced the old ones
     bool activationAllowed = true;  ///< set false to hold the loaded scene back
     bool failed = false;               ///< the scene could not be read (the error is in the log)
     std::string sceneName;
@@ -49,7 +49,7 @@ public:
     bool LoadSceneNow(std::string_view name, std::string* error = nullptr);
 
     /// The active scene, or nullptr.
-    Scene* GetActiveScene() const;
+    Scene* ActiveScene() const;
     /// Build index of the active scene (-1 for a scene outside the build order).
     int CurrentIndex() const;
 

@@ -90,8 +90,8 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 
 size_t Transform::ChildCount() const { return gameObject() ? gameObject()->children().size() : 0; }
 
-Transform* Transform::GetChild(size_t i) const {
-    GameObject* c = gameObject() ? gameObject()->GetChild(i) : nullptr;
+Transform* Transform::Child(size_t i) const {
+    GameObject* c = gameObject() ? gameObject()->Child(i) : nullptr;
     return c ? c->transform() : nullptr;
 }
 
@@ -100,7 +100,7 @@ Transform* Transform::Find(std::string_view path) const {
     return c ? c->transform() : nullptr;
 }
 
-void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+void Transform::Reparent(Transform* newParent, bool keepWorldPose) {
     GameObject* go = gameObject();
     GameObject* np = newParent ? newParent->gameObject() : nullptr;
     if (!go || go->parent_ == np) return;
@@ -134,7 +134,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         go->scene_ = active;
     }
 
-    if (worldPositionStays) {
+    if (keepWorldPose) {
         SetPosition(wp);
         SetRotation(wr);
         Vector3 ps = newParent ? newParent->worldScale() : Vector3::One();

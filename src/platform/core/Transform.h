@@ -56,10 +56,10 @@ public:
     /// Parent transform, or nullptr at the scene root.
     Transform* parent() const;
     /// Moves the object under `parent` (nullptr: to the root of its scene), keeping its world
-    /// pose when `worldPositionStays`, else keeping its local values.
-    void SetParent(Transform* parent, bool worldPositionStays = true);
+    /// pose when `keepWorldPose`, else keeping its local values.
+    void Reparent(Transform* parent, bool keepWorldPose = true);
     size_t ChildCount() const;
-    Transform* GetChild(size_t i) const;
+    Transform* Child(size_t i) const;
     /// Descendant by name or "A/B" path, or nullptr.
     Transform* Find(std::string_view path) const;
 

@@ -19,7 +19,7 @@ void BusySpinner::Bind(TypeBuilder<BusySpinner>& t) {
 void BusySpinner::Frame() {
     // The indicator covers the wait for a scene; once that scene is there, the wait is over.
     if (!untilScene.empty()) {
-        Scene* active = SceneManager::Get().GetActiveScene();
+        Scene* active = SceneManager::Get().ActiveScene();
         if (active && active->name() == untilScene) {
             untilScene.clear();
             Device::HideBusyIndicator();

@@ -78,7 +78,7 @@ GameObject* CreateBusyIndicator() {
     auto spinnerOwned = std::make_unique<GameObject>("Spinner");
     spinnerOwned->SetActive(false);
     GameObject* spinner = persistent.AddRoot(std::move(spinnerOwned));
-    spinner->transform()->SetParent(root->transform(), false);
+    spinner->transform()->Reparent(root->transform(), false);
     spinner->transform()->SetLocalPosition({0, -160, 0});  // below the middle, clear of titles
     if (auto* rect = spinner->Add<UIRect>()) rect->size = {80, 80};
     // A ring of dots fading round the circle; the whole ring turns.
@@ -87,7 +87,7 @@ GameObject* CreateBusyIndicator() {
         auto dotOwned = std::make_unique<GameObject>("Dot" + std::to_string(i));
         dotOwned->SetActive(false);
         GameObject* dot = persistent.AddRoot(std::move(dotOwned));
-        dot->transform()->SetParent(spinner->transform(), false);
+        dot->transform()->Reparent(spinner->transform(), false);
         float angle = 90.0f + 360.0f * i / kDots;  // the ring turns clockwise: the fading dots trail
         float rad = angle * 3.14159265f / 180.0f;
         dot->transform()->SetLocalPosition({30 * std::cos(rad), 30 * std::sin(rad), 0});
@@ -129,7 +129,7 @@ std::string Device::JoinURL(std::string_view host, std::string_view path) {
     return url;
 }
 
-bool Device::OpenURL(const std::string& url) {
+bool Device::OpenAddress(const std::string& url) {
     if (!IsOpenableURL(url)) {
         Log::Warning("refused to open \"" + url + "\": only http, https and store addresses are opened");
         return false;
@@ -160,7 +160,7 @@ bool Device::ScreenAwake() { return g_screenAwake; }
 void Device::ShowBusyIndicator(std::string_view untilScene) {
     Ref<GameObject>& root = BusyRoot();
     if (!root) root = Ref<GameObject>(CreateBusyIndicator());
-    GameObject* spinner = root->GetChild(0);
+    GameObject* spinner = root->Child(0);
     if (auto* spin = spinner ? spinner->Find<BusySpinner>() : nullptr) spin->untilScene = untilScene;
     root->SetActive(true);
 }

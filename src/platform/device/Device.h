@@ -19,7 +19,7 @@ public:
     /// argument). Every accepted address is recorded in the service log's "opened" section;
     /// headless nothing is started. Other schemes are refused with a log line. False when refused
     /// or when the opener could not be started.
-    static bool OpenURL(const std::string& url);
+    static bool OpenAddress(const std::string& url);
 
     /// Asks the program to end after this frame.
     static void Quit();

@@ -90,7 +90,7 @@ bool PadButton(std::string_view name) { return S().padButtons.count(name) > 0; }
 float BindingValue(std::string_view axis) {
     for (const Binding& b : kBindings) {
         if (b.axis != axis) continue;
-        auto key = [](std::string_view k) { return !k.empty() && Input::GetKey(k); };
+        auto key = [](std::string_view k) { return !k.empty() && Input::KeyHeld(k); };
         float keys = (key(b.posKey) || key(b.posKey2) ? 1.0f : 0.0f) - (key(b.negKey) || key(b.negKey2) ? 1.0f : 0.0f);
         if (keys != 0) return keys;
         float pad = 0;
@@ -273,7 +273,7 @@ void Input::Poll() {
     }
 }
 
-float Input::GetAxis(std::string_view name) {
+float Input::AxisValue(std::string_view name) {
     auto& s = S();
     if (s.axesMuted) return 0;
     bool found = false;
@@ -293,7 +293,7 @@ float Input::GetAxis(std::string_view name) {
     return it == s.heldAxes.end() ? 0.0f : it->second;
 }
 
-bool Input::GetKey(std::string_view key) { return S().keys.count(Lower(key)) > 0; }
+bool Input::KeyHeld(std::string_view key) { return S().keys.count(Lower(key)) > 0; }
 bool Input::KeyPressed(std::string_view key) { return S().keysDown.count(Lower(key)) > 0; }
 bool Input::GetKeyUp(std::string_view key) { return S().keysUp.count(Lower(key)) > 0; }
 

@@ -43,9 +43,9 @@ class Input {
 public:
     /// Value of a named axis ("Horizontal", "Vertical", the cranes' axes) in [-1, 1]: the
     /// on-screen control holding it, else keyboard and gamepad bindings, else a value held by the runner.
-    static float GetAxis(std::string_view name);
+    static float AxisValue(std::string_view name);
     /// Key held ("space", "a", "left", "escape", ...: SDL key names in lower case).
-    static bool GetKey(std::string_view key);
+    static bool KeyHeld(std::string_view key);
     /// Key went down this frame.
     static bool KeyPressed(std::string_view key);
     /// Key went up this frame.

@@ -273,7 +273,7 @@ std::shared_ptr<WebDownload> WebDownload::Start(const std::string& url, Kind kin
 
 WebDownload::~WebDownload() = default;
 
-bool WebDownload::isDone() {
+bool WebDownload::Finished() {
     if (!shared_->done.load(std::memory_order_acquire)) return false;
     if (!recorded_) {
         recorded_ = true;

@@ -8,7 +8,7 @@ namespace bm {
 class Texture;
 
 /// One download of a text document or an image by address, run by a worker thread so that no frame
-/// ever waits on the network. Routines poll it once per frame (`isDone`), then read the body, the
+/// ever waits on the network. Routines poll it once per frame (`Finished`), then read the body, the
 /// picture or the error text. Only http and https addresses are fetched; redirects are followed a
 /// few times; the whole transfer has the time-out and the body cap of the `http` settings
 /// (`timeoutSeconds`, default 10; `maxBodyBytes`, default 4 MiB). Connections go straight to the
@@ -32,7 +32,7 @@ public:
 
     /// True once the download has ended, with a body or with an error. The first true answer is
     /// recorded in the service log.
-    bool isDone();
+    bool Finished();
     /// Why the download failed ("HTTP 404", "timed out after 10 s", ...); empty while running and on success.
     const std::string& error() const;
     /// The body received (complete once done without error).

@@ -36,7 +36,7 @@ int PathFollower::WaypointCount() const {
     return p ? static_cast<int>(p->children().size()) : 0;
 }
 
-Vector3 PathFollower::Waypoint(int i) const { return path.Get()->GetChild(i)->transform()->position(); }
+Vector3 PathFollower::Waypoint(int i) const { return path.Get()->Child(i)->transform()->position(); }
 
 void PathFollower::Started() { StartMove(); }
 

@@ -202,9 +202,9 @@ void VehicleController::FixedStep() {
 
     bool handBrake = false;
     if (canControl) {
-        throttle_ = std::clamp(Input::GetAxis("Vertical"), -1.0f, 1.0f);
-        steer_ = std::clamp(Input::GetAxis("Horizontal"), -1.0f, 1.0f);
-        handBrake = Input::GetKey("space");
+        throttle_ = std::clamp(Input::AxisValue("Vertical"), -1.0f, 1.0f);
+        steer_ = std::clamp(Input::AxisValue("Horizontal"), -1.0f, 1.0f);
+        handBrake = Input::KeyHeld("space");
     } else {
         throttle_ = steer_ = 0;
     }
@@ -254,7 +254,7 @@ void VehicleController::ShowWheels() {
         wc->motorTorque = w.m_engineForce * w.m_wheelsRadius;
         wc->brakeTorque = w.m_brake / Time::fixedStepTime * w.m_wheelsRadius;
         // The first child of a wheel's object is its visible tyre.
-        GameObject* tyre = wc->gameObject()->GetChild(0);
+        GameObject* tyre = wc->gameObject()->Child(0);
         if (!tyre) continue;
         v.updateWheelTransform(i, true);
         const btTransform& t = v.getWheelTransformWS(i);

@@ -179,7 +179,7 @@ TEST_F(SceneLoaderTest, ABadSceneIsRefusedWithFileObjectPathAndKeyAndLeavesNothi
         // Nothing of the bad scene ran or stayed.
         EXPECT_THAT(Journal(), IsEmpty());
         EXPECT_EQ(AllPaths(), std::vector<std::string>{"Keep"});
-        EXPECT_EQ(SceneManager::Get().GetActiveScene()->name(), "Good");
+        EXPECT_EQ(SceneManager::Get().ActiveScene()->name(), "Good");
     }
     Step();
     EXPECT_EQ(ProbeOf("Keep")->frames, 2);

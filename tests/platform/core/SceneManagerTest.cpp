@@ -45,7 +45,7 @@ protected:
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
     std::string Active() const {
-        Scene* s = SceneManager::Get().GetActiveScene();
+        Scene* s = SceneManager::Get().ActiveScene();
         return s ? s->name() : "";
     }
     fs::path root_;
@@ -82,11 +82,11 @@ TEST_F(SceneManagerTest, ABackgroundLoadHoldsAtNinetyPercentUntilActivationIsAll
     auto op = SceneManager::Get().LoadInBackground("Two");
     op->activationAllowed = false;
     EXPECT_LT(op->progress, 0.9f);
-    EXPECT_FALSE(op->isDone);
+    EXPECT_FALSE(op->finished);
     for (int i = 0; i < 30; ++i) {
         Step();
         EXPECT_FLOAT_EQ(op->progress, 0.9f);
-        EXPECT_FALSE(op->isDone);
+        EXPECT_FALSE(op->finished);
     }
     // Loaded but held back: the old scene runs on, the new one has not begun.
     EXPECT_EQ(Active(), "One");
@@ -97,7 +97,7 @@ TEST_F(SceneManagerTest, ABackgroundLoadHoldsAtNinetyPercentUntilActivationIsAll
     op->activationAllowed = true;
     Journal().clear();
     Step();
-    EXPECT_TRUE(op->isDone);
+    EXPECT_TRUE(op->finished);
     EXPECT_FLOAT_EQ(op->progress, 1.0f);
     EXPECT_FALSE(op->failed);
     EXPECT_EQ(Active(), "Two");
@@ -111,7 +111,7 @@ TEST_F(SceneManagerTest, ABackgroundLoadAllowedFromTheStartActivatesWithinTwoFra
     EXPECT_EQ(Active(), "One");
     EXPECT_FLOAT_EQ(op->progress, 0.9f);
     Step();
-    EXPECT_TRUE(op->isDone);
+    EXPECT_TRUE(op->finished);
     EXPECT_EQ(Active(), "Two");
 }
 
@@ -122,7 +122,7 @@ TEST_F(SceneManagerTest, AKeptObjectSurvivesLoads) {
     Step();
     auto op = SceneManager::Get().LoadInBackground("Two");
     Step(2);
-    ASSERT_TRUE(op->isDone);
+    ASSERT_TRUE(op->finished);
     EXPECT_TRUE(b1);
     EXPECT_EQ(Active(), "Two");
     EXPECT_EQ(World::Get().Scenes().size(), 2u);
@@ -166,7 +166,7 @@ TEST_F(SceneManagerTest, AFailedLoadKeepsTheCurrentScene) {
     auto op = SceneManager::Get().LoadInBackground("Broken");
     Step(3);
     EXPECT_TRUE(op->failed);
-    EXPECT_FALSE(op->isDone);
+    EXPECT_FALSE(op->finished);
     EXPECT_EQ(Active(), "One");
     EXPECT_EQ(ProbeOf("A")->frames, 6);
     SceneManager::Get().LoadScene(7);

@@ -126,7 +126,7 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
 
     // Keeping the world pose rewrites the local values against the new parent.
     Transform* a = T("A");
-    a->SetParent(p, true);
+    a->Reparent(p, true);
     ASSERT_EQ(a->parent(), p);
     EXPECT_TRUE(Near(a->position(), {10, 0, -2}));
     EXPECT_TRUE(SameAngles(a->euler(), {0, 90, 0}));
@@ -137,7 +137,7 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
 
     // Keeping the local values moves the object with the parent.
     Transform* b = T("B");
-    b->SetParent(p, false);
+    b->Reparent(p, false);
     EXPECT_TRUE(Near(b->localPosition(), {1, 0, 0}));
     EXPECT_TRUE(Near(b->localScale(), {3, 3, 3}));
     EXPECT_TRUE(Near(b->position(), {10, 0, -2}));
@@ -147,16 +147,16 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
 
     // Back to the scene root with the world pose: the object stays where it is.
     Vector3 before = b->position();
-    b->SetParent(nullptr, true);
+    b->Reparent(nullptr, true);
     EXPECT_EQ(b->parent(), nullptr);
     EXPECT_EQ(Find("B"), b->gameObject());
     EXPECT_TRUE(Near(b->position(), before));
     EXPECT_TRUE(Near(b->localScale(), {6, 6, 6}));
 
     // An object cannot go under its own descendant.
-    a->SetParent(nullptr, true);
-    b->SetParent(a, true);
-    a->SetParent(b, true);
+    a->Reparent(nullptr, true);
+    b->Reparent(a, true);
+    a->Reparent(b, true);
     EXPECT_EQ(a->parent(), nullptr);
     EXPECT_EQ(b->parent(), a);
 }

@@ -120,10 +120,10 @@ TEST_F(WorldTest, ReparentingUnderAnInactiveParentDisablesAndBackEnables) {
     Step();
     Journal().clear();
     Transform* m = Find("M")->transform();
-    m->SetParent(Find("Off")->transform());
+    m->Reparent(Find("Off")->transform());
     EXPECT_THAT(Journal(), ElementsAre("M.Disabled"));
     EXPECT_FALSE(m->gameObject()->activeInTree());
-    m->SetParent(nullptr);
+    m->Reparent(nullptr);
     EXPECT_THAT(Journal(), ElementsAre("M.Disabled", "M.Enabled"));
     EXPECT_TRUE(m->gameObject()->activeInTree());
 }

@@ -48,9 +48,9 @@ TEST(DeviceUrlTest, OnlyWebAndStoreAddressesAreOpenable) {
 }
 
 TEST_F(DeviceTest, HeadlessOpenRecordsAcceptedAddressesInOrderAndRefusesOthers) {
-    EXPECT_TRUE(Device::OpenURL("https://ads.example.invalid/privacy-policy.html"));
-    EXPECT_FALSE(Device::OpenURL("file:///etc/passwd"));
-    EXPECT_TRUE(Device::OpenURL("market://details?id=x"));
+    EXPECT_TRUE(Device::OpenAddress("https://ads.example.invalid/privacy-policy.html"));
+    EXPECT_FALSE(Device::OpenAddress("file:///etc/passwd"));
+    EXPECT_TRUE(Device::OpenAddress("market://details?id=x"));
 
     auto opened = ServiceLog::All()["opened"];
     ASSERT_EQ(opened.size(), 2u);

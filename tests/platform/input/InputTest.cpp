@@ -21,13 +21,13 @@ protected:
 TEST_F(InputTest, KeysChangeAtMostOncePerFrameSoAQuickTapIsSeen) {
     Input::KeyDown("Space");
     Input::KeyUp("space");
-    EXPECT_FALSE(Input::GetKey("space")) << "fed input waits for the next frame";
+    EXPECT_FALSE(Input::KeyHeld("space")) << "fed input waits for the next frame";
     Step();
-    EXPECT_TRUE(Input::GetKey("space"));
+    EXPECT_TRUE(Input::KeyHeld("space"));
     EXPECT_TRUE(Input::KeyPressed("SPACE"));
     EXPECT_FALSE(Input::GetKeyUp("space"));
     Step();
-    EXPECT_FALSE(Input::GetKey("space"));
+    EXPECT_FALSE(Input::KeyHeld("space"));
     EXPECT_FALSE(Input::KeyPressed("space"));
     EXPECT_TRUE(Input::GetKeyUp("space"));
     Step();
@@ -37,7 +37,7 @@ TEST_F(InputTest, KeysChangeAtMostOncePerFrameSoAQuickTapIsSeen) {
     Step();
     Input::KeyDown("a");
     Step();
-    EXPECT_TRUE(Input::GetKey("a"));
+    EXPECT_TRUE(Input::KeyHeld("a"));
     EXPECT_FALSE(Input::KeyPressed("a"));
 }
 
@@ -79,18 +79,18 @@ TEST_F(InputTest, KeyboardAndGamepadBindingsCoverEveryNamedAxis) {
         SCOPED_TRACE(std::string(c.axis) + " " + c.negKey + "/" + c.posKey);
         Input::KeyDown(c.posKey);
         Step();
-        EXPECT_EQ(Input::GetAxis(c.axis), 1.0f);
+        EXPECT_EQ(Input::AxisValue(c.axis), 1.0f);
         Input::KeyDown(c.negKey);
         Step();
-        EXPECT_EQ(Input::GetAxis(c.axis), 0.0f) << "both keys cancel";
+        EXPECT_EQ(Input::AxisValue(c.axis), 0.0f) << "both keys cancel";
         Input::KeyUp(c.posKey);
         Step();
-        EXPECT_EQ(Input::GetAxis(c.axis), -1.0f);
+        EXPECT_EQ(Input::AxisValue(c.axis), -1.0f);
         Input::KeyUp(c.negKey);
         Step();
-        EXPECT_EQ(Input::GetAxis(c.axis), 0.0f);
+        EXPECT_EQ(Input::AxisValue(c.axis), 0.0f);
     }
-    EXPECT_EQ(Input::GetAxis("NoSuchAxis"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("NoSuchAxis"), 0.0f);
 }
 
 TEST_F(InputTest, GamepadSticksSteerSmoothlyButMachineAxesOnlyAtFullDeflection) {
@@ -98,35 +98,35 @@ TEST_F(InputTest, GamepadSticksSteerSmoothlyButMachineAxesOnlyAtFullDeflection) 
     Input::GamepadAxis("lefty", -0.8f);  // pushed up
     Input::GamepadAxis("rightx", 0.3f);
     Input::GamepadAxis("righty", 0.7f);  // pulled down
-    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.3f);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.8f);
-    EXPECT_EQ(Input::GetAxis("StateRotatPart"), 0.0f);
-    EXPECT_EQ(Input::GetAxis("BigPart"), -1.0f);
+    EXPECT_FLOAT_EQ(Input::AxisValue("Horizontal"), 0.3f);
+    EXPECT_FLOAT_EQ(Input::AxisValue("Vertical"), 0.8f);
+    EXPECT_EQ(Input::AxisValue("StateRotatPart"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), -1.0f);
     Input::GamepadAxis("righttrigger", 1);
-    EXPECT_EQ(Input::GetAxis("Rope"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("Rope"), 1.0f);
     Input::GamepadButton("leftshoulder", true);
-    EXPECT_EQ(Input::GetAxis("InnerPart"), -1.0f);
+    EXPECT_EQ(Input::AxisValue("InnerPart"), -1.0f);
     Input::GamepadButton("dpleft", true);
     Input::GamepadAxis("leftx", 0);
-    EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), -1.0f);
     Input::ReleaseAll();
-    EXPECT_EQ(Input::GetAxis("Rope"), 0.0f);
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Rope"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 0.0f);
 }
 
 TEST_F(InputTest, RunnerHeldAxesAreClampedAndGiveWayToKeys) {
     Input::HoldAxis("BigPart", 3);
-    EXPECT_EQ(Input::GetAxis("BigPart"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), 1.0f);
     Input::HoldAxis("BigPart", -0.5f);
-    EXPECT_EQ(Input::GetAxis("BigPart"), -0.5f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), -0.5f);
     Input::KeyDown("r");
     Step();
-    EXPECT_EQ(Input::GetAxis("BigPart"), 1.0f) << "bindings come before the runner's value";
+    EXPECT_EQ(Input::AxisValue("BigPart"), 1.0f) << "bindings come before the runner's value";
     Input::KeyUp("r");
     Step();
-    EXPECT_EQ(Input::GetAxis("BigPart"), -0.5f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), -0.5f);
     Input::HoldAxis("BigPart", 0);
-    EXPECT_EQ(Input::GetAxis("BigPart"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), 0.0f);
 }
 
 // A camera looking straight down from 100 m: pixel (640, 360) is above the origin, 10 pixels a metre.

@@ -28,7 +28,7 @@ protected:
         // The crane's view of the axis: what it reads in each fixed step.
         Probe::noteFixedStep = true;
         Probe::react = [this](Probe&, std::string_view hook) {
-            if (hook == "FixedStep") readings.push_back(Input::GetAxis("Rope"));
+            if (hook == "FixedStep") readings.push_back(Input::AxisValue("Rope"));
         };
     }
     std::vector<float> readings;
@@ -40,7 +40,7 @@ TEST_F(ScreenAxisButtonTest, HeldButtonsReadExactlyPlusOrMinusOneInEveryPhysicsS
     ASSERT_FALSE(readings.empty());
     for (float r : readings) EXPECT_EQ(r, 1.0f);
     readings.clear();
-    EXPECT_EQ(Input::GetAxis("BigPart"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), 0.0f);
 
     // Sliding off the button keeps it held until the finger goes up, as on a phone.
     Input::PointerMove({100, 100});
@@ -48,7 +48,7 @@ TEST_F(ScreenAxisButtonTest, HeldButtonsReadExactlyPlusOrMinusOneInEveryPhysicsS
     for (float r : readings) EXPECT_EQ(r, 1.0f);
     Input::PointerUp({100, 100});
     Step();
-    EXPECT_EQ(Input::GetAxis("Rope"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Rope"), 0.0f);
 
     // Only the sign of a button's value counts: -0.3 holds exactly -1.
     readings.clear();
@@ -62,27 +62,27 @@ TEST_F(ScreenAxisButtonTest, SeveralFingersHoldSeveralAxesAndTheLatestPressWins)
     Input::PointerDown({840, 360}, 0);
     Input::PointerDown({640, 560}, 1);
     Step();
-    EXPECT_EQ(Input::GetAxis("Rope"), 1.0f);
-    EXPECT_EQ(Input::GetAxis("BigPart"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("Rope"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), 1.0f);
     Input::PointerDown({440, 360}, 2);
     Step();
-    EXPECT_EQ(Input::GetAxis("Rope"), -1.0f) << "the later press on the same axis wins";
+    EXPECT_EQ(Input::AxisValue("Rope"), -1.0f) << "the later press on the same axis wins";
     Input::PointerUp({440, 360}, 2);
     Step();
-    EXPECT_EQ(Input::GetAxis("Rope"), 1.0f) << "the first button is still held";
+    EXPECT_EQ(Input::AxisValue("Rope"), 1.0f) << "the first button is still held";
     Input::PointerUp({0, 0}, 0);
     Step();
-    EXPECT_EQ(Input::GetAxis("Rope"), 0.0f);
-    EXPECT_EQ(Input::GetAxis("BigPart"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("Rope"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), 1.0f);
 }
 
 TEST_F(ScreenAxisButtonTest, AButtonTakesPrecedenceOverKeysAndIsReleasedWhenHidden) {
     Input::KeyDown("h");  // the keyboard pays out
     Input::PointerDown({840, 360});
     Step();
-    EXPECT_EQ(Input::GetAxis("Rope"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("Rope"), 1.0f);
     Find("Canvas/Up")->SetActive(false);
-    EXPECT_EQ(Input::GetAxis("Rope"), -1.0f) << "a hidden button holds nothing";
+    EXPECT_EQ(Input::AxisValue("Rope"), -1.0f) << "a hidden button holds nothing";
     Find("Canvas/Up")->SetActive(true);
     Step();
     EXPECT_FALSE(Find("Canvas/Up")->Find<ScreenAxisButton>()->IsPressed())

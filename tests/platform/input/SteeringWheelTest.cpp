@@ -51,14 +51,14 @@ TEST_F(SteeringWheelTest, TurningTheWheelSteersInProportionAndItSpringsBackInRea
     Input::PointerMove({720, 360});  // a quarter turn clockwise
     Step();
     EXPECT_NEAR(wheel->Angle(), 90, 1e-3);
-    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-5);
+    EXPECT_NEAR(Input::AxisValue("Horizontal"), 0.5f, 1e-5);
     EXPECT_NEAR(Find("Canvas/Wheel")->transform()->localEuler().z, 270, 1e-3) << "drawn turned clockwise";
     Input::PointerMove({640, 440});
     Step();
     Input::PointerMove({560, 360});  // three quarters round: held at the full lock
     Step();
     EXPECT_NEAR(wheel->Angle(), 180, 1e-3);
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 1.0f);
 
     Time::timeScale = 0;  // a paused game still lets the wheel return
     Input::PointerUp({560, 360});
@@ -66,13 +66,13 @@ TEST_F(SteeringWheelTest, TurningTheWheelSteersInProportionAndItSpringsBackInRea
     EXPECT_NEAR(wheel->Angle(), 90, 0.5);
     RunFor(0.5);
     EXPECT_EQ(wheel->Angle(), 0.0f);
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 0.0f);
 }
 
 TEST_F(SteeringWheelTest, OnlyTheSelectedModeFeedsHorizontal) {
     Input::SetTiltSensor(true);
     Input::SetTilt({0.25f, 0, 0});
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "tilt is ignored in wheel mode";
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 0.0f) << "tilt is ignored in wheel mode";
 
     Input::SetSteeringMode(SteeringMode::Arrows);
     Step();
@@ -80,22 +80,22 @@ TEST_F(SteeringWheelTest, OnlyTheSelectedModeFeedsHorizontal) {
     EXPECT_FALSE(Find("Canvas/Wheel")->active());
     Input::PointerDown({140, 610});  // the left arrow
     Step();
-    EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), -1.0f);
     Input::PointerUp({140, 610});
     Step();
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 0.0f);
 
     Find("Canvas")->Find<SteeringModePanel>()->SelectTilt();
     EXPECT_FALSE(Find("Canvas/Arrows")->active());
     EXPECT_TRUE(Find("Canvas/TiltHint")->active());
     EXPECT_FALSE(Find("Canvas/NoTiltSensor")->active());
-    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
+    EXPECT_FLOAT_EQ(Input::AxisValue("Horizontal"), 0.5f);
     Input::SetTilt({-0.9f, 0, 0});
-    EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), -1.0f);
     Input::SetTilt({0.01f, 0, 0});
     Input::KeyDown("d");
     Step();
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f) << "inside the dead zone the keyboard still steers";
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 1.0f) << "inside the dead zone the keyboard still steers";
 }
 
 TEST_F(SteeringWheelTest, TiltWithoutASensorShowsANoticeAndTheArrowsAndKeysStillSteer) {
@@ -108,11 +108,11 @@ TEST_F(SteeringWheelTest, TiltWithoutASensorShowsANoticeAndTheArrowsAndKeysStill
     EXPECT_TRUE(Log::Contains(notice));
     Input::PointerDown({1140, 610});  // the right arrow
     Step();
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 1.0f);
     Input::PointerUp({1140, 610});
     Input::KeyDown("a");
     Step();
-    EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), -1.0f);
     Input::KeyUp("a");
     Step();
 

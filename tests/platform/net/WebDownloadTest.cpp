@@ -13,7 +13,7 @@ class WebDownloadTest : public WebServerTest {
 protected:
     std::shared_ptr<WebDownload> Fetch(const std::string& url, WebDownload::Kind kind = WebDownload::Kind::Text) {
         auto d = WebDownload::Start(url, kind);
-        EXPECT_TRUE(StepUntil([&] { return d->isDone(); })) << url;
+        EXPECT_TRUE(StepUntil([&] { return d->Finished(); })) << url;
         return d;
     }
     std::string At(const std::string& path) { return server.address() + path; }
@@ -80,7 +80,7 @@ TEST_F(WebDownloadTest, ARunningDownloadIsNotDoneAndHasNoBodyYet) {
     server.SetFault("/slow.xml", Fault::Stall);
     auto d = WebDownload::Start(At("/slow.xml"));
     Step(3);
-    EXPECT_FALSE(d->isDone());
+    EXPECT_FALSE(d->Finished());
     EXPECT_EQ(d->text(), "");
     EXPECT_EQ(d->error(), "");
     EXPECT_LT(d->progress(), 1.0f);
@@ -89,7 +89,7 @@ TEST_F(WebDownloadTest, ARunningDownloadIsNotDoneAndHasNoBodyYet) {
 TEST_F(WebDownloadTest, OnlyHttpAndHttpsAreFetched) {
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "market://details?id=x", "", "/relative.xml"}) {
         auto d = WebDownload::Start(url);
-        ASSERT_TRUE(d->isDone()) << url;
+        ASSERT_TRUE(d->Finished()) << url;
         EXPECT_NE(d->error().find("refused address"), std::string::npos) << url;
     }
 }
