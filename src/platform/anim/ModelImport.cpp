@@ -8,12 +8,14 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/anim/ClipLibrary.h"
@@ -679,6 +681,57 @@ void MergeNode(Json& node, const Json& over) {
     }
 }
 
+// The files a model names beside itself (buffers, pictures): only regular files inside the model's
+// own folder, read whole up to the size a model may have. The glTF reader's own file access would
+// expand the name as a shell would and read whatever it points at (a folder, a device, any path).
+struct ModelFolder {
+    std::filesystem::path root;  // canonical, or empty when the model has no folder
+};
+
+std::optional<std::filesystem::path> InsideFolder(const std::string& file, const ModelFolder& folder) {
+    namespace fs = std::filesystem;
+    if (folder.root.empty() || file.empty() || file.find('\0') != std::string::npos) return std::nullopt;
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::path(file), ec);
+    if (ec) return std::nullopt;
+    auto [inRoot, inFile] = std::mismatch(folder.root.begin(), folder.root.end(), resolved.begin(), resolved.end());
+    if (inRoot != folder.root.end() || inFile == resolved.end()) return std::nullopt;
+    if (!fs::is_regular_file(resolved, ec)) return std::nullopt;
+    return resolved;
+}
+
+bool FolderFileExists(const std::string& file, void* user) {
+    return InsideFolder(file, *static_cast<const ModelFolder*>(user)).has_value();
+}
+
+std::string FolderExpandPath(const std::string& file, void*) { return file; }
+
+bool FolderReadFile(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* user) {
+    auto path = InsideFolder(file, *static_cast<const ModelFolder*>(user));
+    if (!path) {
+        if (err) *err += "\"" + file + "\" is not a file beside the model\n";
+        return false;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*path, ec);
+    if (ec || size > kMaxFileBytes) {
+        if (err) *err += "\"" + file + "\" is larger than a model's file can be\n";
+        return false;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    out->resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size))) {
+        if (err) *err += "\"" + file + "\" cannot be read\n";
+        return false;
+    }
+    return true;
+}
+
+bool FolderWriteFile(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "a model writes no files\n";
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Model> ModelImport::Read(const std::vector<unsigned char>& bytes, const std::string& name,
@@ -702,6 +755,13 @@ std::shared_ptr<Model> ModelImport::Read(const std::vector<unsigned char>& bytes
     tg::TinyGLTF loader;
     std::map<int, std::vector<unsigned char>> kept;
     loader.SetImageLoader(KeepImageBytes, &kept);
+    ModelFolder folder;
+    if (!baseDir.empty()) {
+        std::error_code ec;
+        folder.root = std::filesystem::canonical(baseDir, ec);
+        if (ec) folder.root.clear();
+    }
+    loader.SetFsCallbacks(tg::FsCallbacks{FolderFileExists, FolderExpandPath, FolderReadFile, FolderWriteFile, &folder});
     tg::Model src;
     std::string err, warn;
     bool ok = false;

@@ -205,6 +205,35 @@ TEST(ModelImportTest, FacesWithoutNormalsAreFlatAndCubicSplineKeysKeepTheirTange
 
 // Each case breaks a good model one way: the load fails with a message, or the model loads
 // without the bad part and its warning says what was wrong.
+TEST(ModelImportTest, AModelReadsOnlyRegularFilesInItsOwnFolder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bm-model-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "models" / "sub");
+    Gltf g = Crane();
+    std::ofstream(dir / "models" / "crane.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(g.bin.data()), static_cast<std::streamsize>(g.bin.size()));
+    std::ofstream(dir / "outside.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(g.bin.data()), static_cast<std::streamsize>(g.bin.size()));
+    fs::create_symlink(dir / "outside.bin", dir / "models" / "link.bin");
+    struct Case {
+        const char* uri;
+        bool loads;
+    };
+    for (const Case& c : {Case{"crane.bin", true}, Case{"sub", false}, Case{"../outside.bin", false},
+                          Case{"link.bin", false}, Case{"/etc/hostname", false}, Case{"$HOME/crane.bin", false},
+                          Case{"~/crane.bin", false}, Case{"%l%%ication/octet-streanels", false}}) {
+        SCOPED_TRACE(c.uri);
+        Json d = g.doc;
+        d["buffers"] = Json::array({{{"byteLength", g.bin.size()}, {"uri", c.uri}}});
+        const std::string text = d.dump();
+        std::string err;
+        auto m = ModelImport::Read({text.begin(), text.end()}, "models/crane.gltf", (dir / "models").string(), &err);
+        EXPECT_EQ(m != nullptr, c.loads) << err;
+        if (!c.loads) EXPECT_FALSE(err.empty());
+    }
+    fs::remove_all(dir);
+}
+
 TEST(ModelImportTest, BrokenFilesFailOrLoseOnlyTheirBadPartWithAMessage) {
     struct Case {
         const char* name;
