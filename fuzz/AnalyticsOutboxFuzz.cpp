@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "platform/core/Log.h"
+#include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSender.h"
@@ -43,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* service : {"gameAnalytics", "facebook", "fabric"}) {
         std::vector<std::string> unreadable;
         for (auto& e : box.Oldest(service, 500, &unreadable)) {
-            std::string sent = AnalyticsSender::GameAnalyticsEvent(e, delivery).dump();
+            // Dumped as the sender dumps what it sends.
+            std::string sent = AnalyticsSender::GameAnalyticsEvent(e, delivery)
+                                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             nlohmann::json plain = e.body;
             plain["id"] = e.id;
             plain["time"] = e.time;
@@ -60,5 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.Open(file, 1000);
     again.Count();
     again.Close();
+    // What this input wrote to the log and the service record goes with it, so that only real
+    // leaks look like leaks.
+    Log::Clear();
+    ServiceLog::Clear();
     return 0;
 }

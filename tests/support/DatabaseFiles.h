@@ -65,6 +65,23 @@ inline void PatchByte(const std::string& path, size_t at, char value) {
     WriteBytes(path, bytes);
 }
 
+/// Changes `from` to `to` (of the same length) where it first stands in the root page of `table`,
+/// and nowhere else: the table then disagrees with its indexes, as after a half-written page.
+inline void PatchInTable(const std::string& path, const std::string& table, const std::string& from,
+                         const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    auto root = RawColumn(path, "SELECT rootpage FROM sqlite_schema WHERE name = '" + table + "'");
+    auto pageSize = RawColumn(path, "PRAGMA page_size");
+    ASSERT_EQ(root.size(), 1u);
+    ASSERT_EQ(pageSize.size(), 1u);
+    const size_t size = std::stoul(pageSize[0]), start = (std::stoul(root[0]) - 1) * size;
+    std::string bytes = ReadBytes(path);
+    size_t at = bytes.find(from, start);
+    ASSERT_TRUE(at != std::string::npos && at + from.size() <= start + size) << from << " is not in " << table;
+    bytes.replace(at, from.size(), to);
+    WriteBytes(path, bytes);
+}
+
 /// Another process holding a database file until Release or destruction: inside a write
 /// transaction (readers go on, as with WAL, but no one else writes), or with a lock on the whole
 /// file (no one else even reads it). Made before the test starts threads of its own.

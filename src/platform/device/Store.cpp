@@ -181,7 +181,9 @@ bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
     rc = Query(db_, "PRAGMA journal_mode=DELETE", &mode);
     if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA synchronous=FULL");
     std::string check;
-    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA quick_check", &check);
+    // The whole check, the key index against the table included: the file is a few pages, and an
+    // index out of step with its table would fail every save.
+    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA integrity_check", &check);
     if (rc == SQLITE_OK && check != "ok") {
         damaged = true;
         reason = "integrity check failed: " + check;

@@ -136,8 +136,7 @@ std::string MetaProblem(sqlite3_stmt* s) {
     } else if (type != SQLITE_TEXT && type != SQLITE_INTEGER) {
         problem = "its value is not text";
     } else if (key == "userId") {
-        if (value.empty() || value.size() > kMaxIdBytes || !IsPlainAscii(value, false))
-            problem = Shown(value) + " is not an id";
+        if (!AnalyticsOutbox::IsId(value)) problem = Shown(value) + " is not an id";
     } else if (key == "sessionNumber" ||
                (key.rfind("dropped.", 0) == 0 && key.size() > 8 && key.size() <= 72 && IsPlainAscii(key, false))) {
         if (!IsCount(value)) problem = Shown(value) + " is not a count";
@@ -182,9 +181,13 @@ std::string AnalyticsOutbox::NewId() {
     return text;
 }
 
+bool AnalyticsOutbox::IsId(std::string_view text) {
+    return !text.empty() && text.size() <= kMaxIdBytes && IsPlainAscii(text, false);
+}
+
 std::string AnalyticsOutbox::EventProblem(const std::string& id, double time, const std::string& session,
                                           std::string_view bodyText, nlohmann::json* body) {
-    if (id.empty() || id.size() > kMaxIdBytes || !IsPlainAscii(id, false)) return "its id " + Shown(id) + " is no id";
+    if (!IsId(id)) return "its id " + Shown(id) + " is no id";
     if (!std::isfinite(time) || time < 0 || time > kLatestTime)
         return "its time " + std::to_string(time) + " is no time";
     if (session.size() > kMaxIdBytes || !IsPlainAscii(session, true))
@@ -365,7 +368,6 @@ bool AnalyticsOutbox::Open(const std::string& path, std::int64_t maxEvents, Role
     std::string failure;
     if (OpenFile(path, true, failure, locked)) {
         if (role_ == Role::Recorder) {
-            CheckMetaLocked();
             TakeInWaitingFilesLocked();
             sqlite3_busy_timeout(db_, 0);
         }
@@ -402,6 +404,7 @@ struct AnalyticsOutbox::Salvage {
     std::size_t skipped = 0;  // rows that were no event or value themselves
 };
 
+// Keeps every row that reads as an event (or a value) until the end or the first error.
 bool AnalyticsOutbox::ReadSalvage(Salvage& into, bool withMeta) {
     Statement s;
     if (sqlite3_prepare_v2(db_, "SELECT seq, id, service, time, session, body FROM events ORDER BY seq", -1, &s.stmt,
@@ -486,16 +489,21 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery, std:
         // Fewer, larger checkpoints: each one syncs the database and rewinds the log, and a log
         // page rewritten while the disk still writes it out makes the commit wait for the disk.
         if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA wal_autocheckpoint=8000", check);
-        if (rc == SQLITE_OK) rc = FirstText(db_, "PRAGMA quick_check", check);
+        // The recorder checks the whole file, its indexes against their tables included: an index
+        // out of step would fail every later write. The sender's connection opens it right after.
+        if (rc == SQLITE_OK)
+            rc = FirstText(db_, role_ == Role::Recorder ? "PRAGMA integrity_check" : "PRAGMA quick_check", check);
         if (rc == SQLITE_OK && check != "ok") {
             damaged = true;
             reason = "integrity check failed: " + check;
         }
         // Only the outbox's own tables and index are taken; a view, a trigger, an index or a table
         // of anyone else's makes the file another program's.
+        // The schema is read for a file that failed its check too: whether its own tables are
+        // there decides whether its events can be carried over.
         StoreFile::Schema schema;
+        if (rc == SQLITE_OK) schema = StoreFile::CheckSchema(db_, kObjects);
         if (rc == SQLITE_OK && !damaged) {
-            schema = StoreFile::CheckSchema(db_, kObjects);
             rc = schema.rc;
             damaged = rc == SQLITE_OK && !schema.problem.empty();
             if (damaged) reason = schema.problem;
@@ -504,11 +512,11 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery, std:
             reason = StoreFile::ReadOnlyProblem(db_, path);
             damaged = !reason.empty();
         }
-        // The events of a file refused for what else it holds (or for its header) are carried
-        // into the fresh one when its own tables are sound.
+        // The events of a refused file, for what else it holds, its header or its damage, are
+        // carried into the fresh one as far as its own table still reads.
         const bool earlier = schema.Has(kEarlier);
-        if (damaged && check == "ok" && (schema.Has(kEvents) || earlier) && !ReadSalvage(salvage, schema.Has(kMeta)))
-            salvage = Salvage();
+        if (damaged && schema.rc == SQLITE_OK && (schema.Has(kEvents) || earlier))
+            ReadSalvage(salvage, schema.Has(kMeta));
         // An outbox of the earlier shape keeps its events: they move in one transaction (closing
         // the connection after a failure rolls it back).
         if (rc == SQLITE_OK && !damaged && earlier &&
@@ -517,9 +525,18 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery, std:
         if (rc == SQLITE_OK && !damaged) {
             if (Exec(kCreateEvents) && Exec(kCreateRest) && Prepare()) {
                 path_ = path;
-                return true;
+                if (role_ != Role::Recorder) return true;
+                // Stored values that are no counts or ids are removed; a file that cannot even
+                // have them removed is damaged, and its events are carried into a fresh one.
+                int metaRc = CheckMetaLocked(reason);
+                if (!StoreFile::IsDamage(metaRc)) return true;
+                path_.clear();
+                damaged = true;
+                reason = "its stored values could not be repaired: " + reason;
+                ReadSalvage(salvage, true);
+            } else {
+                rc = sqlite3_extended_errcode(db_);
             }
-            rc = sqlite3_extended_errcode(db_);
         }
         if (rc != SQLITE_OK) {
             damaged = StoreFile::IsDamage(rc);
@@ -544,30 +561,38 @@ bool AnalyticsOutbox::OpenFile(const std::string& path, bool allowRecovery, std:
         return false;
     }
     const std::size_t carried = salvage.events.size();
-    Say(LogLevel::Warning, "Analytics outbox: " + Quoted(path) + " is damaged (" + reason + "); it was kept as " +
-                               Quoted(aside) + " and a fresh outbox started" +
-                               (carried + salvage.meta.size() > 0
-                                    ? " with its " + std::to_string(carried) + (carried == 1 ? " event" : " events")
-                                    : std::string()));
+    Say(LogLevel::Warning,
+        "Analytics outbox: " + Quoted(path) + " is damaged (" + reason + "); it was kept as " + Quoted(aside) +
+            " and a fresh outbox started" +
+            (carried + salvage.meta.size() > 0
+                 ? " with its " + std::to_string(carried) + (carried == 1 ? " event" : " events")
+                 : std::string()) +
+            (salvage.skipped > 0 ? " (" + std::to_string(salvage.skipped) + " of its rows could not be read)"
+                                 : std::string()));
     if (!OpenFile(path, false, failure, locked)) return false;
     if (carried + salvage.meta.size() > 0) WriteSalvage(salvage);
     return true;
 }
 
-void AnalyticsOutbox::CheckMetaLocked() {
+int AnalyticsOutbox::CheckMetaLocked(std::string& reason) {
     std::vector<std::int64_t> bad;
     std::string problems;
     {
         Statement s;
-        if (sqlite3_prepare_v2(db_, "SELECT rowid, key, value FROM meta", -1, &s.stmt, nullptr) != SQLITE_OK) return;
-        while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+        int rc = sqlite3_prepare_v2(db_, "SELECT rowid, key, value FROM meta", -1, &s.stmt, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            rc = SQLITE_OK;
             std::string problem = MetaProblem(s.stmt);
             if (problem.empty()) continue;
             bad.push_back(sqlite3_column_int64(s.stmt, 0));
             if (bad.size() <= 4) problems += (problems.empty() ? "" : "; ") + problem;
         }
+        if (rc != SQLITE_DONE) {
+            reason = sqlite3_errmsg(db_);
+            return rc;
+        }
     }
-    if (bad.empty()) return;
+    if (bad.empty()) return SQLITE_OK;
     // The file as it was is copied first (a consistent copy, the log's pages included), so that
     // whatever the rows held can still be looked at; then the rows go.
     std::string copy = StoreFile::FreeAsideName(path_);
@@ -583,7 +608,10 @@ void AnalyticsOutbox::CheckMetaLocked() {
         removed = Step(del.stmt);
     }
     removed = removed && Exec("COMMIT");
+    const int rc = removed ? SQLITE_OK : sqlite3_extended_errcode(db_);
+    if (!removed) reason = sqlite3_errmsg(db_);
     if (!removed && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+    if (StoreFile::IsDamage(rc)) return rc;  // the caller sets the file aside and says so
     const bool one = bad.size() == 1;
     const std::string what = std::to_string(bad.size()) + (one ? " stored value" : " stored values") + " of " +
                              Quoted(path_) + (one ? " was" : " were") + " bad (" + problems + ")";
@@ -592,6 +620,7 @@ void AnalyticsOutbox::CheckMetaLocked() {
                                         : (one ? "; it could not be removed" : "; they could not be removed")) +
                                (copied ? ", and the file as it was is kept as " + Quoted(copy)
                                        : ", and no copy of the file could be kept"));
+    return rc;
 }
 
 void AnalyticsOutbox::TakeInWaitingFilesLocked() {
@@ -772,7 +801,6 @@ void AnalyticsOutbox::WriterLoop() {
             const std::string path = path_;
             if (OpenFile(path, true, failure, locked)) {
                 detached_ = false;
-                CheckMetaLocked();
                 TakeInWaitingFilesLocked();
                 sqlite3_busy_timeout(db_, 0);
             } else {

@@ -89,6 +89,8 @@ public:
     bool ForgetDropped(const std::string& service, std::int64_t count);
     /// A fresh random (version 4) UUID, the form of event ids.
     static std::string NewId();
+    /// True when `text` can be an id the outbox keeps: 1 to 128 printable ASCII characters, no blank.
+    static bool IsId(std::string_view text);
     /// A stored value kept with the queue (the install's user id, the session counter), or "".
     std::string Meta(const std::string& key);
     /// Stores a value kept with the queue. While another program holds the file the value waits
@@ -124,7 +126,7 @@ private:
     bool Step(sqlite3_stmt* s);
     std::int64_t DataVersion();
     bool Recount();
-    void CheckMetaLocked();
+    int CheckMetaLocked(std::string& reason);
     bool ReadSalvage(Salvage& into, bool withMeta);
     void WriteSalvage(const Salvage& from);
     void TakeInWaitingFilesLocked();

@@ -100,7 +100,7 @@ void AnalyticsService::Start() {
     // removed a counter that is no number when it opened; should one still be found here, the
     // count starts again rather than the game stopping.
     std::string userId = rt.outbox->Meta("userId");
-    if (userId.empty()) {
+    if (!AnalyticsOutbox::IsId(userId)) {
         userId = AnalyticsOutbox::NewId();
         rt.outbox->SetMeta("userId", userId);
     }

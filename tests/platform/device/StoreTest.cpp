@@ -1,5 +1,3 @@
-#include "platform/device/Store.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,8 +19,10 @@
 #include <sstream>
 #include <thread>
 
+#include "../../support/DatabaseFiles.h"
 #include "../../support/Watchdog.h"
 #include "platform/core/Log.h"
+#include "platform/device/Store.h"
 
 namespace bm {
 namespace {
@@ -384,14 +384,6 @@ TEST_F(StoreTest, ABadRowCostsOnlyItselfAndTheFileAsItWasIsKept) {
     }
 }
 
-// Changes one byte of a file in place.
-void PatchByte(const std::string& path, size_t at, char value) {
-    std::string bytes = ReadBytes(path);
-    ASSERT_LT(at, bytes.size());
-    bytes[at] = value;
-    WriteBytes(path, bytes);
-}
-
 // Files that are not the game's own store, made from one that holds the player's progress: a
 // header sqlite cannot use as it stands, or objects besides the store's table and its key index.
 // Each is kept aside as it was and a fresh store takes its place; where the file's own table is
@@ -404,9 +396,9 @@ TEST_F(StoreTest, AFileThatIsNotOursIsKeptAsideAndAFreshStoreTakesItsPlace) {
         bool valuesKept;     // the file's own table could still be read
     };
     const Case cases[] = {
-        {"a newer schema format in the header", [](const std::string& p) { PatchByte(p, 47, '\x7f'); },
+        {"a newer schema format in the header", [](const std::string& p) { test::PatchByte(p, 47, '\x7f'); },
          "unsupported file format", false},
-        {"a newer write version in the header", [](const std::string& p) { PatchByte(p, 18, '\x03'); },
+        {"a newer write version in the header", [](const std::string& p) { test::PatchByte(p, 18, '\x03'); },
          "read-only", true},
         {"a view in the table's place",
          [](const std::string& p) {
@@ -431,6 +423,9 @@ TEST_F(StoreTest, AFileThatIsNotOursIsKeptAsideAndAFreshStoreTakesItsPlace) {
          "an index \"by_kind\"", true},
         {"a table of another program", [](const std::string& p) { RawSql(p, "CREATE TABLE notes (text)"); },
          "a table \"notes\"", true},
+        {"a key out of step with its index",
+         [](const std::string& p) { test::PatchInTable(p, "store", "levelUnlock", "levelUnlocK"); },
+         "integrity check failed", false},
         {"a column more in the table", [](const std::string& p) { RawSql(p, "ALTER TABLE store ADD COLUMN extra"); },
          "its table \"store\" has another shape", false},
     };

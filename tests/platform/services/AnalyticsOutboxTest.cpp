@@ -239,6 +239,9 @@ TEST_F(AnalyticsOutboxTest, AFileThatIsNotOursIsKeptAsideAndAFreshOutboxStarted)
          true},
         {"a table of another program", [](const std::string& p) { RawSql(p, "CREATE TABLE notes (text)"); },
          "a table \"notes\"", true},
+        {"a stored value out of step with its index",
+         [](const std::string& p) { test::PatchInTable(p, "meta", "sessionNumber", "sessionNumbeR"); },
+         "integrity check failed", true},
         {"a column more in the queue", [](const std::string& p) { RawSql(p, "ALTER TABLE events ADD COLUMN extra"); },
          "its table \"events\" has another shape", false},
     };
