@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     if (!storeFile.empty())
         bm::Store::Instance().Open(storeFile);
     else if (!headless)
-        bm::Store::Instance().Open(bm::Store::DefaultPath());
+        bm::Store::Instance().OpenDefault();
     else
         bm::Store::Instance().OpenInMemory();
 
@@ -286,6 +286,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot be written\n", dumpFile.c_str());
         if (status == 0) status = kBadInput;
     }
-    bm::Store::Instance().Save();
+    bm::Store::Instance().Finish();
     return status;
 }

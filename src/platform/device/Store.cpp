@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/device/StoreFile.h"
 
 namespace bm {
 namespace {
@@ -31,18 +32,15 @@ constexpr const char* kCreateTable =
 constexpr const char* kStoredSchema =
     "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 
-// Companion files sqlite may keep beside a database. They belong to that database: a leftover
-// journal would be played back into whatever file takes the name next.
-constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
+std::string Quoted(std::string_view text) { return StoreFile::Quoted(text); }
+std::string Printable(std::string_view text) { return StoreFile::Printable(text); }
+bool IsValidUtf8(std::string_view text) { return StoreFile::IsValidUtf8(text); }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// The error codes by which sqlite says the bytes themselves are not a database it can read, as
-// opposed to a file it cannot reach (busy, permissions, disk full).
-bool IsDamage(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
+// The objects a store file holds: the table and the index sqlite makes for its primary key.
+const std::vector<StoreFile::Object> kObjects = {
+    {"table", "store", "store", kStoredSchema},
+    {"index", "sqlite_autoindex_store_1", "store", nullptr},
+};
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -70,86 +68,6 @@ std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
                                                                        : sqlite3_column_text(stmt, column);
     int size = sqlite3_column_bytes(stmt, column);
     return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
-}
-
-// The first free `path.damaged[.N]` name for a copy of the file, or empty.
-std::string FreeAsideName(const std::string& path) {
-    std::error_code ec;
-    for (int n = 0; n < 1000; ++n) {
-        std::string aside = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
-        bool taken = fs::exists(aside, ec);
-        for (const char* sidecar : kSidecars) taken = taken || fs::exists(aside + sidecar, ec);
-        if (!taken) return aside;
-    }
-    return {};
-}
-
-// Moves a damaged store and its companion files to the first free `path.damaged[.N]` name, so
-// nothing of it is lost and a fresh store can take its place. Returns the new name, or empty with
-// `error` set.
-std::string SetAside(const std::string& path, std::string& error) {
-    std::string aside = FreeAsideName(path);
-    if (aside.empty()) {
-        error = "every name from " + Quoted(path + ".damaged") + " to " + Quoted(path + ".damaged.999") + " is taken";
-        return {};
-    }
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    for (const char* sidecar : kSidecars) {
-        if (!fs::exists(path + sidecar, ec)) continue;
-        fs::rename(path + sidecar, aside + sidecar, ec);
-        if (ec) Log::Warning("Store: could not move " + Quoted(path + sidecar) + " aside: " + ec.message());
-    }
-    return aside;
-}
-
-bool IsValidUtf8(std::string_view text);
-
-// A key as a log line may show it: quoted, with bytes that are not printable UTF-8 as \xNN.
-std::string Printable(std::string_view text) {
-    bool plain = IsValidUtf8(text);
-    for (unsigned char c : text) plain = plain && c >= 0x20 && c != 0x7f;
-    if (plain) return Quoted(text);
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out + "\"";
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. Strings leave the store
-// for JSON (the state dump) and the screen, which both need valid text.
-bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-        unsigned char c = byte(i);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (length == 0 || c > 0xF4 || c == 0xC0 || c == 0xC1 || i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((byte(i + k) & 0xC0) != 0x80) return false;
-        unsigned char second = byte(i + 1);
-        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
-            (c == 0xF4 && second > 0x8F))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace
@@ -182,23 +100,41 @@ bool Store::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (!changedKeys_.empty() || clearedAll_)
         Log::Warning("Store: opening " + Quoted(path) + " drops changes that were never saved");
-    CloseLocked();
-    values_.clear();
-    memorySnapshot_.clear();
-    changedKeys_.clear();
-    clearedAll_ = false;
-    lastError_.clear();
-    return OpenLocked(path, true);
+    ResetLocked();
+    bool opened = OpenLocked(path, true);
+    if (!opened) memoryReason_ = lastError_;
+    return opened;
+}
+
+bool Store::OpenDefault() {
+    std::string path = DefaultPath();
+    if (path.empty()) {
+        // Without either variable there is no user data folder to follow. A store in memory would
+        // lose every run's progress without a word, so the progress goes beside the game instead.
+        std::error_code ec;
+        fs::path here = fs::current_path(ec);
+        if (!ec) {
+            path = (here / "brindlemoor-data" / "store.db").string();
+            Log::Warning("Store: neither XDG_DATA_HOME nor HOME is set; progress is kept in " + Quoted(path));
+        }
+    }
+    return Open(path);
 }
 
 void Store::OpenInMemory() {
     std::lock_guard lock(mutex_);
+    ResetLocked();
+}
+
+void Store::ResetLocked() {
     CloseLocked();
     values_.clear();
     memorySnapshot_.clear();
     changedKeys_.clear();
     clearedAll_ = false;
     lastError_.clear();
+    memoryReason_.clear();
+    savesTried_ = savesFailed_ = memorySaves_ = 0;
 }
 
 bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
@@ -222,7 +158,7 @@ bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
     }
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = StoreFile::Open(path, &db);
     if (rc != SQLITE_OK) {
         std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -245,30 +181,42 @@ bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
     rc = Query(db_, "PRAGMA journal_mode=DELETE", &mode);
     if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA synchronous=FULL");
     std::string check;
-    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA quick_check", &check);
+    // The whole check, the key index against the table included: the file is a few pages, and an
+    // index out of step with its table would fail every save.
+    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA integrity_check", &check);
     if (rc == SQLITE_OK && check != "ok") {
         damaged = true;
         reason = "integrity check failed: " + check;
     }
-    std::string schema;
-    if (rc == SQLITE_OK && !damaged)
-        rc = Query(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'store'", &schema);
+    // Only the game's own table and its key index are taken: a view, a trigger, an index or a table
+    // of anyone else's makes the file another program's, whatever its table says.
+    StoreFile::Schema schema;
     if (rc == SQLITE_OK && !damaged) {
-        if (schema.empty()) {
-            rc = Query(db_, kCreateTable);
-        } else if (schema != kStoredSchema) {
-            damaged = true;
-            reason = "its table \"store\" has another shape";
-        }
+        schema = StoreFile::CheckSchema(db_, kObjects);
+        rc = schema.rc;
+        damaged = rc == SQLITE_OK && !schema.problem.empty();
+        if (damaged) reason = schema.problem;
     }
+    if (rc == SQLITE_OK && !damaged) {
+        reason = StoreFile::ReadOnlyProblem(db_, path);
+        damaged = !reason.empty();
+    }
+    // The values of a file whose own table is sound but which is refused for what else it holds
+    // (or for its header) are carried into the fresh store: the player keeps the progress.
+    const bool salvageable = damaged && check == "ok" && schema.Has(kObjects[0]);
+    if (rc == SQLITE_OK && !damaged && !schema.Has(kObjects[0])) rc = Query(db_, kCreateTable);
     if (rc != SQLITE_OK) {
-        damaged = IsDamage(sqlite3_extended_errcode(db_));
+        damaged = StoreFile::IsDamage(rc);
         reason = sqlite3_errmsg(db_);
     }
 
     std::map<std::string, Value, std::less<>> loaded;
     std::vector<BadRow> bad;
-    if (rc == SQLITE_OK && !damaged && LoadLocked(loaded, damaged, reason, bad)) {
+    if (rc == SQLITE_OK && !damaged) {
+        rc = LoadLocked(loaded, bad, reason);
+        damaged = rc != SQLITE_OK && StoreFile::IsDamage(rc);
+    }
+    if (rc == SQLITE_OK && !damaged) {
         if (mode != "delete") Log::Warning("Store: " + Quoted(path) + " kept journal mode " + Quoted(mode));
         if (sqlite3_db_readonly(db_, "main") == 1)
             Fail(Quoted(path) + " is read-only: values load but saving them will fail", false);
@@ -276,10 +224,21 @@ bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
         values_ = std::move(loaded);
         return true;
     }
+    std::map<std::string, Value, std::less<>> salvaged;
+    if (salvageable) {
+        std::string ignored;
+        std::vector<BadRow> unreadable;
+        if (LoadLocked(salvaged, unreadable, ignored) != SQLITE_OK) salvaged.clear();
+    }
     CloseLocked();
 
     if (!damaged) {
-        Fail("cannot open " + Quoted(path) + ": " + reason + "; values are kept in memory only");
+        if (StoreFile::IsLocked(rc))
+            Fail(Quoted(path) +
+                 " is locked by another program (most likely another copy of the game that is still running); "
+                 "this run starts from an empty store and nothing it changes is saved");
+        else
+            Fail("cannot open " + Quoted(path) + ": " + reason + "; values are kept in memory only");
         return false;
     }
     if (!allowRecovery) {
@@ -289,28 +248,34 @@ bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
     // The file is kept under another name rather than overwritten: it may still hold progress that
     // someone can recover by hand, and a store that refuses to open forever would lose every save.
     std::string renameError;
-    std::string aside = SetAside(path, renameError);
+    std::string aside = StoreFile::SetAside(path, renameError, "Store");
     if (aside.empty()) {
         Fail(Quoted(path) + " is not a valid store (" + reason + ") and could not be set aside (" + renameError +
              "); it is left untouched and values are kept in memory only");
         return false;
     }
-    Fail(Quoted(path) + " is not a valid store (" + reason + "); it was kept as " + Quoted(aside) +
-         " and an empty store started in its place");
+    const std::string carried = salvaged.empty() ? std::string(" and an empty store started in its place")
+                                                 : " and a fresh store started in its place with its " +
+                                                       std::to_string(salvaged.size()) +
+                                                       (salvaged.size() == 1 ? " value" : " values");
+    Fail(Quoted(path) + " is not a valid store (" + reason + "); it was kept as " + Quoted(aside) + carried);
     std::string recoveryNote = lastError_;
-    bool opened = OpenLocked(path, false);
-    if (opened) lastError_ = recoveryNote;
-    return opened;
+    if (!OpenLocked(path, false)) return false;
+    lastError_ = recoveryNote;
+    if (!salvaged.empty()) {
+        for (const auto& [key, value] : salvaged) changedKeys_.insert(key);
+        values_ = std::move(salvaged);
+        if (SaveLocked()) lastError_ = recoveryNote;
+    }
+    return true;
 }
 
-bool Store::LoadLocked(std::map<std::string, Value, std::less<>>& into, bool& damaged, std::string& reason,
-                       std::vector<BadRow>& bad) {
+int Store::LoadLocked(std::map<std::string, Value, std::less<>>& into, std::vector<BadRow>& bad, std::string& reason) {
     Statement s;
     int rc = sqlite3_prepare_v2(db_, "SELECT rowid, key, kind, value FROM store", -1, &s.stmt, nullptr);
     if (rc != SQLITE_OK) {
-        damaged = IsDamage(sqlite3_extended_errcode(db_));
         reason = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
     // A row that is no store value spoils only itself: it is listed in `bad` and every other row
     // still loads, so one odd key never costs the player the rest of the progress.
@@ -352,11 +317,10 @@ bool Store::LoadLocked(std::map<std::string, Value, std::less<>>& into, bool& da
             bad.push_back({sqlite3_column_int64(s.stmt, 0), "key " + Printable(key) + ": " + problem});
     }
     if (rc != SQLITE_DONE) {
-        damaged = IsDamage(sqlite3_extended_errcode(db_));
         reason = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
-    return true;
+    return SQLITE_OK;
 }
 
 void Store::SetAsideBadRowsLocked(const std::vector<BadRow>& bad) {
@@ -367,7 +331,7 @@ void Store::SetAsideBadRowsLocked(const std::vector<BadRow>& bad) {
 
     // The whole file is copied before the rows go, so whatever they held can still be looked at.
     std::error_code ec;
-    std::string copy = FreeAsideName(path_);
+    std::string copy = StoreFile::FreeAsideName(path_);
     if (copy.empty() || !fs::copy_file(path_, copy, ec) || ec) {
         Fail(what + "; no copy of the file could be kept (" + (copy.empty() ? "every name is taken" : ec.message()) +
                  "), so they stay in it, unused; every other value was loaded",
@@ -403,10 +367,9 @@ bool Store::Reload() {
         values_ = memorySnapshot_;
     } else {
         std::map<std::string, Value, std::less<>> loaded;
-        bool damaged = false;
         std::string reason;
         std::vector<BadRow> bad;
-        if (!LoadLocked(loaded, damaged, reason, bad)) {
+        if (LoadLocked(loaded, bad, reason) != SQLITE_OK) {
             Fail("cannot reload " + Quoted(path_) + ": " + reason + "; the values in memory are kept");
             return false;
         }
@@ -429,12 +392,14 @@ bool Store::Save() {
 
 bool Store::SaveLocked() {
     if (!db_) {
+        if (!memoryReason_.empty() && (!changedKeys_.empty() || clearedAll_)) ++memorySaves_;
         memorySnapshot_ = values_;
         changedKeys_.clear();
         clearedAll_ = false;
         return true;
     }
     if (changedKeys_.empty() && !clearedAll_) return true;
+    ++savesTried_;
 
     // Only the changes are written, all inside one transaction: either the whole set lands in the
     // file or none of it does. IMMEDIATE takes the write lock up front, so a busy file fails here
@@ -471,12 +436,26 @@ bool Store::SaveLocked() {
         std::string reason = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) Query(db_, "ROLLBACK");
         Fail("cannot save " + Quoted(path_) + ": " + reason + "; the changes stay pending for the next save");
+        ++savesFailed_;
         return false;
     }
     changedKeys_.clear();
     clearedAll_ = false;
     lastError_.clear();
     return true;
+}
+
+void Store::Finish() {
+    std::lock_guard lock(mutex_);
+    SaveLocked();
+    // One line for the whole run, so that a player who reads the log after losing progress finds
+    // why without counting the failures one by one.
+    if (db_ && savesTried_ > 0 && savesFailed_ == savesTried_)
+        Log::Warning("Store: none of this run's " + std::to_string(savesTried_) +
+                     (savesTried_ == 1 ? " save" : " saves") + " reached " + Quoted(path_) +
+                     ", so what changed in this run is lost (the last failure: " + lastError_ + ")");
+    else if (!db_ && memorySaves_ > 0)
+        Log::Warning("Store: nothing this run changed was saved, as the store lived in memory (" + memoryReason_ + ")");
 }
 
 void Store::CloseLocked() {
@@ -500,8 +479,8 @@ T GetAs(const std::map<std::string, Store::Value, std::less<>>& values, std::str
     auto found = values.find(key);
     if (found == values.end()) return fallback;
     if (auto* v = std::get_if<T>(&found->second)) return *v;
-    Log::Warning("Store: key " + Quoted(key) + " holds a value of kind " + Store::KindName(found->second) +
-                 ", not " + wanted + "; the default is returned");
+    Log::Warning("Store: key " + Quoted(key) + " holds a value of kind " + Store::KindName(found->second) + ", not " +
+                 wanted + "; the default is returned");
     return fallback;
 }
 }  // namespace

@@ -44,13 +44,19 @@ public:
     static const char* KindName(const Value& value);
 
     /// Opens the store file at `path`, creating it and its folder when missing, and replaces every
-    /// value in memory with the file's. A file that is not a valid store is renamed aside (to
-    /// `path.damaged`, or `path.damaged.N` if that is taken) and an empty store is started in its
-    /// place. Rows that hold no store value (an unknown kind, an integer outside 32 bits, text that
-    /// is not UTF-8) cost only themselves: every other value loads, the file as it was is copied to
-    /// the first free `path.damaged[.N]`, the bad rows are removed from it and one warning names
-    /// them. Returns false, logs why and keeps working in memory when no file could be used.
+    /// value in memory with the file's. A file that is not a valid store (not a database, damaged,
+    /// a header this sqlite cannot write, or anything in it besides the store's own table and key
+    /// index: views, triggers, other indexes or tables) is renamed aside (to `path.damaged`, or
+    /// `path.damaged.N` if that is taken) and a fresh store is started in its place, holding the
+    /// values of the file's own table when that table could still be read. Rows that hold no store value (an unknown
+    /// kind, an integer outside 32 bits, text that is not UTF-8) cost only themselves: every other value loads, the
+    /// file as it was is copied to the first free `path.damaged[.N]`, the bad rows are removed from it and one warning
+    /// names them. Returns false, logs why and keeps working in memory when no file could be used (a file locked by
+    /// another program, most likely a second copy of the game, is said as such).
     bool Open(const std::string& path);
+    /// Opens DefaultPath(); when neither variable names a folder, `brindlemoor-data/store.db` under
+    /// the working folder, which one warning says.
+    bool OpenDefault();
     /// Detaches from any file and starts an empty store in memory; Save() then keeps a snapshot that
     /// Reload() returns to, so code under test behaves as with a file.
     void OpenInMemory();
@@ -59,6 +65,10 @@ public:
     /// Writes every change since the last save (sets, deletions, DeleteAll) in one transaction.
     /// On failure logs why, keeps the changes pending for the next Save and returns false.
     bool Save();
+    /// The run's last save, at shutdown: saves what is pending, then says in one warning when
+    /// nothing this run changed reached a file (every save failed, or the store lived in memory
+    /// because its file could not be used).
+    void Finish();
 
     /// The integer under `key`, or `defaultValue` when the key is missing or holds another kind.
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
@@ -91,14 +101,15 @@ public:
     std::string LastError() const;
 
 private:
+    void ResetLocked();
     bool OpenLocked(const std::string& path, bool allowRecovery);
     /// A row of the file that holds no store value, found by LoadLocked.
     struct BadRow {
         std::int64_t rowid = 0;
         std::string problem;  ///< names the key and what is wrong with the row
     };
-    bool LoadLocked(std::map<std::string, Value, std::less<>>& into, bool& damaged, std::string& reason,
-                    std::vector<BadRow>& bad);
+    /// Reads every row into `into` (bad ones into `bad`); returns sqlite's code, with `reason` on failure.
+    int LoadLocked(std::map<std::string, Value, std::less<>>& into, std::vector<BadRow>& bad, std::string& reason);
     void SetAsideBadRowsLocked(const std::vector<BadRow>& bad);
     bool SaveLocked();
     void CloseLocked();
@@ -112,7 +123,11 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, Value, std::less<>> memorySnapshot_;  ///< what Save() keeps without a file
     std::set<std::string, std::less<>> changedKeys_;            ///< set or deleted since the last save
-    bool clearedAll_ = false;                                    ///< DeleteAll since the last save
+    bool clearedAll_ = false;                                   ///< DeleteAll since the last save
+    std::string memoryReason_;  ///< why the store lives in memory after Open failed; empty otherwise
+    int savesTried_ = 0;        ///< saves of this run that had changes to write to the file
+    int savesFailed_ = 0;       ///< of those, the ones that failed
+    int memorySaves_ = 0;       ///< saves with changes while the store lived in memory for memoryReason_
 };
 
 }  // namespace bm

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <optional>
 #include <random>
 
 #include "platform/device/Settings.h"
@@ -23,6 +24,20 @@ constexpr const char* kOsVersion = "linux 0";
 std::string TrimSlash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
+}
+
+// A member of a body read by the type it must have, else `fallback`: a body of another shape
+// sends less, it never stops the sender.
+std::string TextOf(const nlohmann::json& j, const char* key, const char* fallback = "") {
+    if (!j.is_object()) return fallback;
+    auto found = j.find(key);
+    return found != j.end() && found->is_string() ? found->get<std::string>() : fallback;
+}
+
+const nlohmann::json* NumberOf(const nlohmann::json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto found = j.find(key);
+    return found != j.end() && found->is_number() ? &*found : nullptr;
 }
 
 }  // namespace
@@ -50,27 +65,30 @@ bool AnalyticsDelivery::Any() const {
 
 nlohmann::json AnalyticsSender::GameAnalyticsEvent(const AnalyticsOutbox::Event& e, const AnalyticsDelivery& d) {
     const nlohmann::json& b = e.body;
-    std::string kind = b.value("kind", "");
+    std::string kind = TextOf(b, "kind");
+    // Seconds since 1970 as a whole number; a time no clock gives is sent as 0, not converted.
+    const bool plausible = std::isfinite(e.time) && std::fabs(e.time) < 1e15;
     nlohmann::json out = {{"v", 2},
                           {"event_uuid", e.id},
                           {"user_id", d.userId},
                           {"session_id", e.session},
                           {"session_num", d.sessionNumber},
-                          {"client_ts", static_cast<std::int64_t>(e.time)},
+                          {"client_ts", plausible ? static_cast<std::int64_t>(e.time) : 0},
                           {"sdk_version", kSdkVersion},
                           {"os_version", kOsVersion},
                           {"manufacturer", "unknown"},
                           {"device", "unknown"},
                           {"platform", kPlatform}};
+    const nlohmann::json* value = NumberOf(b, "value");
     if (kind == "progression") {
-        std::string status = b.contains("fields") ? b["fields"].value("status", "Start") : "Start";
+        std::string status = b.is_object() && b.contains("fields") ? TextOf(b["fields"], "status", "Start") : "Start";
         out["category"] = "progression";
-        out["event_id"] = status + ":" + b.value("name", "");
-        if (b.contains("value") && b["value"].is_number()) out["score"] = b["value"];
+        out["event_id"] = status + ":" + TextOf(b, "name");
+        if (value) out["score"] = *value;
     } else {
         out["category"] = "design";
-        out["event_id"] = b.value("name", "");
-        if (b.contains("value") && b["value"].is_number()) out["value"] = b["value"];
+        out["event_id"] = TextOf(b, "name");
+        if (value) out["value"] = *value;
     }
     return out;
 }
@@ -139,7 +157,7 @@ struct AnalyticsSender::Shared {
             report.body = {{"kind", "design"}, {"name", "Outbox:Dropped"}, {"value", dropped}};
             events.push_back(AnalyticsSender::GameAnalyticsEvent(report, delivery));
         }
-        std::string body = Codec::Gzip(events.dump());
+        std::string body = Codec::Gzip(events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         std::string signature = Signature(body);
         return Post(s.url + "/events", std::move(body),
                     {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}, {"Authorization", signature}});
@@ -148,21 +166,30 @@ struct AnalyticsSender::Shared {
     HttpResponse SendJson(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped) {
         nlohmann::json events = nlohmann::json::array();
         for (const auto& e : batch) {
-            nlohmann::json j = e.body;
+            nlohmann::json j = e.body.is_object() ? e.body : nlohmann::json{{"body", e.body}};
             j["id"] = e.id;
             j["time"] = e.time;
             j["session"] = e.session;
             events.push_back(std::move(j));
         }
         if (dropped > 0) events.push_back({{"kind", "outboxDropped"}, {"name", "dropped"}, {"value", dropped}});
-        return Post(s.url, events.dump(), {{"Content-Type", "application/json"}});
+        return Post(s.url, events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    {{"Content-Type", "application/json"}});
     }
 
-    // One try of one service; true when a batch was delivered (more may be waiting).
+    // One try of one service; true when a batch was delivered or unreadable events were taken out
+    // (more may be waiting).
     bool Try(Service& s) {
-        auto batch = outbox->Oldest(s.name, delivery.batchSize);
+        std::vector<std::string> unreadable;
+        auto batch = outbox->Oldest(s.name, delivery.batchSize, &unreadable);
+        if (!unreadable.empty()) {
+            std::string shown;
+            for (std::size_t i = 0; i < unreadable.size() && i < 4; ++i) shown += (i ? "; " : "") + unreadable[i];
+            Say(LogLevel::Warning, "Analytics: " + std::to_string(unreadable.size()) + " queued " + s.name +
+                                       " events could not be read and were dropped (" + shown + ")");
+        }
         std::int64_t dropped = outbox->Dropped(s.name);
-        if (batch.empty() && dropped == 0) return false;
+        if (batch.empty() && dropped == 0) return !unreadable.empty();
         HttpResponse r = s.name == "gameAnalytics" ? SendGameAnalytics(s, batch, dropped) : SendJson(s, batch, dropped);
         if (cancel) return false;
         if (r.Ok()) {
@@ -177,18 +204,24 @@ struct AnalyticsSender::Shared {
             accepted++;
             return true;
         }
+        Failed(s, r.error.empty() ? "answered HTTP " + std::to_string(r.status) : r.error, batch.size());
+        if (s.name == "gameAnalytics" && r.status == 401) s.initialised = false;
+        return false;
+    }
+
+    // Counts a failed try and sets when the service is tried again.
+    void Failed(Service& s, const std::string& why, std::optional<std::size_t> queued) {
         ++s.failures;
         double wait = std::min(delivery.retryMaxSeconds, delivery.retryFirstSeconds * std::pow(2.0, s.failures - 1));
         // Jitter between half and the whole wait, so many clients do not come back in step.
         wait *= std::uniform_real_distribution<double>(0.5, 1.0)(random);
         s.retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
-        if (s.name == "gameAnalytics" && r.status == 401) s.initialised = false;
-        std::string why = r.error.empty() ? "answered HTTP " + std::to_string(r.status) : r.error;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", wait);
-        Say(LogLevel::Warning, "Analytics: " + s.name + " collector " + why + "; " + std::to_string(batch.size()) +
-                                   " events stay queued, next try in " + seconds + " s");
-        return false;
+        Say(LogLevel::Warning,
+            "Analytics: " + s.name + " collector " + why + "; " +
+                (queued ? std::to_string(*queued) + " events stay" : std::string("its events stay")) +
+                " queued, next try in " + seconds + " s");
     }
 
     void Run() {
@@ -204,7 +237,13 @@ struct AnalyticsSender::Shared {
                         next = std::min(next, s.retryAt);
                         continue;
                     }
-                    delivered = Try(s) || delivered;
+                    // Nothing leaves this thread: whatever goes wrong in a try is said and the
+                    // service backs off like a failing collector, its events still queued.
+                    try {
+                        delivered = Try(s) || delivered;
+                    } catch (const std::exception& e) {
+                        Failed(s, std::string("was not reached (") + e.what() + ")", std::nullopt);
+                    }
                     if (s.failures > 0) next = std::min(next, s.retryAt);
                 }
             }

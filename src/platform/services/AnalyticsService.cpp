@@ -1,5 +1,6 @@
 #include "platform/services/AnalyticsService.h"
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 
@@ -19,7 +20,7 @@ constexpr std::int64_t kDefaultMaxEvents = 100000;
 
 bool facebookInitialized = false;
 
-// Brings the sender's log lines to the main thread once a frame.
+// Brings the log lines of the outbox's and the sender's threads to the main thread once a frame.
 class SenderLogSystem : public EngineSystem {
 public:
     void FrameEnded() override { AnalyticsService::FlushLog(); }
@@ -93,13 +94,22 @@ void AnalyticsService::Start() {
     else
         rt.outbox->Open(path, maxEvents);
 
-    // The install's user id and the run counter live with the queue they describe.
+    World::Get().AddSystem(&rt.logSystem);
+
+    // The install's user id and the run counter live with the queue they describe. The outbox
+    // removed a counter that is no number when it opened; should one still be found here, the
+    // count starts again rather than the game stopping.
     std::string userId = rt.outbox->Meta("userId");
-    if (userId.empty()) {
+    if (!AnalyticsOutbox::IsId(userId)) {
         userId = AnalyticsOutbox::NewId();
         rt.outbox->SetMeta("userId", userId);
     }
-    std::int64_t sessionNumber = std::stoll("0" + rt.outbox->Meta("sessionNumber")) + 1;
+    const std::string stored = rt.outbox->Meta("sessionNumber");
+    std::int64_t previous = 0;
+    auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), previous);
+    if (error != std::errc() || end != stored.data() + stored.size() || previous < 0 || previous > (1ll << 50))
+        previous = 0;
+    std::int64_t sessionNumber = previous + 1;
     rt.outbox->SetMeta("sessionNumber", std::to_string(sessionNumber));
     rt.session = AnalyticsOutbox::NewId();
 
@@ -112,11 +122,10 @@ void AnalyticsService::Start() {
     std::shared_ptr<AnalyticsOutbox> senderOutbox = rt.outbox;
     if (!rt.outbox->Path().empty()) {
         auto own = std::make_shared<AnalyticsOutbox>();
-        if (own->Open(rt.outbox->Path(), maxEvents)) senderOutbox = own;
+        if (own->Open(rt.outbox->Path(), maxEvents, AnalyticsOutbox::Role::Sender)) senderOutbox = own;
     }
     rt.sender = std::make_unique<AnalyticsSender>(std::move(senderOutbox), std::move(delivery),
                                                   [] { return Store::Instance().GetInt(kConsentKey, 0) == 1; });
-    World::Get().AddSystem(&rt.logSystem);
 }
 
 void AnalyticsService::Shutdown(double waitSeconds) {
@@ -125,8 +134,10 @@ void AnalyticsService::Shutdown(double waitSeconds) {
         rt.sender->Stop(waitSeconds);
         FlushLog();
         rt.sender.reset();
-        World::Get().RemoveSystem(&rt.logSystem);
     }
+    if (rt.started) World::Get().RemoveSystem(&rt.logSystem);
+    // Closing gives events that still wait for the file their last try, and says what is left.
+    if (rt.outbox) rt.outbox->Close();
     rt.outbox.reset();
     rt.started = false;
 }
@@ -138,8 +149,10 @@ AnalyticsOutbox& AnalyticsService::Outbox() {
 
 void AnalyticsService::FlushLog() {
     Runtime& rt = State();
-    if (!rt.sender) return;
-    for (auto& [level, text] : rt.sender->TakeLogLines()) Log::Write(level, text);
+    if (rt.outbox)
+        for (auto& [level, text] : rt.outbox->TakeLogLines()) Log::Write(level, text);
+    if (rt.sender)
+        for (auto& [level, text] : rt.sender->TakeLogLines()) Log::Write(level, text);
 }
 
 void AnalyticsService::GameAnalyticsInitialize() {

@@ -1,5 +1,3 @@
-#include "platform/device/Store.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,7 +19,10 @@
 #include <sstream>
 #include <thread>
 
+#include "../../support/DatabaseFiles.h"
+#include "../../support/Watchdog.h"
 #include "platform/core/Log.h"
+#include "platform/device/Store.h"
 
 namespace bm {
 namespace {
@@ -383,6 +384,198 @@ TEST_F(StoreTest, ABadRowCostsOnlyItselfAndTheFileAsItWasIsKept) {
     }
 }
 
+// Files that are not the game's own store, made from one that holds the player's progress: a
+// header sqlite cannot use as it stands, or objects besides the store's table and its key index.
+// Each is kept aside as it was and a fresh store takes its place; where the file's own table is
+// sound its values come along, and nothing the file brought runs on a save.
+TEST_F(StoreTest, AFileThatIsNotOursIsKeptAsideAndAFreshStoreTakesItsPlace) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;  // what the message must name
+        bool valuesKept;     // the file's own table could still be read
+    };
+    const Case cases[] = {
+        {"a newer schema format in the header", [](const std::string& p) { test::PatchByte(p, 47, '\x7f'); },
+         "unsupported file format", false},
+        {"a newer write version in the header", [](const std::string& p) { test::PatchByte(p, 18, '\x03'); },
+         "read-only", true},
+        {"a view in the table's place",
+         [](const std::string& p) {
+             RawSql(p,
+                    "CREATE TABLE progress AS SELECT * FROM store; DROP TABLE store;"
+                    "CREATE VIEW store AS SELECT * FROM progress");
+         },
+         "a view \"store\"", false},
+        {"a trigger that deletes the other rows",
+         [](const std::string& p) {
+             RawSql(p, "CREATE TRIGGER wipe AFTER INSERT ON store BEGIN DELETE FROM store WHERE key <> NEW.key; END");
+         },
+         "a trigger \"wipe\"", true},
+        {"a trigger that never ends",
+         [](const std::string& p) {
+             RawSql(p,
+                    "CREATE TRIGGER spin BEFORE INSERT ON store BEGIN SELECT count(*) FROM (WITH RECURSIVE "
+                    "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c); END");
+         },
+         "a trigger \"spin\"", true},
+        {"an index of another program", [](const std::string& p) { RawSql(p, "CREATE INDEX by_kind ON store (kind)"); },
+         "an index \"by_kind\"", true},
+        {"a table of another program", [](const std::string& p) { RawSql(p, "CREATE TABLE notes (text)"); },
+         "a table \"notes\"", true},
+        {"a key out of step with its index",
+         [](const std::string& p) { test::PatchInTable(p, "store", "levelUnlock", "levelUnlocK"); },
+         "integrity check failed", false},
+        {"a column more in the table", [](const std::string& p) { RawSql(p, "ALTER TABLE store ADD COLUMN extra"); },
+         "its table \"store\" has another shape", false},
+    };
+    const std::vector<Store::Entry> progress = {
+        {"PolicyAgreed", std::int32_t{1}}, {"level", std::int32_t{3}}, {"levelUnlock", std::int32_t{7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const char* file : {"", ".damaged", ".damaged.1"}) fs::remove(path + file, ec);
+        {
+            Store store;
+            ASSERT_TRUE(store.Open(path));
+            for (auto& e : progress) Set(store, e.key, e.value);
+            ASSERT_TRUE(store.Save());
+        }
+        c.make(path);
+        const std::string bytes = ReadBytes(path);
+        Log::Clear();
+
+        test::Watchdog watchdog(std::chrono::seconds(20), c.name);
+        Store store;
+        ASSERT_TRUE(store.Open(path)) << store.LastError();
+        EXPECT_EQ(store.Path(), path);
+        EXPECT_NE(store.LastError().find("is not a valid store"), std::string::npos) << store.LastError();
+        EXPECT_NE(store.LastError().find(c.reason), std::string::npos) << store.LastError();
+        EXPECT_EQ(LinesContaining("is not a valid store"), 1);
+        EXPECT_EQ(ReadBytes(path + ".damaged"), bytes) << "the file was not kept as it was";
+        EXPECT_EQ(store.Entries(), c.valuesKept ? progress : std::vector<Store::Entry>{});
+
+        // The fresh file takes saves like any store, and the next start finds it quiet.
+        store.SetInt("rateUs", 2);
+        ASSERT_TRUE(store.Save()) << store.LastError();
+        Store reopened;
+        ASSERT_TRUE(reopened.Open(path));
+        EXPECT_EQ(reopened.LastError(), "");
+        EXPECT_EQ(reopened.Entries(), store.Entries());
+        EXPECT_EQ(reopened.GetInt("rateUs"), 2);
+        EXPECT_FALSE(fs::exists(path + ".damaged.1"));
+    }
+}
+
+TEST_F(StoreTest, WithoutHomeTheStoreLivesUnderTheWorkingFolderAndSaysSo) {
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    const fs::path before = fs::current_path();
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    fs::current_path(dir);
+    {
+        Store store;
+        EXPECT_TRUE(store.OpenDefault());
+        const std::string expected = (fs::current_path() / "brindlemoor-data" / "store.db").string();
+        EXPECT_EQ(store.Path(), expected);
+        EXPECT_EQ(LinesContaining("neither XDG_DATA_HOME nor HOME is set; progress is kept in \"" + expected), 1);
+        store.SetInt("level", 4);
+        EXPECT_TRUE(store.Save());
+        Store again;
+        EXPECT_TRUE(again.Open(expected));
+        EXPECT_EQ(again.GetInt("level"), 4);
+    }
+    fs::current_path(before);
+    if (xdg) setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+    if (home) setenv("HOME", home->c_str(), 1);
+}
+
+// The last save of a run says once when nothing of the run reached a file.
+TEST_F(StoreTest, ARunWhoseSavesAllFailedEndsWithOneWarning) {
+    struct Case {
+        const char* name;
+        std::function<void(Store&, const std::string&)> run;
+        const char* warning;  // nullptr: no such line
+    };
+    auto seed = [](const std::string& file) {
+        Store store;
+        EXPECT_TRUE(store.Open(file));
+        store.SetInt("level", 1);
+        EXPECT_TRUE(store.Save());
+    };
+    const Case cases[] = {
+        {"every save failed",
+         [&](Store& store, const std::string& file) {
+             seed(file);
+             ASSERT_TRUE(store.Open(file));
+             ForeignLock lock(file);
+             ASSERT_TRUE(lock.Locked());
+             store.SetInt("level", 2);
+             EXPECT_FALSE(store.Save());
+             store.SetInt("level", 3);
+             store.Finish();
+         },
+         "none of this run's 2 saves reached"},
+        {"the file was locked at the start",
+         [&](Store& store, const std::string& file) {
+             seed(file);
+             ForeignLock lock(file);
+             ASSERT_TRUE(lock.Locked());
+             EXPECT_FALSE(store.Open(file));
+             store.SetInt("level", 2);
+             EXPECT_TRUE(store.Save());
+             store.Finish();
+         },
+         "nothing this run changed was saved, as the store lived in memory"},
+        {"one save got through",
+         [&](Store& store, const std::string& file) {
+             ASSERT_TRUE(store.Open(file));
+             store.SetInt("level", 2);
+             EXPECT_TRUE(store.Save());
+             ForeignLock lock(file);
+             ASSERT_TRUE(lock.Locked());
+             store.SetInt("level", 3);
+             store.Finish();
+         },
+         nullptr},
+        {"nothing changed",
+         [&](Store& store, const std::string& file) {
+             ASSERT_TRUE(store.Open(file));
+             store.Finish();
+         },
+         nullptr},
+        {"a store in memory by choice",
+         [&](Store& store, const std::string&) {
+             store.OpenInMemory();
+             store.SetInt("level", 2);
+             store.Finish();
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(path, ec);
+        Log::Clear();
+        {
+            Store store;
+            c.run(store, path);
+        }
+        int warnings = 0;
+        for (auto& l : Log::Lines()) warnings += l.level == LogLevel::Warning;
+        if (c.warning) {
+            EXPECT_EQ(LinesContaining(c.warning), 1);
+            EXPECT_EQ(warnings, 1);
+        } else {
+            EXPECT_EQ(warnings, 0);
+        }
+    }
+}
+
 TEST_F(StoreTest, TextThatIsNotUtf8IsRefusedAndTheOldValueKept) {
     Store store;
     store.SetString("name", "zoo");
@@ -431,8 +624,14 @@ TEST_F(StoreTest, ABusyFileIsNotTakenForADamagedOne) {
         ForeignLock lock(path);
         ASSERT_TRUE(lock.Locked());
         Store store;
+        Log::Clear();
         EXPECT_FALSE(store.Open(path));
         EXPECT_NE(store.LastError().find("locked"), std::string::npos) << store.LastError();
+        // A second copy of the game is the likely holder; the player is told this run saves nothing.
+        EXPECT_EQ(LinesContaining("most likely another copy of the game that is still running); this run "
+                                  "starts from an empty store and nothing it changes is saved"),
+                  1)
+            << store.LastError();
         EXPECT_FALSE(fs::exists(path + ".damaged"));
     }
     EXPECT_EQ(ReadBytes(path), bytes);

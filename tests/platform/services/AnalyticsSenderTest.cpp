@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <thread>
+#include <tuple>
 
+#include "../../support/DatabaseFiles.h"
 #include "../../support/LocalCollector.h"
 #include "platform/net/Codec.h"
 #include "platform/services/AnalyticsSender.h"
@@ -268,6 +271,76 @@ TEST_F(AnalyticsSenderTest, GameAnalyticsEventsTakeTheShapeOfItsCollectorApi) {
         EXPECT_EQ(g["event_uuid"], "id-1");
         EXPECT_EQ(g["session_num"], 4);
         EXPECT_EQ(g["client_ts"], 1700000000);
+    }
+}
+
+// An event whose stored row cannot be what the game writes (another program's hand, a damaged
+// page) is taken out with one line naming it; it never stops the sender, and the events around it
+// arrive. Left in place, it would come first in every batch at every start.
+TEST_F(AnalyticsSenderTest, AnEventThatCannotBeReadIsDroppedWithOneLineAndTheRestArrive) {
+    struct Bad {
+        const char* row;    // (id, service, time, session, body)
+        const char* named;  // what the line must say of it
+    };
+    const Bad bad[] = {
+        {"('b1', 'facebook', 1e9, 's', '[1, 2]')", "its body is not a JSON object"},
+        {"('b2', 'facebook', 1e9, 's', '\"just text\"')", "its body is not a JSON object"},
+        {"('b3', 'gameAnalytics', 1e9, 's', '{\"kind\": 5, \"name\": \"x\"}')", "its kind is not text"},
+        {"('b4', 'gameAnalytics', 1e9, 's', '{\"kind\": \"progression\", \"fields\": \"Complete\"}')",
+         "its fields are not an object"},
+        {"('b5', 'fabric', 1e9, 's', '{\"kind\": \"custom\", \"name\": [\"a\"]}')", "its name is not text"},
+        {"('b6', 'fabric', 1e9, 's', '{\"kind\": ')", "its body is not JSON"},
+        {"('b7', 'facebook', 1e300, 's', '{\"kind\": \"appEvent\"}')", "is no time"},
+        {"('b8', 'gameAnalytics', 'soon', 's', '{\"kind\": \"design\"}')", "its time is not a number"},
+        {"('', 'fabric', 1e9, 's', '{\"kind\": \"custom\"}')", "is no id"},
+        {"('b10', 'facebook', 1e9, 's', X'7b7d')", "its body is not text"},
+        {"('b11', 'gameAnalytics', 1e9, 's', '{\"kind\": \"design\", \"value\": {\"n\": 1}}')",
+         "its value is not a number"},
+    };
+    QueueLevel(1);
+    for (const Bad& b : bad)
+        test::RawSql(path, std::string("INSERT INTO events (id, service, time, session, body) VALUES ") + b.row);
+    QueueLevel(2);
+    StartSender(Delivery());
+    ASSERT_TRUE(collector->WaitForEvents(6, 10));
+    ASSERT_TRUE(Drained());
+    sender->Stop();
+    EXPECT_EQ(PerService(), (std::map<std::string, int>{{"fabric", 2}, {"facebook", 2}, {"gameAnalytics", 2}}));
+    std::string said;
+    int lines = 0;
+    for (auto& [level, text] : sender->TakeLogLines()) {
+        if (text.find("could not be read and were dropped") == std::string::npos) continue;
+        ++lines;
+        said += text + "\n";
+    }
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 3) << said;  // one a batch: these all fit into one batch of their service
+    for (const Bad& b : bad) EXPECT_NE(said.find(b.named), std::string::npos) << b.named << "\n" << said;
+}
+
+// The GameAnalytics form is built from whatever body it is given; none stops it.
+TEST_F(AnalyticsSenderTest, GameAnalyticsEventsOfBodiesOfAnyShapeNeverThrow) {
+    AnalyticsDelivery d = Delivery();
+    AnalyticsOutbox::Event e;
+    e.id = "id-2";
+    const std::tuple<nlohmann::json, double, const char*, const char*> cases[] = {
+        {nlohmann::json::array({1, 2}), 1.5e9, "design", ""},
+        {"text", 1.5e9, "design", ""},
+        {{{"kind", 5}, {"name", "n"}}, 1.5e9, "design", "n"},
+        {{{"kind", "progression"}, {"name", 7}, {"fields", "Complete"}}, 1.5e9, "progression", "Start:"},
+        {{{"kind", "progression"}, {"name", "L"}, {"fields", {{"status", 3}}}}, 1.5e9, "progression", "Start:L"},
+        {{{"kind", "design"}, {"name", "x"}}, std::numeric_limits<double>::quiet_NaN(), "design", "x"},
+        {{{"kind", "design"}, {"name", "x"}}, 1e300, "design", "x"},
+    };
+    for (auto& [body, time, category, eventId] : cases) {
+        SCOPED_TRACE(body.dump());
+        e.body = body;
+        e.time = time;
+        nlohmann::json g;
+        ASSERT_NO_THROW(g = AnalyticsSender::GameAnalyticsEvent(e, d));
+        EXPECT_EQ(g["category"], category);
+        EXPECT_EQ(g["event_id"], eventId);
+        EXPECT_TRUE(g["client_ts"].is_number_integer());
     }
 }
 

@@ -1,0 +1,83 @@
+// The analytics services' start: the install's values kept with the outbox are read as the
+// numbers and ids they must be, so a damaged one never stops the game.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "../../support/DatabaseFiles.h"
+#include "../../support/HeadlessTest.h"
+#include "platform/device/Settings.h"
+#include "platform/services/AnalyticsOutbox.h"
+#include "platform/services/AnalyticsService.h"
+
+namespace bm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnalyticsServiceTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        AnalyticsService::Reset();
+        dir = fs::temp_directory_path() / ("bm-analytics-service-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "analytics.db").string();
+        std::string error;
+        ASSERT_TRUE(Settings::LoadBase(std::string(BM_SOURCE_DIR) + "/content/settings.json", error)) << error;
+        ASSERT_TRUE(Settings::ApplyOverrideJson({{"analytics", {{"outbox", path}}}}, "test", error)) << error;
+    }
+    void TearDown() override {
+        AnalyticsService::Reset();
+        Settings::Set(nlohmann::json::object());
+        fs::remove_all(dir);
+        HeadlessTest::TearDown();
+    }
+    fs::path dir;
+    std::string path;
+};
+
+int LinesWith(const std::string& text) {
+    int n = 0;
+    for (auto& l : Log::Lines()) n += l.message.find(text) != std::string::npos;
+    return n;
+}
+
+TEST_F(AnalyticsServiceTest, TheRunCounterIsReadSafelyAndABadOneStartsTheCountAgain) {
+    struct Case {
+        const char* stored;  // SQL; nullptr: no counter yet
+        const char* next;    // what this run counts
+        bool damage;
+    };
+    const Case cases[] = {
+        {nullptr, "1", false}, {"'41'", "42", false},  {"'99999999999999999999'", "1", true},
+        {"'-5'", "1", true},   {"'12abc'", "1", true}, {"'4.5'", "1", true},
+        {"''", "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        AnalyticsService::Reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            AnalyticsOutbox box;
+            ASSERT_TRUE(box.Open(path, 100));
+            box.SetMeta("userId", "u-7");
+        }
+        if (c.stored)
+            RawSql(path, std::string("INSERT INTO meta (key, value) VALUES ('sessionNumber', ") + c.stored + ")");
+        Log::Clear();
+
+        AnalyticsService::Start();
+        EXPECT_EQ(AnalyticsService::Outbox().Meta("sessionNumber"), c.next);
+        EXPECT_EQ(AnalyticsService::Outbox().Meta("userId"), "u-7");
+        EXPECT_EQ(LinesWith("key \"sessionNumber\""), c.damage ? 1 : 0);
+        EXPECT_EQ(fs::exists(path + ".damaged"), c.damage);
+        AnalyticsService::FabricCustomEvent("after the start");
+        EXPECT_EQ(AnalyticsService::Outbox().Count("fabric"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace bm::test
