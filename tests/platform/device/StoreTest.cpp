@@ -310,15 +310,8 @@ TEST_F(StoreTest, ADamagedFileIsKeptAsideAndAnEmptyStoreTakesItsPlace) {
     }
 }
 
-// Runs SQL straight on a store file, as another program or an older build might have left it.
-void RawSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
+// SQL run straight on a store file, as another program or an older build might have left it.
+using test::RawSql;
 
 int LinesContaining(const std::string& text) {
     int n = 0;
