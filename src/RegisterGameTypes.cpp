@@ -54,6 +54,7 @@
 #include "shell/LevelSelection.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainMenuUI.h"
+#include "shell/SaveNotice.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
 #include "tasks/AsphaltDropper.h"
@@ -117,6 +118,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MainMenuUI>("MainMenuUI");
     TypeRegistry::Register<StayAwake>("StayAwake");
     TypeRegistry::Register<LevelResultText>("LevelResultText");
+    TypeRegistry::Register<SaveNotice>("SaveNotice");
     TypeRegistry::Register<DontDestroyOnLoad>("DontDestroyOnLoad");
     TypeRegistry::Register<DialougeBase>("DialougeBase");
     TypeRegistry::Register<DialougeSystem, DialougeBase>("DialougeSystem");

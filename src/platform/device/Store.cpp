@@ -134,6 +134,7 @@ void Store::ResetLocked() {
     clearedAll_ = false;
     lastError_.clear();
     memoryReason_.clear();
+    lockedByOther_ = lastSaveFailed_ = false;
     savesTried_ = savesFailed_ = memorySaves_ = 0;
 }
 
@@ -233,12 +234,14 @@ bool Store::OpenLocked(const std::string& path, bool allowRecovery) {
     CloseLocked();
 
     if (!damaged) {
-        if (StoreFile::IsLocked(rc))
+        if (StoreFile::IsLocked(rc)) {
+            lockedByOther_ = true;
             Fail(Quoted(path) +
                  " is locked by another program (most likely another copy of the game that is still running); "
                  "this run starts from an empty store and nothing it changes is saved");
-        else
+        } else {
             Fail("cannot open " + Quoted(path) + ": " + reason + "; values are kept in memory only");
+        }
         return false;
     }
     if (!allowRecovery) {
@@ -437,11 +440,13 @@ bool Store::SaveLocked() {
         if (!sqlite3_get_autocommit(db_)) Query(db_, "ROLLBACK");
         Fail("cannot save " + Quoted(path_) + ": " + reason + "; the changes stay pending for the next save");
         ++savesFailed_;
+        lastSaveFailed_ = true;
         return false;
     }
     changedKeys_.clear();
     clearedAll_ = false;
     lastError_.clear();
+    lastSaveFailed_ = false;
     return true;
 }
 
@@ -570,6 +575,13 @@ bool Store::HasUnsavedChanges() const {
 std::string Store::Path() const {
     std::lock_guard lock(mutex_);
     return path_;
+}
+
+Store::Saving Store::SavingState() const {
+    std::lock_guard lock(mutex_);
+    if (db_) return lastSaveFailed_ ? Saving::Failing : Saving::Working;
+    if (lockedByOther_) return Saving::LockedByOther;
+    return memoryReason_.empty() ? Saving::Working : Saving::MemoryOnly;
 }
 
 std::string Store::LastError() const {

@@ -100,6 +100,15 @@ public:
     /// successful Reload or Save of a file.
     std::string LastError() const;
 
+    /// How saving stands, in the terms the player is told.
+    enum class Saving {
+        Working,       ///< saves reach the file, or the store was put in memory on purpose
+        Failing,       ///< a file is in use but its last save failed; the changes wait for the next one
+        MemoryOnly,    ///< no file could be used, so nothing this run changes is saved
+        LockedByOther  ///< the file is held by another program, most likely another copy of the game
+    };
+    Saving SavingState() const;
+
 private:
     void ResetLocked();
     bool OpenLocked(const std::string& path, bool allowRecovery);
@@ -124,6 +133,8 @@ private:
     std::map<std::string, Value, std::less<>> memorySnapshot_;  ///< what Save() keeps without a file
     std::set<std::string, std::less<>> changedKeys_;            ///< set or deleted since the last save
     bool clearedAll_ = false;                                   ///< DeleteAll since the last save
+    bool lockedByOther_ = false;  ///< Open found the file locked by another program
+    bool lastSaveFailed_ = false; ///< the last save that had changes for the file failed
     std::string memoryReason_;  ///< why the store lives in memory after Open failed; empty otherwise
     int savesTried_ = 0;        ///< saves of this run that had changes to write to the file
     int savesFailed_ = 0;       ///< of those, the ones that failed

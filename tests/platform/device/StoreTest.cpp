@@ -600,6 +600,9 @@ TEST_F(StoreTest, AFileThatCannotBeReachedIsLeftAloneAndTheStoreRunsInMemory) {
     store.SetInt("level", 2);
     EXPECT_EQ(store.GetInt("level"), 2);
     EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.SavingState(), Store::Saving::MemoryOnly);
+    store.OpenInMemory();
+    EXPECT_EQ(store.SavingState(), Store::Saving::Working);
 
     EXPECT_FALSE(store.Open(""));
     EXPECT_NE(store.LastError().find("no store file"), std::string::npos) << store.LastError();
@@ -620,6 +623,7 @@ TEST_F(StoreTest, ABusyFileIsNotTakenForADamagedOne) {
         Log::Clear();
         EXPECT_FALSE(store.Open(path));
         EXPECT_NE(store.LastError().find("locked"), std::string::npos) << store.LastError();
+        EXPECT_EQ(store.SavingState(), Store::Saving::LockedByOther);
         // A second copy of the game is the likely holder; the player is told this run saves nothing.
         EXPECT_EQ(LinesContaining("most likely another copy of the game that is still running); this run "
                                   "starts from an empty store and nothing it changes is saved"),
@@ -649,9 +653,11 @@ TEST_F(StoreTest, AFailedSaveKeepsItsChangesForTheNextSave) {
         EXPECT_NE(store.LastError().find("cannot save"), std::string::npos) << store.LastError();
         EXPECT_TRUE(store.HasUnsavedChanges());
         EXPECT_EQ(store.GetInt("level"), 2);
+        EXPECT_EQ(store.SavingState(), Store::Saving::Failing);
     }
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(store.LastError(), "");
+    EXPECT_EQ(store.SavingState(), Store::Saving::Working);
     Store reopened;
     ASSERT_TRUE(reopened.Open(path));
     EXPECT_EQ(reopened.GetInt("level"), 2);
