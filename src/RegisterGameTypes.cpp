@@ -3,6 +3,7 @@
 #include "ads/CrossPromo.h"
 #include "ads/FBInterstitialAd.h"
 #include "ads/FBRewardedVideoAd.h"
+#include "ads/FullScreenAd.h"
 #include "ads/KorvoPrivacyPolicyController.h"
 #include "ads/KorvoSdk.h"
 #include "ads/KorvoServerAds.h"
@@ -104,8 +105,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CrossPromo>("CrossPromo");
     TypeRegistry::Register<KorvoServerAds>("KorvoServerAds");
     TypeRegistry::Register<PromoIcon2>("PromoIcon2");
-    TypeRegistry::Register<FBInterstitialAd>("FBInterstitialAd");
-    TypeRegistry::Register<FBRewardedVideoAd>("FBRewardedVideoAd");
+    TypeRegistry::Register<FullScreenAd>("FullScreenAd");
+    TypeRegistry::Register<FBInterstitialAd, FullScreenAd>("FBInterstitialAd");
+    TypeRegistry::Register<FBRewardedVideoAd, FullScreenAd>("FBRewardedVideoAd");
     TypeRegistry::Register<RewardButton>("RewardButton");
     TypeRegistry::Register<AdScreen>("AdScreen");
     TypeRegistry::Register<FBNativeAd>("FBNativeAd");
