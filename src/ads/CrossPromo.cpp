@@ -13,7 +13,6 @@
 #include "platform/net/WebDownload.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
-#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
