@@ -22,6 +22,7 @@
 #include "machines/ExcavatorHandDigging.h"
 #include "machines/Fix_Angle.h"
 #include "machines/HookPick.h"
+#include "machines/LionLevelScript.h"
 #include "machines/LookAt.h"
 #include "machines/MasterCube.h"
 #include "machines/Mission5AI.h"
@@ -128,8 +129,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<KorvoAutoType>("KorvoAutoType");
     // Animals, motion helpers and traffic, the lion levels' scripts and the drag levels' tasks.
     TypeRegistry::Register<AnimalsAnimator_SWS>("AnimalsAnimator_SWS");
-    TypeRegistry::Register<Mission5AI>("Mission5AI");
-    TypeRegistry::Register<Mission7AI>("Mission7AI");
+    TypeRegistry::Register<LionLevelScript>("LionLevelScript");
+    TypeRegistry::Register<Mission5AI, LionLevelScript>("Mission5AI");
+    TypeRegistry::Register<Mission7AI, LionLevelScript>("Mission7AI");
     TypeRegistry::Register<WheelMover>("WheelMover");
     TypeRegistry::Register<Rotate>("Rotate");
     TypeRegistry::Register<Fix_Angle>("Fix_Angle");
