@@ -18,10 +18,7 @@ constexpr float kReachBand = 0.12f;    // metres of reach error left alone
 constexpr float kHeightBand = 0.12f;   // metres of height error left alone (a rope step is 0.1)
 constexpr float kPickDepth = 0.15f;    // how far below a kit's top the hook goes to take it
 constexpr float kSetDown = 1.32f;      // the hook's height with a kit standing on the ground
-
 }  // namespace
-
-CraneLevelBot::CraneLevelBot(std::string level) : level_(std::move(level)) {}
 
 void CraneLevelBot::Release() {
     Hold("BigPart", 0);
@@ -30,16 +27,13 @@ void CraneLevelBot::Release() {
     Hold("StateRotatPart", 0);
 }
 
-void CraneLevelBot::Step(float) {
-    // Holds still while a cage builds or before the next kit is ready.
-    const HookWork work = HookWork::Next(level_);
-    if (!work.target) return Release();
+Vector3 CraneLevelBot::Spot(const HookWork& work) const {
     Vector3 spot = work.target->position();
     if (work.carrying)
         spot.y = kSetDown;
     else
         spot.y -= kPickDepth;
-    Steer(spot);
+    return spot;
 }
 
 void CraneLevelBot::Steer(const Vector3& target) {

@@ -19,10 +19,7 @@ constexpr float kHeightBand = 0.06f;   // metres of height error left alone
 constexpr float kPickDepth = 0.15f;    // how far below a kit's top the hook goes to take it
 constexpr float kSetDown = 1.29f;      // the hook's height above a site with a kit standing on it
 constexpr float kStopMargin = 0.05f;   // trolley travel kept clear of its end stops (they stall the rope)
-
 }  // namespace
-
-TowerCraneLevelBot::TowerCraneLevelBot(std::string level) : level_(std::move(level)) {}
 
 void TowerCraneLevelBot::Release() {
     Hold("StateRotatPart", 0);
@@ -30,13 +27,10 @@ void TowerCraneLevelBot::Release() {
     Hold("Rope", 0);
 }
 
-void TowerCraneLevelBot::Step(float) {
-    // Holds still while a kit builds or before the next kit is ready.
-    const HookWork work = HookWork::Next(level_);
-    if (!work.target) return Release();
+Vector3 TowerCraneLevelBot::Spot(const HookWork& work) const {
     Vector3 spot = work.target->position();
     spot.y += work.carrying ? kSetDown : -kPickDepth;
-    Steer(spot);
+    return spot;
 }
 
 void TowerCraneLevelBot::Steer(const Vector3& target) {
