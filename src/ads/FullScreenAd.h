@@ -29,6 +29,8 @@ protected:
     void Request(const std::string& placement, AdListener l);
     /// Shows the loaded ad; false (with a log line) when none has loaded.
     bool Show();
+    /// The SDK's answers, each with its log lines: the ad loaded (it may be shown once), it failed
+    /// to load, it was seen, it was tapped.
     void Loaded();
     void FailedToLoad(const std::string& error);
     void LoggedImpression();
