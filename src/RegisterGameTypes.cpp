@@ -3,6 +3,7 @@
 #include "ads/CrossPromo.h"
 #include "ads/FBInterstitialAd.h"
 #include "ads/FBRewardedVideoAd.h"
+#include "ads/FullScreenAd.h"
 #include "ads/KorvoPrivacyPolicyController.h"
 #include "ads/KorvoSdk.h"
 #include "ads/KorvoServerAds.h"
@@ -21,6 +22,7 @@
 #include "machines/ExcavatorHandDigging.h"
 #include "machines/Fix_Angle.h"
 #include "machines/HookPick.h"
+#include "machines/LionLevelScript.h"
 #include "machines/LookAt.h"
 #include "machines/MasterCube.h"
 #include "machines/Mission5AI.h"
@@ -104,8 +106,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CrossPromo>("CrossPromo");
     TypeRegistry::Register<KorvoServerAds>("KorvoServerAds");
     TypeRegistry::Register<PromoIcon2>("PromoIcon2");
-    TypeRegistry::Register<FBInterstitialAd>("FBInterstitialAd");
-    TypeRegistry::Register<FBRewardedVideoAd>("FBRewardedVideoAd");
+    TypeRegistry::Register<FullScreenAd>("FullScreenAd");
+    TypeRegistry::Register<FBInterstitialAd, FullScreenAd>("FBInterstitialAd");
+    TypeRegistry::Register<FBRewardedVideoAd, FullScreenAd>("FBRewardedVideoAd");
     TypeRegistry::Register<RewardButton>("RewardButton");
     TypeRegistry::Register<AdScreen>("AdScreen");
     TypeRegistry::Register<FBNativeAd>("FBNativeAd");
@@ -126,8 +129,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<KorvoAutoType>("KorvoAutoType");
     // Animals, motion helpers and traffic, the lion levels' scripts and the drag levels' tasks.
     TypeRegistry::Register<AnimalsAnimator_SWS>("AnimalsAnimator_SWS");
-    TypeRegistry::Register<Mission5AI>("Mission5AI");
-    TypeRegistry::Register<Mission7AI>("Mission7AI");
+    TypeRegistry::Register<LionLevelScript>("LionLevelScript");
+    TypeRegistry::Register<Mission5AI, LionLevelScript>("Mission5AI");
+    TypeRegistry::Register<Mission7AI, LionLevelScript>("Mission7AI");
     TypeRegistry::Register<WheelMover>("WheelMover");
     TypeRegistry::Register<Rotate>("Rotate");
     TypeRegistry::Register<Fix_Angle>("Fix_Angle");

@@ -13,7 +13,6 @@
 #include "platform/net/WebDownload.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
-#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupAlpha.h"
 #include "platform/ui/Image.h"
@@ -59,6 +58,12 @@ void CrossPromo::Removed() {
 }
 
 Routine CrossPromo::Fetch() {
+    return feed.Fetch(
+        *this, [this] { return Prepare(); }, [this](const std::vector<XmlNode>& n) { ProcessGamesCount(n); },
+        [this](const std::vector<XmlNode>& n) { ProcessGames(n); }, [this] { network = true; });
+}
+
+std::string CrossPromo::Prepare() {
     GameObject* parent = gameObject()->parent();
     thisCanv = parent ? parent->Find<Canvas>() : nullptr;
     try {
@@ -85,46 +90,7 @@ Routine CrossPromo::Fetch() {
         KorvoWeb::LogError(*this, "the parent object carries no Canvas");
     }
     SetAlpha(gameObject(), 0);
-
-    const std::string url =
-        KorvoWeb::OnHost(KorvoWeb::ForPlatform(crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb));
-    if (!pace.Take(Time::unscaledTime)) {
-        std::shared_ptr<void> turn = pace.Wait();
-        if (!turn) co_return;  // the fetch that already waits downloads the newest document for this one too
-        Log::Info("Korvo Interstitial: " + std::to_string(DownloadPace::kPerMinute) +
-                  " document downloads in the last minute; the next one waits its turn");
-        WaitUntil free{[this] { return pace.Take(Time::unscaledTime); }};
-        co_await free;
-    }
-    std::shared_ptr<WebDownload> doc = WebDownload::Start(url);
-    WaitUntil finished{[doc] { return doc->Finished(); }};  // named: GCC 12 mishandles a temporary awaiter here
-    co_await finished;
-    if (!doc->error().empty()) {
-        Log::Info("Korvo Interstitial ERROR: " + doc->error());
-        co_return;
-    }
-    XmlDocument::Result parsed = XmlDocument::Parse(doc->text(), url);
-    if (!parsed) {
-        KorvoWeb::LogError(*this, parsed.error);
-        co_return;
-    }
-    fetchLog.Begin();
-    try {
-        ProcessGamesCount(KorvoWeb::SelectEntries(*parsed.doc, "games/count", url, fetchLog));
-    } catch (const std::exception& e) {
-        fetchLog.Error(*this, url + ": " + e.what());
-    }
-    try {
-        ProcessGames(KorvoWeb::SelectEntries(*parsed.doc, "games/game", url, fetchLog));
-    } catch (const std::exception& e) {
-        fetchLog.Error(*this, url + ": " + e.what());
-    }
-    if (long replaced = pictures.TakeReplaced())
-        fetchLog.Info("Korvo Interstitial: " + std::to_string(replaced) +
-                      " pictures of this document not downloaded (" + std::to_string(PromoPictures::kMaxInFlight) +
-                      " download at once, the newest waits)");
-    fetchLog.End(*this);
-    network = true;
+    return KorvoWeb::OnHost(KorvoWeb::ForPlatform(crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb));
 }
 
 void CrossPromo::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
@@ -136,24 +102,16 @@ void CrossPromo::ProcessGames(const std::vector<XmlNode>& nodes) {
     KorvoWeb::PickNextGame(
         *this, nodes, {pickGame, countAds, link, promoText, thumbURL},
         {"name matched intersitial", "Korvo Interstitial: every game of the rotation is this app; nothing to promote"},
-        fetchLog, [this] { AskPicture(); });
+        feed.fetchLog, [this] { AskPicture(); });
 }
 
 void CrossPromo::AskPicture() {
-    if (std::shared_ptr<void> claim = pictures.Ask(thumbURL, promoText)) StartRoutine(ImageRoutine(std::move(claim)));
-}
-
-Routine CrossPromo::ImageRoutine(std::shared_ptr<void> claim) {
-    if (!pictures.Free()) {
-        WaitUntil place{[this] { return pictures.Free(); }};  // named: GCC 12 mishandles a temporary awaiter here
-        co_await place;
-    }
-    PromoPictures::Ticket ticket = pictures.Take();
-    std::shared_ptr<WebDownload> picture = WebDownload::StartImage(ticket.url);
-    www = picture;
-    if (txtTitle) txtTitle->text = ticket.title;
-    WaitUntil finished{[picture] { return picture->Finished(); }};  // named: GCC 12 mishandles a temporary awaiter here
-    co_await finished;
+    feed.AskPicture(*this, thumbURL, promoText,
+                    [this](const std::shared_ptr<WebDownload>& picture, const std::string& title) {
+                        www = picture;
+                        if (txtTitle) txtTitle->text = title;
+                    },
+                    {});
 }
 
 void CrossPromo::showKorvoAds() {

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/DownloadPace.h"
-#include "ads/FetchLog.h"
-#include "ads/PromoPictures.h"
+#include "ads/PromoFeed.h"
 #include "platform/core/Component.h"
 #include "platform/net/XmlDocument.h"
 
@@ -56,8 +54,8 @@ public:
 
 private:
     Routine Fetch();
-    Routine ImageRoutine(std::shared_ptr<void> claim);  // holds `claim` while it waits for a place
-    void AskPicture();  // the picked game's picture, when one of the places in flight is free
+    std::string Prepare();  // a fetch's first step: finds the panel's parts, hides it, gives the address
+    void AskPicture();      // the picked game's picture, when one of the places in flight is free
 
     std::string promoText, thumbURL, link;
     int countAds = 3;
@@ -65,10 +63,8 @@ private:
     std::shared_ptr<WebDownload> www;
     Ref<Canvas> thisCanv;
     bool network = false;
-    std::string pictureName;  // texture name under which the shown picture is provided
-    FetchLog fetchLog;        // the lines of the fetch being read
-    PromoPictures pictures;   // the picture downloads on their way
-    DownloadPace pace;        // how often the document is downloaded
+    std::string pictureName;               // texture name under which the shown picture is provided
+    PromoFeed feed{"Korvo Interstitial"};  // the document's fetches and the picture downloads
 };
 
 }  // namespace bm

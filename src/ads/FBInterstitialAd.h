@@ -1,15 +1,16 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Component.h"
+#include "ads/FullScreenAd.h"
 
 namespace bm {
 
 /// Audience Network interstitial ad, requested and shown by the ad mediator. One load allows one
 /// show; the ad is disposed when the player closes it.
-class FBInterstitialAd : public Component {
+class FBInterstitialAd : public FullScreenAd {
 public:
     static void Bind(TypeBuilder<FBInterstitialAd>& t);
+    FBInterstitialAd();
 
     /// Creates a new ad for the placement id and starts loading it.
     void RequestInterstitial(const std::string& addUnitId);
@@ -23,14 +24,6 @@ public:
     void InterstitialAdDidClick();
     void InterstitialAdDidClose();
     void InterstitialAdActivityDestroyed();
-
-    void Removed() override;
-
-    bool isLoaded = false;  ///< an ad has loaded and has not been shown yet
-
-private:
-    bool interstitialAd = false;  ///< an ad handle is held
-    bool didClose = false;        ///< the current ad was closed by the player
 };
 
 }  // namespace bm

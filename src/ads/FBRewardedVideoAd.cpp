@@ -1,5 +1,7 @@
 #include "ads/FBRewardedVideoAd.h"
 
+#include <memory>
+
 #include "ads/KorvoSdk.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -7,32 +9,16 @@
 
 namespace bm {
 
-namespace {
-constexpr const char* kNetwork = "audienceNetwork";
-constexpr const char* kFormat = "rewarded";
-}  // namespace
-
 void FBRewardedVideoAd::Bind(TypeBuilder<FBRewardedVideoAd>& t) {
-    STATE(t, isLoaded);
-    STATE(t, didClose);
     CALL(t, RequestRewardedVideo);
     CALL(t, ShowRewardedVideo);
 }
 
+FBRewardedVideoAd::FBRewardedVideoAd() : FullScreenAd("rewarded", "RewardedVideo", "rewardedVideo") {}
+
 void FBRewardedVideoAd::RequestRewardedVideo(const std::string& adUnitID) {
-    Log::Info("FB Loading rewardedVideo ad...");
-    rewardedVideoAd = true;
     Ref<FBRewardedVideoAd> self(this);
     AdListener l;
-    l.loaded = [self] {
-        if (self) self->RewardedVideoAdDidLoad();
-    };
-    l.failed = [self](const std::string& e) {
-        if (self) self->RewardedVideoAdDidFailWithError(e);
-    };
-    l.opened = [self] {
-        if (self) self->RewardedVideoAdWillLogImpression();
-    };
     // The test service's reward is the server's validation; a close without one is its refusal.
     auto validated = std::make_shared<bool>(false);
     l.rewarded = [self, validated](double, const std::string&) {
@@ -44,35 +30,18 @@ void FBRewardedVideoAd::RequestRewardedVideo(const std::string& adUnitID) {
         if (!*validated) self->RewardedVideoAdDidFail();
         self->RewardedVideoAdDidClose();
     };
-    AdService::Request(kNetwork, kFormat, adUnitID, std::move(l));
+    Request(adUnitID, std::move(l));
 }
 
-bool FBRewardedVideoAd::ShowRewardedVideo() {
-    if (!isLoaded) {
-        Log::Info("FB Ad not loaded. Click load to request an ad.");
-        return false;
-    }
-    AdService::Show(kNetwork, kFormat);
-    isLoaded = false;
-    return true;
-}
+bool FBRewardedVideoAd::ShowRewardedVideo() { return Show(); }
 
-void FBRewardedVideoAd::RewardedVideoAdDidLoad() {
-    Log::Info("FB RewardedVideo ad loaded.");
-    isLoaded = true;
-    didClose = false;
-    Log::Info(std::string("FB Ad loaded and is ") + (rewardedVideoAd ? "valid" : "invalid") +
-              ". Click show to present!");
-}
+void FBRewardedVideoAd::RewardedVideoAdDidLoad() { Loaded(); }
 
-void FBRewardedVideoAd::RewardedVideoAdDidFailWithError(const std::string& error) {
-    Log::Info("FB RewardedVideo ad failed to load with error: " + error);
-    Log::Info("FB RewardedVideo ad failed to load. Check console for details.");
-}
+void FBRewardedVideoAd::RewardedVideoAdDidFailWithError(const std::string& error) { FailedToLoad(error); }
 
-void FBRewardedVideoAd::RewardedVideoAdWillLogImpression() { Log::Info("FB RewardedVideo ad logged impression."); }
+void FBRewardedVideoAd::RewardedVideoAdWillLogImpression() { LoggedImpression(); }
 
-void FBRewardedVideoAd::RewardedVideoAdDidClick() { Log::Info("FB RewardedVideo ad clicked."); }
+void FBRewardedVideoAd::RewardedVideoAdDidClick() { Clicked(); }
 
 void FBRewardedVideoAd::RewardedVideoAdDidSucceed() {
     Log::Info("FB Rewarded video ad validated by server");
@@ -88,21 +57,13 @@ void FBRewardedVideoAd::RewardedVideoAdDidClose() {
     Log::Info("FB Rewarded video ad did close.");
     Log::Info("FB giving reward on ad close");
     if (Ref<KorvoSdk> sdk = KorvoSdk::Instance()) sdk->rewardedCompletedSuccessfulyGiveReward();
-    didClose = true;
-    AdService::Dispose(kNetwork, kFormat);
-    rewardedVideoAd = false;
+    Closed();
 }
 
 void FBRewardedVideoAd::RewardedVideoAdActivityDestroyed() {
-    if (didClose) return;
+    if (ClosedByPlayer()) return;
     Log::Info("FB Rewarded video activity destroyed without being closed first.");
     Log::Info("FB Game should resume. User should not get a reward.");
-}
-
-void FBRewardedVideoAd::Removed() {
-    if (rewardedVideoAd) AdService::Dispose(kNetwork, kFormat);
-    rewardedVideoAd = false;
-    Log::Info("FB RewardedVideoAdTest was destroyed!");
 }
 
 }  // namespace bm

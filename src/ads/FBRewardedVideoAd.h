@@ -1,15 +1,16 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Component.h"
+#include "ads/FullScreenAd.h"
 
 namespace bm {
 
 /// Audience Network rewarded video, requested and shown by the ad mediator. One load allows one
 /// show; every close hands the reward to the mediator, watched to the end or not.
-class FBRewardedVideoAd : public Component {
+class FBRewardedVideoAd : public FullScreenAd {
 public:
     static void Bind(TypeBuilder<FBRewardedVideoAd>& t);
+    FBRewardedVideoAd();
 
     /// Creates a new ad for the placement id and starts loading it.
     void RequestRewardedVideo(const std::string& adUnitID);
@@ -25,14 +26,6 @@ public:
     void RewardedVideoAdDidFail();
     void RewardedVideoAdDidClose();
     void RewardedVideoAdActivityDestroyed();
-
-    void Removed() override;
-
-    bool isLoaded = false;  ///< an ad has loaded and has not been shown yet
-
-private:
-    bool rewardedVideoAd = false;  ///< an ad handle is held
-    bool didClose = false;         ///< the current ad was closed by the player
 };
 
 }  // namespace bm

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/DownloadPace.h"
-#include "ads/FetchLog.h"
-#include "ads/PromoPictures.h"
+#include "ads/PromoFeed.h"
 #include "platform/core/Component.h"
 #include "platform/net/XmlDocument.h"
 
@@ -13,6 +11,7 @@ namespace bm {
 
 class Image;
 class Routine;
+class WebDownload;
 
 /// The cross-promotion icon: a small picture of another of the maker's games placed by the scene.
 /// It fetches its promotion document when it starts, shows itself once the picked game's picture
@@ -42,17 +41,15 @@ public:
 
 private:
     Routine Fetch();
-    Routine ImageRoutine(std::shared_ptr<void> claim);  // holds `claim` while it waits for a place
-    void AskPicture();  // the picked game's icon, when one of the places in flight is free
+    void AskPicture();                             // the picked game's icon, when one of the places in flight is free
+    void ShowPicture(const WebDownload& picture);  // a finished icon download, shown when it is whole
 
     std::string promoText, thumbURL, link;
     std::string crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid;
     int countAds = 3;
     static inline double pickGame = 0;
-    std::string pictureName;  // texture name under which the shown icon is provided
-    FetchLog fetchLog;        // the lines of the fetch being read
-    PromoPictures pictures;   // the icon downloads on their way
-    DownloadPace pace;        // how often the document is downloaded
+    std::string pictureName;       // texture name under which the shown icon is provided
+    PromoFeed feed{"Korvo icon"};  // the document's fetches and the icon downloads
 };
 
 }  // namespace bm

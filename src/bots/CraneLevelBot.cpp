@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bots/HookAim.h"
 #include "bots/HookWork.h"
 #include "machines/MobileCrane.h"
 #include "platform/core/GameObject.h"
@@ -17,11 +18,7 @@ constexpr float kReachBand = 0.12f;    // metres of reach error left alone
 constexpr float kHeightBand = 0.12f;   // metres of height error left alone (a rope step is 0.1)
 constexpr float kPickDepth = 0.15f;    // how far below a kit's top the hook goes to take it
 constexpr float kSetDown = 1.32f;      // the hook's height with a kit standing on the ground
-
-float Degrees(float radians) { return radians * 57.2957795f; }
 }  // namespace
-
-CraneLevelBot::CraneLevelBot(std::string level) : level_(std::move(level)) {}
 
 void CraneLevelBot::Release() {
     Hold("BigPart", 0);
@@ -30,16 +27,13 @@ void CraneLevelBot::Release() {
     Hold("StateRotatPart", 0);
 }
 
-void CraneLevelBot::Step(float) {
-    // Holds still while a cage builds or before the next kit is ready.
-    const HookWork work = HookWork::Next(level_);
-    if (!work.target) return Release();
+Vector3 CraneLevelBot::Spot(const HookWork& work) const {
     Vector3 spot = work.target->position();
     if (work.carrying)
         spot.y = kSetDown;
     else
         spot.y -= kPickDepth;
-    Steer(spot);
+    return spot;
 }
 
 void CraneLevelBot::Steer(const Vector3& target) {
@@ -49,30 +43,17 @@ void CraneLevelBot::Steer(const Vector3& target) {
     Transform* boom = crane ? crane->bigPart.Get() : nullptr;
     Transform* inner = crane ? crane->innerPart.Get() : nullptr;
     if (!turret || !boom || !inner) return Release();
-    // Where the hook is and where it should be, round the turntable's axis in the crane's own
-    // frame: the angles are measured from the crane's front, so the error never points the
-    // turntable the long way round past its limits.
-    Transform* frame = turret->parent() ? turret->parent() : turret;
-    const Vector3 axis = frame->ToLocalPoint(turret->position());
-    const Vector3 hook = frame->ToLocalPoint(Find(level_ + "/Hook")->transform()->position());
-    const Vector3 goal = frame->ToLocalPoint(target);
-    const float hookYaw = Degrees(std::atan2(hook.x - axis.x, hook.z - axis.z));
-    const float targetYaw = Degrees(std::atan2(goal.x - axis.x, goal.z - axis.z));
-    const float hookReach = std::hypot(hook.x - axis.x, hook.z - axis.z);
-    const float targetReach = std::hypot(goal.x - axis.x, goal.z - axis.z);
-    const float off = std::hypot(hook.x - goal.x, hook.z - goal.z);
-
-    const float yawError = targetYaw - hookYaw;
-    const float reachError = targetReach - hookReach;
+    const Vector3 hook = Find(level_ + "/Hook")->transform()->position();
+    const HookAim aim = HookAim::Of(*turret, hook, hook, target);
     // Far off the spot and low: up first, so that nothing is dragged along the ground.
-    const bool swing = off <= kOver || hook.y >= kTravelHeight - 0.5f;
-    Hold("StateRotatPart", swing && std::fabs(yawError) > kYawBand ? (yawError > 0 ? 1 : -1) : 0);
+    const bool swing = aim.off <= kOver || aim.hook.y >= kTravelHeight - 0.5f;
+    Hold("StateRotatPart", swing ? HookAim::Towards(aim.yawError, kYawBand) : 0);
 
     int innerMove = 0, boomMove = 0;
-    if (swing && std::fabs(reachError) > kReachBand) {
+    if (swing && std::fabs(aim.reachError) > kReachBand) {
         const float z = inner->localPosition().z;
         const float pitch = MobileCrane::Wrap(boom->localEuler().x);
-        if (reachError > 0) {
+        if (aim.reachError > 0) {
             if (z < crane->maxOutInnerPart - 0.05f)
                 innerMove = 1;
             else if (pitch < crane->bigPartMax)
@@ -87,10 +68,7 @@ void CraneLevelBot::Steer(const Vector3& target) {
     Hold("InnerPart", innerMove);
     Hold("BigPart", boomMove);
 
-    const float height = off <= kOver ? goal.y : kTravelHeight;
-    const float heightError = height - hook.y;
-    // +1 hauls the rope in (the hook goes up), -1 pays it out.
-    Hold("Rope", std::fabs(heightError) > kHeightBand ? (heightError > 0 ? 1 : -1) : 0);
+    Hold("Rope", aim.Rope(kOver, kTravelHeight, kHeightBand));
 }
 
 }  // namespace bm

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "bots/LevelBot.h"
+#include "bots/CraneBot.h"
 
 namespace bm {
 
@@ -9,18 +9,15 @@ namespace bm {
 /// runs the trolley until the hook is over the current kit, lowers the hook until the kit is
 /// picked, hauls it up, brings it over its site, sets it down and waits while it builds. Every
 /// decision comes from where the hook, the kit and the site are now.
-class TowerCraneLevelBot : public LevelBot {
+class TowerCraneLevelBot : public CraneBot {
 public:
     /// `level` is the level root's path; its crane is "Crane", hook "Hook", sites "Sites/<kit>".
-    explicit TowerCraneLevelBot(std::string level);
-    void Step(float dt) override;
+    explicit TowerCraneLevelBot(std::string level) : CraneBot(std::move(level)) {}
 
 private:
-    /// Holds the axes that bring the hook towards `target` (the hook's point; y its height).
-    void Steer(const Vector3& target);
-    static void Release();
-
-    std::string level_;
+    Vector3 Spot(const HookWork& work) const override;
+    void Steer(const Vector3& target) override;
+    void Release() override;
 };
 
 }  // namespace bm

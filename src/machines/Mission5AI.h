@@ -1,17 +1,11 @@
 #pragma once
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "platform/core/Component.h"
+#include "machines/LionLevelScript.h"
 
 namespace bm {
 
-class Animator;
-
 /// The script of the level whose lion is out: switches the animation of the lion whose animator
 /// the scene's events pass, with the path speed that goes with it, and captures it.
-class Mission5AI : public Component {
+class Mission5AI : public LionLevelScript {
 public:
     static void Bind(TypeBuilder<Mission5AI>& t);
 
@@ -20,35 +14,10 @@ public:
 
     void Created() override;
 
-    void LionIdle(Animator* anim);      ///< "Idle", path speed 0
-    void LionWalk(Animator* anim);      ///< "Walk", path speed 1.5
-    void LionRun(Animator* anim);       ///< "Run", path speed 3
-    void LionAttack(Animator* anim);    ///< "Attack", path speed 3
-    void LionJump(Animator* anim);      ///< "Jump", speed unchanged
-    void LionBite(Animator* anim);      ///< "Bite", path speed 0
-    void LionNearCage(Animator* anim);  ///< "NearCage", speed unchanged
-    /// "Idle", speed 0, then the lion's path follower is removed: it stands where it is for good.
-    void LionCaptured(Animator* anim);
-    /// Clears the animating flag: states switched on less than 2 s ago go off when their 2 s end.
-    void StopLionCurrentAnimation();
-    bool CheckAnimation() const { return isLionAnimating; }
-
-    /// The switching core.
-    void LionAnimationActive(Animator* anim, const std::string& stateToActive);
-    /// Sets one parameter of `anim` false.
-    void LionAnimationDeActive(Animator* anim, const std::string& stateToActive);
-    /// Runs `a` now when `time` <= 0, else after `time` seconds of game time.
-    void DelayedCall(std::function<void()> a, float time);
-
     /// Nothing: the level's objectives are finished by its mission controller.
     void MissionDone() {}
 
 private:
-    void Switch(Animator* anim, const std::string& state);
-    void Switch(Animator* anim, const std::string& state, float speed);
-
-    std::vector<std::string> animationStates;
-    bool isLionAnimating = true;
     int currentCount = 0;  // unused
 };
 

@@ -14,13 +14,13 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/packages/VehicleController.h"
+#include "platform/time/SetActiveAfter.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITweens.h"
 #include "shell/LevelManager.h"
-#include "tasks/ExtensionMethods.h"
 #include "shell/Preferences.h"
 
 namespace bm {
@@ -373,7 +373,7 @@ void GameManager::ActiveLate(float time) {
         Log::Info("GameObject not set");
         return;
     }
-    StartRoutine(ExtensionMethods::ActiveGameObjectAfter(gbToActiveDeactive.Get(), time));
+    StartRoutine(SetActiveAfter(gbToActiveDeactive.Get(), time, true));
 }
 
 void GameManager::DeActiveLate(float time) {
@@ -381,7 +381,7 @@ void GameManager::DeActiveLate(float time) {
         Log::Info("GameObject not set");
         return;
     }
-    StartRoutine(ExtensionMethods::DeActiveGameObjectAfter(gbToActiveDeactive.Get(), time));
+    StartRoutine(SetActiveAfter(gbToActiveDeactive.Get(), time, false));
 }
 
 }  // namespace bm

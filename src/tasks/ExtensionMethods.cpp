@@ -12,6 +12,7 @@
 #include "platform/physics/HeightFieldCollider.h"
 #include "platform/physics/SuspensionWheel.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/time/SetActiveAfter.h"
 
 namespace bm {
 
@@ -22,12 +23,6 @@ bool Given(const void* target, const char* helper) {
     if (target) return true;
     Log::Error(std::string("ExtensionMethods.") + helper + ": no object given");
     return false;
-}
-
-// The routine keeps a handle, so an object destroyed during the wait is left alone.
-Routine SwitchAfter(Ref<GameObject> gb, float time, bool active) {
-    co_await WaitSeconds{time};
-    if (GameObject* g = gb.Get()) g->SetActive(active);
 }
 
 }  // namespace
@@ -115,11 +110,9 @@ void ExtensionMethods::SetTriggerOn(GameObject* gb) {
 }
 
 Routine ExtensionMethods::DeActiveGameObjectAfter(GameObject* gb, float time) {
-    return SwitchAfter(Ref<GameObject>(gb), time, false);
+    return SetActiveAfter(gb, time, false);
 }
 
-Routine ExtensionMethods::ActiveGameObjectAfter(GameObject* gb, float time) {
-    return SwitchAfter(Ref<GameObject>(gb), time, true);
-}
+Routine ExtensionMethods::ActiveGameObjectAfter(GameObject* gb, float time) { return SetActiveAfter(gb, time, true); }
 
 }  // namespace bm

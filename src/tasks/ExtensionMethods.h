@@ -34,7 +34,7 @@ public:
     /// then a trigger; otherwise logs "Collider Not Found".
     static void SetTriggerOn(GameObject* gb);
     /// A routine that, once a component runs it, waits `time` seconds of game time and then
-    /// deactivates `gb`. Building it does nothing by itself.
+    /// deactivates `gb` (SetActiveAfter). Building it does nothing by itself.
     static Routine DeActiveGameObjectAfter(GameObject* gb, float time);
     /// Same, activating `gb`.
     static Routine ActiveGameObjectAfter(GameObject* gb, float time);
