@@ -41,6 +41,7 @@ struct PhysicsBackend {
     PairTracker pairs{world, dispatcher};
     NotificationDelivery delivery;
     WorldQueries queries{world};
+    std::vector<PairEvent> events;  // a step's notifications, kept for the next step's use
 
     PhysicsBackend();
     /// Takes every object and action out of Bullet's world before the slots that own them go.

@@ -56,9 +56,12 @@ void PhysicsWorld::PhysicsStep(float dt) {
         b.broadphase.calculateOverlappingPairs(&b.dispatcher);
     b.sync.WriteBack();
 
-    std::vector<PairEvent> events;
+    // The events reuse the last step's buffer; a step run from inside a handler makes its own.
+    std::vector<PairEvent> events = std::move(b.events);
+    events.clear();
     b.pairs.Track(events);
     if (!events.empty()) b.delivery.Deliver(events, b.pairs.Contacts());
+    b.events = std::move(events);
 }
 
 void PhysicsWorld::AddCollider(Collider* c) {
