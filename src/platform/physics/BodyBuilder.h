@@ -11,7 +11,7 @@ struct BodySlot;
 struct ColliderSlot;
 
 /// Puts registered colliders and rigid bodies into Bullet and takes them out again (physics
-/// backend). A collider gets its shape and its role (static, trigger, part of a body, character
+/// backend). A collider gets its shape and its role (static, trigger, child of a body, character
 /// controller); a body gets one compound of its solid colliders, with the centre of mass at their
 /// volume-weighted middle, and its mass, drag, gravity and frozen axes.
 class BodyBuilder {
@@ -25,7 +25,7 @@ public:
     void RemoveObject(ColliderSlot* s);
     /// Rebuilds a body's compound from its solid colliders, keeping the body's velocity.
     void RebuildBody(BodySlot* b);
-    /// Takes a body and its actions out of the world and frees its Bullet parts.
+    /// Takes a body and its actions out of the world and frees its Bullet objects.
     void DestroyBody(BodySlot* b);
 
     /// Reads mass, drag, gravity, the kinematic flag and the frozen axes from the component.

@@ -17,8 +17,8 @@
 namespace bm {
 
 /// What one physics world holds on the Bullet side: Bullet's world, the slots of the registered
-/// colliders and bodies, and the parts that work on them, one concept each (building, syncing,
-/// pair tracking, delivery, queries). PhysicsWorld owns it and runs the parts in order; the
+/// colliders and bodies, and the pieces that work on them, one concept each (building, syncing,
+/// pair tracking, delivery, queries). PhysicsWorld owns it and runs them in order; the
 /// physics layer's own files (RigidBody, WheelRig) reach it through PhysicsWorld::Backend.
 struct PhysicsBackend {
     btDefaultCollisionConfiguration config;

@@ -17,7 +17,8 @@ struct PhysicsBackend;
 /// The physics system on Bullet. Colliders and rigid bodies register while they are enabled on
 /// active objects; each fixed step it applies moved transforms and changed components, advances the
 /// simulation, writes dynamic bodies back to their transforms, decides every trigger pair's overlap
-/// exactly and delivers trigger and contact notifications to the components of both objects.
+/// exactly and delivers trigger and contact notifications to the components of both objects. It owns
+/// the Bullet side (PhysicsBackend) and runs its pieces in that order.
 class PhysicsWorld : public EngineSystem {
 public:
     /// The physics world, made on first use (again after Shutdown).

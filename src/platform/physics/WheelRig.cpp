@@ -47,7 +47,7 @@ struct SuspensionRays : btVehicleRaycaster {
 }  // namespace
 
 /// The Bullet side of a rig.
-struct WheelRig::Parts {
+struct WheelRig::Backend {
     const RigidBody* rb = nullptr;
     btRigidBody* chassis = nullptr;
     uint64_t revision = 0;  // the body's revision when the rig was made
@@ -59,10 +59,10 @@ struct WheelRig::Parts {
     std::unique_ptr<btRaycastVehicle> vehicle;
 };
 
-WheelRig::WheelRig() : parts_(std::make_unique<Parts>()) {}
+WheelRig::WheelRig() : backend_(std::make_unique<Backend>()) {}
 
 WheelRig::~WheelRig() {
-    if (parts_->attached) PhysicsWorld::Get().Backend().DetachAction(parts_->vehicle.get());
+    if (backend_->attached) PhysicsWorld::Get().Backend().DetachAction(backend_->vehicle.get());
 }
 
 std::unique_ptr<WheelRig> WheelRig::Make(const RigidBody& rb, float sprungMass) {
@@ -70,7 +70,7 @@ std::unique_ptr<WheelRig> WheelRig::Make(const RigidBody& rb, float sprungMass) 
     BodySlot* slot = world.SimulatedBody(&rb);
     if (!slot) return nullptr;
     std::unique_ptr<WheelRig> rig(new WheelRig());
-    Parts& p = *rig->parts_;
+    Backend& p = *rig->backend_;
     p.rb = &rb;
     p.chassis = slot->body.get();
     p.revision = slot->revision;
@@ -83,10 +83,10 @@ std::unique_ptr<WheelRig> WheelRig::Make(const RigidBody& rb, float sprungMass) 
     return rig;
 }
 
-Vector3 WheelRig::BodyFrameOffset() const { return parts_->frameOffset; }
+Vector3 WheelRig::BodyFrameOffset() const { return backend_->frameOffset; }
 
 void WheelRig::AddWheel(const Wheel& wheel) {
-    Parts& p = *parts_;
+    Backend& p = *backend_;
     float travel = std::max(wheel.travel, 0.01f);
     btWheelInfo& w = p.vehicle->addWheel(ToBt(wheel.mount), btVector3(0, -1, 0), btVector3(-1, 0, 0), travel,
                                          std::max(wheel.radius, 0.01f), p.tuning, wheel.front);
@@ -100,33 +100,33 @@ void WheelRig::AddWheel(const Wheel& wheel) {
     w.m_maxSuspensionTravelCm = travel * 100;
 }
 
-int WheelRig::WheelCount() const { return parts_->vehicle->getNumWheels(); }
+int WheelRig::WheelCount() const { return backend_->vehicle->getNumWheels(); }
 
 void WheelRig::Attach() {
-    Parts& p = *parts_;
+    Backend& p = *backend_;
     PhysicsWorld::Get().Backend().AttachAction(p.rb->slot_, p.vehicle.get());
     p.attached = true;
 }
 
 bool WheelRig::Current() const {
-    const Parts& p = *parts_;
+    const Backend& p = *backend_;
     PhysicsWorld& world = PhysicsWorld::Get();
     if (!world.Backend().HasAction(p.vehicle.get())) return false;
     BodySlot* slot = world.SimulatedBody(p.rb);
     return slot && slot->body.get() == p.chassis && slot->revision == p.revision;
 }
 
-float WheelRig::SpeedKmHour() const { return parts_->vehicle->getCurrentSpeedKmHour(); }
+float WheelRig::SpeedKmHour() const { return backend_->vehicle->getCurrentSpeedKmHour(); }
 
 void WheelRig::Drive(int wheel, float engineForce, float brakeImpulse, float steerAngle) {
-    btRaycastVehicle& v = *parts_->vehicle;
+    btRaycastVehicle& v = *backend_->vehicle;
     v.applyEngineForce(engineForce, wheel);
     v.setBrake(brakeImpulse, wheel);
     v.setSteeringValue(steerAngle, wheel);
 }
 
 WheelRig::WheelState WheelRig::State(int wheel) const {
-    const btWheelInfo& w = parts_->vehicle->getWheelInfo(wheel);
+    const btWheelInfo& w = backend_->vehicle->getWheelInfo(wheel);
     WheelState s;
     s.grounded = w.m_raycastInfo.m_isInContact;
     s.turned = w.m_deltaRotation;
@@ -137,7 +137,7 @@ WheelRig::WheelState WheelRig::State(int wheel) const {
 }
 
 void WheelRig::WheelPose(int wheel, Vector3& position, Quaternion& rotation) {
-    btRaycastVehicle& v = *parts_->vehicle;
+    btRaycastVehicle& v = *backend_->vehicle;
     v.updateWheelTransform(wheel, true);
     const btTransform& t = v.getWheelTransformWS(wheel);
     position = FromBt(t.getOrigin());

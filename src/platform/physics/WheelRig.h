@@ -22,7 +22,7 @@ public:
         float travel = 0.3f;         ///< length of the suspension, metres (at least 1 cm)
         float spring = 0;            ///< N/m
         float damper = 0;            ///< N s/m, compressing and relaxing alike
-        float friction = 2;          ///< tyre grip: the most side or drive force per newton of load
+        float friction = 2;          ///< tyre grip: friction coefficient of the tyre on the ground
         float rollInfluence = 0.1f;  ///< share of the side forces that rolls the body (0 to 1)
         float maxForce = 0;          ///< strongest push of the suspension, newtons
         bool front = false;          ///< counts as a front wheel
@@ -30,7 +30,7 @@ public:
     /// What a wheel did in the last step.
     struct WheelState {
         bool grounded = false;  ///< its ray met the ground
-        float turned = 0;       ///< radians the wheel rolled
+        float turned = 0;       ///< radians the wheel turned about its axle
         float engineForce = 0;  ///< newtons of drive
         float brake = 0;        ///< braking impulse, N s
         float radius = 0;       ///< metres
@@ -63,8 +63,8 @@ public:
 
 private:
     WheelRig();
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    struct Backend;
+    std::unique_ptr<Backend> backend_;
 };
 
 }  // namespace bm
