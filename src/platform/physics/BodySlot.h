@@ -41,8 +41,8 @@ struct BodySlot {
 };
 
 /// The collider behind a Bullet object the world made: the object's own collider, or the body's
-/// collider at compound index `child` (its only one when the index is unknown); nullptr for
-/// objects of nobody's and bodies without solid colliders.
+/// collider at compound index `child` (its only one when the index is unknown); nullptr for objects
+/// the world did not make and for bodies without solid colliders.
 inline ColliderSlot* ColliderOf(const btCollisionObject* o, int child) {
     if (!o->getUserPointer()) return nullptr;
     if (o->getUserIndex() == kTagCollider) return static_cast<ColliderSlot*>(const_cast<void*>(o->getUserPointer()));
