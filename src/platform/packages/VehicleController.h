@@ -10,7 +10,7 @@ namespace bm {
 class RigidBody;
 class SuspensionWheel;
 
-/// Drives a wheeled vehicle (the player's trucks) on Bullet's raycast vehicle. Put it on the object
+/// Drives a wheeled vehicle (the player's trucks) on a WheelRig of suspension rays. Put it on the object
 /// with the RigidBody; the SuspensionWheels on its children are the wheels (those ahead of the centre
 /// of mass steer, all of them drive). Without suspension wheels it mounts four wheels at the corners of
 /// the body's first box collider. While the player has control it reads the "Vertical" axis as

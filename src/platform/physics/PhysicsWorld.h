@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,19 +8,17 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RayHit.h"
 
-class btActionInterface;
-class btCollisionObject;
-class btDynamicsWorld;
-class btRigidBody;
-
 namespace bm {
 
 class RigidBody;
+struct BodySlot;
+struct PhysicsBackend;
 
 /// The physics system on Bullet. Colliders and rigid bodies register while they are enabled on
 /// active objects; each fixed step it applies moved transforms and changed components, advances the
 /// simulation, writes dynamic bodies back to their transforms, decides every trigger pair's overlap
-/// exactly and delivers trigger and contact notifications to the components of both objects.
+/// exactly and delivers trigger and contact notifications to the components of both objects. It owns
+/// the Bullet side (PhysicsBackend) and runs its pieces in that order.
 class PhysicsWorld : public EngineSystem {
 public:
     /// The physics world, made on first use (again after Shutdown).
@@ -66,33 +63,18 @@ public:
     size_t TriggerPairCount() const;
     size_t ContactPairCount() const;
 
-    // For engine packages that add their own Bullet parts (the vehicle controller).
-    /// The Bullet world.
-    btDynamicsWorld* BulletWorld();
-    /// The Bullet body of a simulated rigid body, or nullptr.
-    btRigidBody* BulletBody(const RigidBody* rb);
-    /// Changes whenever the body's Bullet shape or centre of mass is rebuilt.
-    uint64_t BodyRevision(const RigidBody* rb);
-    /// Where the Bullet body's frame (its centre of mass) sits in the object's own axes, metres.
-    Vector3 BodyFrameOffset(const RigidBody* rb);
-    /// Adds a Bullet action that lives as long as the body; removed with the body.
-    void AttachAction(const RigidBody* rb, btActionInterface* action);
-    /// Removes an attached action (nothing when it is no longer attached).
-    void DetachAction(btActionInterface* action);
-    /// True while the action is attached.
-    bool HasAction(const btActionInterface* action) const;
-    /// Closest solid (non-trigger) hit of a segment, ignoring one Bullet object: the object hit,
-    /// the world point and normal. Used by suspension rays.
-    const btCollisionObject* RaySolid(const Vector3& from, const Vector3& to, const btCollisionObject* ignore,
-                                      Vector3& point, Vector3& normal, float& fraction);
+    // For the physics layer's own files that drive Bullet (RigidBody, WheelRig).
+    /// The slot of a simulated rigid body (pending changes applied first when it is due to be
+    /// built), or nullptr while the body is not in the simulation.
+    BodySlot* SimulatedBody(const RigidBody* rb);
+    /// The Bullet side of the world (PhysicsBackend.h).
+    PhysicsBackend& Backend();
 
     ~PhysicsWorld() override;
 
-    struct Impl;
-
 private:
     PhysicsWorld();
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<PhysicsBackend> backend_;
 };
 
 }  // namespace bm

@@ -4,13 +4,18 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BodySlot.h"
+#include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace bm {
 
 namespace {
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+// The Bullet body of a simulated rigid body, or nullptr.
+btRigidBody* BulletBody(const RigidBody* rb) {
+    BodySlot* s = PhysicsWorld::Get().SimulatedBody(rb);
+    return s ? s->body.get() : nullptr;
+}
 }  // namespace
 
 void RigidBody::Bind(TypeBuilder<RigidBody>& t) {
@@ -40,33 +45,33 @@ void RigidBody::Disabled() {
 }
 
 Vector3 RigidBody::velocity() const {
-    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this)) return FromBt(b->getLinearVelocity());
+    if (btRigidBody* b = BulletBody(this)) return FromBt(b->getLinearVelocity());
     return velocity_;
 }
 
 void RigidBody::SetVelocity(const Vector3& v) {
     velocity_ = v;
-    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this); b && !kinematic) {
+    if (btRigidBody* b = BulletBody(this); b && !kinematic) {
         b->setLinearVelocity(ToBt(v));
         b->activate(true);
     }
 }
 
 Vector3 RigidBody::angularVelocity() const {
-    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this)) return FromBt(b->getAngularVelocity());
+    if (btRigidBody* b = BulletBody(this)) return FromBt(b->getAngularVelocity());
     return angularVelocity_;
 }
 
 void RigidBody::SetAngularVelocity(const Vector3& w) {
     angularVelocity_ = w;
-    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this); b && !kinematic) {
+    if (btRigidBody* b = BulletBody(this); b && !kinematic) {
         b->setAngularVelocity(ToBt(w));
         b->activate(true);
     }
 }
 
 void RigidBody::Push(const Vector3& force, PushKind mode) {
-    btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
+    btRigidBody* b = BulletBody(this);
     if (!b || kinematic) return;
     btVector3 f = ToBt(force);
     switch (mode) {
@@ -87,7 +92,7 @@ void RigidBody::Push(const Vector3& force, PushKind mode) {
 }
 
 void RigidBody::PushAt(const Vector3& force, const Vector3& point, PushKind mode) {
-    btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
+    btRigidBody* b = BulletBody(this);
     if (!b || kinematic) return;
     btVector3 f = ToBt(force);
     btVector3 rel = ToBt(point) - b->getCenterOfMassPosition();
@@ -100,7 +105,7 @@ void RigidBody::PushAt(const Vector3& force, const Vector3& point, PushKind mode
 }
 
 void RigidBody::Twist(const Vector3& torque, PushKind mode) {
-    btRigidBody* b = PhysicsWorld::Get().BulletBody(this);
+    btRigidBody* b = BulletBody(this);
     if (!b || kinematic) return;
     btVector3 t = ToBt(torque);
     // Acceleration and velocity-change modes ignore the body's inertia.
@@ -126,7 +131,7 @@ void RigidBody::TurnBodyTo(const Quaternion& rotation) {
 }
 
 Vector3 RigidBody::CentreOfMass() const {
-    if (btRigidBody* b = PhysicsWorld::Get().BulletBody(this)) return FromBt(b->getCenterOfMassPosition());
+    if (btRigidBody* b = BulletBody(this)) return FromBt(b->getCenterOfMassPosition());
     return transform() ? transform()->position() : Vector3{};
 }
 

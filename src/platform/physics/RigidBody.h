@@ -55,6 +55,8 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class BodyBuilder;
+    friend class WheelRig;
     BodySlot* slot_ = nullptr;  // set while registered with the physics world
     Vector3 velocity_;          // kept while not simulated, handed over when the body starts
     Vector3 angularVelocity_;
