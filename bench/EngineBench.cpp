@@ -1,5 +1,5 @@
-// Costs of the engine core per frame: the frame loop over many objects, tweens advancing, and calls
-// scheduled by name. Each runs at 10, 1,000, 10,000 and 100,000 to show that costs grow linearly.
+// Costs of the engine core per frame: the frame loop over many objects, tweens advancing, calls
+// scheduled by name, and objects moved and turned (beside the same arithmetic on plain arrays). Each runs at 10, 1,000, 10,000 and 100,000 to show that costs grow linearly.
 // Run it the way the figures in bench/README-engine.md were taken:
 //   cmake --preset release && cmake --build build/release --target EngineBench
 //   taskset -c 2 build/release/bench/EngineBench
@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Scheduler.h"
@@ -136,6 +137,59 @@ void BM_ScheduledCallsFiring(benchmark::State& state) {
 }
 BENCHMARK(BM_ScheduledCallsFiring)
     ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+// Every object's own step and turn, as machines and animals move: a little forward along their own
+// axes and a few degrees about their own up, each by an angle of its own.
+Vector3 StepOf(size_t) { return {0, 0, 0.05f}; }
+Vector3 TurnOf(size_t i) { return {0, 0.5f + static_cast<float>(i % 7), 0}; }
+
+// Moving and turning objects through their transforms, once each a frame.
+void BM_MoveAndTurn(benchmark::State& state) {
+    Fresh();
+    auto spinners = Spinners(static_cast<int>(state.range(0)));
+    std::vector<Transform*> transforms;
+    transforms.reserve(spinners.size());
+    for (Spinner* s : spinners) transforms.push_back(s->transform());
+    for (auto _ : state) {
+        for (size_t i = 0; i < transforms.size(); ++i) {
+            transforms[i]->Translate(StepOf(i));
+            transforms[i]->Rotate(TurnOf(i));
+        }
+    }
+    benchmark::DoNotOptimize(transforms.back()->position());
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MoveAndTurn)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+// The same moves and turns on plain arrays of positions and rotations: the floor that the
+// transforms are held against.
+void BM_MoveAndTurnPlainArrays(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<Vector3> positions(n);
+    std::vector<Quaternion> rotations(n);
+    for (auto _ : state) {
+        for (size_t i = 0; i < n; ++i) {
+            positions[i] = positions[i] + rotations[i] * StepOf(i);
+            rotations[i] = rotations[i] * Quaternion::Euler(TurnOf(i));
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(positions.back());
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MoveAndTurnPlainArrays)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

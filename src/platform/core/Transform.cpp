@@ -70,13 +70,19 @@ Vector3 Transform::ToLocalPoint(const Vector3& p) const {
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {
+    if (!parent()) {
+        // At the root the local values are the world's: the same sums without walking up again.
+        localPosition_ = localPosition_ + (space == Space::Self ? localRotation_ * delta : delta);
+        ++changes;
+        return;
+    }
     SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
 }
 
 void Transform::Rotate(const Vector3& euler, Space space) {
     Quaternion q = Quaternion::Euler(euler);
     if (space == Space::Self) {
-        localRotation_ = (localRotation_ * q).Normalized();
+        localRotation_ = (localRotation_ * q).NormalizedIfDrifted();
         ++changes;
     } else
         SetRotation(q * rotation());

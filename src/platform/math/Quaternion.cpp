@@ -32,12 +32,27 @@ Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {
     return {n.x * s, n.y * s, n.z * s, static_cast<float>(std::cos(half))};
 }
 
+namespace {
+// Sine and cosine of half an angle given in degrees. Most turns are about one axis, so an angle of
+// zero (sin 0 and cos 0 are exactly 0 and 1) skips the library calls without changing a bit.
+void HalfSinCos(float degrees, double& s, double& c) {
+    if (degrees == 0.0f) {
+        s = 0.0;
+        c = 1.0;
+        return;
+    }
+    const double half = degrees * kDegToRad * 0.5;
+    s = std::sin(half);
+    c = std::cos(half);
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(const Vector3& degrees) {
     // Ry * Rx * Rz written out in double, so whole-degree angles come back clean.
-    double hx = degrees.x * kDegToRad * 0.5, hy = degrees.y * kDegToRad * 0.5, hz = degrees.z * kDegToRad * 0.5;
-    double sx = std::sin(hx), cx = std::cos(hx);
-    double sy = std::sin(hy), cy = std::cos(hy);
-    double sz = std::sin(hz), cz = std::cos(hz);
+    double sx, cx, sy, cy, sz, cz;
+    HalfSinCos(degrees.x, sx, cx);
+    HalfSinCos(degrees.y, sy, cy);
+    HalfSinCos(degrees.z, sz, cz);
     return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
             static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};
 }

@@ -32,6 +32,12 @@ struct Quaternion {
     Vector3 ToEuler() const;
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
     Quaternion Normalized() const;
+    /// Itself while its length is within 1e-5 of 1 (squared), else Normalized(): products of unit
+    /// rotations drift off unit length by a rounding at a time, and only drift needs the square root.
+    Quaternion NormalizedIfDrifted() const {
+        const float n = Dot(*this, *this);
+        return (n > 1.0f - 1e-5f && n < 1.0f + 1e-5f) ? *this : Normalized();
+    }
 
     Quaternion operator*(const Quaternion& o) const;
     Vector3 operator*(const Vector3& v) const;

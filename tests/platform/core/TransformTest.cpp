@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "../../support/HeadlessTest.h"
@@ -176,6 +178,36 @@ TEST_F(TransformTest, TranslateMovesAlongTheObjectsOwnAxesOrTheWorlds) {
     EXPECT_TRUE(Near(d->position(), dStart + Vector3{1, 0, 1}));
     d->Translate({0, 1, 0});
     EXPECT_TRUE(Near(d->position(), dStart + Vector3{1, 1, 1}));
+
+    // At the root the parent is the world: the same steps, without a chain to walk.
+    LoadScene(R"({"scene": "S", "objects": [{"name": "R", "position": [1, 0, 0], "euler": [0, 90, 0]}]})");
+    Transform* r = T("R");
+    r->Translate({0, 0, 2});
+    EXPECT_TRUE(Near(r->position(), {3, 0, 0}));
+    r->Translate({0, 0, 2}, Space::World);
+    EXPECT_TRUE(Near(r->position(), {3, 0, 2}));
+    EXPECT_TRUE(Near(r->localPosition(), {3, 0, 2}));
+}
+
+TEST_F(TransformTest, ManySmallTurnsAddUpAndStayARotation) {
+    // A machine turning a little every frame: a full circle of 0.1 degree steps about each axis
+    // comes back where it started, and the rotation never drifts off unit length.
+    LoadScene(R"({"scene": "S", "objects": [{"name": "A"}]})");
+    Transform* a = T("A");
+    const Vector3 steps[] = {{0, 0.1f, 0}, {0.1f, 0, 0}, {0, 0, 0.1f}, {0.05f, 0.05f, 0.05f}};
+    for (const Vector3& step : steps) {
+        SCOPED_TRACE(Vec(step));
+        a->SetLocalRotation(Quaternion::Identity());
+        float worst = 0;
+        for (int i = 0; i < 3600; ++i) {
+            a->Rotate(step);
+            const Quaternion q = a->localRotation();
+            worst = std::max(worst, std::abs(Quaternion::Dot(q, q) - 1.0f));
+        }
+        EXPECT_LE(worst, 1e-5f);
+        if (step.x == 0 || step.y == 0 || step.z == 0)
+            EXPECT_LE(Quaternion::Angle(a->localRotation(), Quaternion::Identity()), 0.05f);
+    }
 }
 
 TEST_F(TransformTest, RotateTurnsAboutOwnOrWorldAxes) {
