@@ -383,7 +383,9 @@ TEST_F(KorvoSdkTest, TheVendorsVideosInABreakLogTheGameIdAndOnlyTheRewardedOneRe
             EXPECT_EQ(LogIndex(result, from), -1) << result;
         EXPECT_EQ(LogIndex("Ostrel rewarded ad was successfully shown.", from) != -1, c.rewardedResult);
         EXPECT_EQ(LogIndex("any network Completed! give me reward: ", from) != -1, c.rewardedResult);
-        if (c.rewardedResult) EXPECT_FALSE(Active("RewA/Child")) << "the hand-off disables every button";
+        if (c.rewardedResult) {
+            EXPECT_FALSE(Active("RewA/Child")) << "the hand-off disables every button";
+        }
     }
 }
 
@@ -402,7 +404,9 @@ TEST_F(KorvoSdkTest, TheVendorServiceIsInitialisedOnceWithTheGameIdWhereItIsSupp
         EXPECT_EQ(AdEvents("ostrel", "", "initialize"), supported ? 1u : 0u);
         const Json record = ServiceLog::All();
         for (const auto& e : record["ads"])
-            if (e["network"] == "ostrel" && e["event"] == "initialize") EXPECT_EQ(e["id"], "4242");
+            if (e["network"] == "ostrel" && e["event"] == "initialize") {
+                EXPECT_EQ(e["id"], "4242");
+            }
         RunFor(2);
         EXPECT_EQ(AdService::IsLoaded("ostrel", "rewardedVideo"), supported);
         EXPECT_EQ(sdk->isRewAvailable(), supported);

@@ -81,7 +81,9 @@ TEST_F(KorvoServerAdsTest, EntriesDecideTheFlagByTheirPositionAndBundle) {
     for (const auto& c : cases) {
         server.SetBody(kPath, c.doc);
         EXPECT_EQ(Run(c.initial), c.flag) << c.what;
-        if (*c.log) EXPECT_TRUE(Log::Contains(c.log)) << c.what;
+        if (*c.log) {
+            EXPECT_TRUE(Log::Contains(c.log)) << c.what;
+        }
     }
 }
 

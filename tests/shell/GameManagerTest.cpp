@@ -135,7 +135,9 @@ TEST_F(GameManagerTest, EachGameEventStartsItsClip) {
     EXPECT_EQ(std::count(ended.begin(), ended.end(), "gameover"), 0);
     const Json dump = StateDump::Build();
     for (const auto& a : dump["audio"])
-        if (a["clip"] == "complete") EXPECT_EQ(a["source"], "Managers");
+        if (a["clip"] == "complete") {
+            EXPECT_EQ(a["source"], "Managers");
+        }
 
     gm = Start();
     const size_t before = ClipsInDump().size();
@@ -242,8 +244,9 @@ TEST_F(GameManagerTest, AMissingMediatorOrReporterIsSaidOnceAtInfoLevel) {
         mediator += l.message.find("no ad mediator") != std::string::npos;
         reporter += l.message.find("no analytics reporter") != std::string::npos;
         if (l.message.find("no ad mediator") != std::string::npos ||
-            l.message.find("no analytics reporter") != std::string::npos)
+            l.message.find("no analytics reporter") != std::string::npos) {
             EXPECT_EQ(l.level, LogLevel::Info);
+        }
     }
     EXPECT_EQ(mediator, 1);
     EXPECT_EQ(reporter, 1);

@@ -33,7 +33,9 @@ TEST_F(KorvoAutoTypeTest, FiveCharactersTakeFiveFramesPlusOneSecond) {
     for (int f = 1; f <= 65; ++f) {
         Step();
         if (f % 13 == 0) seen.push_back(label->text);
-        if (f == 64) EXPECT_EQ(Scheduler::Get().RunningRoutines(), 1u) << "the last character's waits still run";
+        if (f == 64) {
+            EXPECT_EQ(Scheduler::Get().RunningRoutines(), 1u) << "the last character's waits still run";
+        }
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"he", "hel", "hell", "hello", "hello"}));
     EXPECT_EQ(Scheduler::Get().RunningRoutines(), 0u);

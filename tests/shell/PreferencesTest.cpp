@@ -41,8 +41,12 @@ TEST_F(PreferencesTest, EverySetterWritesAllEightKeysAndSaves) {
         for (const char* key : kKeys) EXPECT_TRUE(Store::Instance().Has(key)) << key;
         EXPECT_EQ(Store::Instance().GetInt(kKeys[i]), 7);
         // Keys nobody changed are written with their defaults.
-        if (i != 0) EXPECT_EQ(Store::Instance().GetInt("level"), 1);
-        if (i != 7) EXPECT_EQ(Store::Instance().GetInt("sword2Unlock"), 0);
+        if (i != 0) {
+            EXPECT_EQ(Store::Instance().GetInt("level"), 1);
+        }
+        if (i != 7) {
+            EXPECT_EQ(Store::Instance().GetInt("sword2Unlock"), 0);
+        }
     }
 }
 

@@ -224,8 +224,8 @@ void UiPainter::ImageTriangles(const UIDrawItem& item, std::vector<Vertex>& out)
             Vector2 p = border(a);
             if (prev >= 0) {
                 out.push_back(centre);
-                out.push_back({prevP, uvOf(prevP), item.color, 0});
-                out.push_back({p, uvOf(p), item.color, 0});
+                out.push_back(Plain(prevP, uvOf(prevP), item.color, 0));
+                out.push_back(Plain(p, uvOf(p), item.color, 0));
             }
             prev = a;
             prevP = p;

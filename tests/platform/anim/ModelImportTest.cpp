@@ -58,11 +58,10 @@ struct Gltf {
         while (json.size() % 4) json += ' ';
         std::vector<uint8_t> b = bin;
         while (b.size() % 4) b.push_back(0);
-        std::vector<unsigned char> out;
+        std::vector<unsigned char> out{'g', 'l', 'T', 'F'};
         auto u32 = [&](uint32_t v) {
             for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
         };
-        out.insert(out.end(), {'g', 'l', 'T', 'F'});
         u32(2);
         u32(static_cast<uint32_t>(12 + 8 + json.size() + (b.empty() ? 0 : 8 + b.size())));
         u32(static_cast<uint32_t>(json.size()));
@@ -229,7 +228,9 @@ TEST(ModelImportTest, AModelReadsOnlyRegularFilesInItsOwnFolder) {
         std::string err;
         auto m = ModelImport::Read({text.begin(), text.end()}, "models/crane.gltf", (dir / "models").string(), &err);
         EXPECT_EQ(m != nullptr, c.loads) << err;
-        if (!c.loads) EXPECT_FALSE(err.empty());
+        if (!c.loads) {
+            EXPECT_FALSE(err.empty());
+        }
     }
     fs::remove_all(dir);
 }

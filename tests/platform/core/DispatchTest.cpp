@@ -76,7 +76,9 @@ TEST_F(DispatchTest, AnEmptyReferenceEndsOnlyTheCallItWasUsedIn) {
         EXPECT_GE(Lines(std::string(c.ended) + " ended there"), 1);
         const int framesBefore = ProbeOf("B") ? ProbeOf("B")->frames : 0;
         Step(2);
-        if (ProbeOf("B") && Find("B")->activeInTree()) EXPECT_GT(ProbeOf("B")->frames, framesBefore) << "frames go on";
+        if (ProbeOf("B") && Find("B")->activeInTree()) {
+            EXPECT_GT(ProbeOf("B")->frames, framesBefore) << "frames go on";
+        }
     }
 }
 

@@ -58,7 +58,9 @@ TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrameAfterRemoval
             SceneManager::Get().LoadScene("Two");
             Destroy(World::Get().FindPath("B/B1"));
         }
-        if (p.gameObject()->name == "A" && hook == "LateFrame") EXPECT_EQ(World::Get().FindPath("C"), nullptr);
+        if (p.gameObject()->name == "A" && hook == "LateFrame") {
+            EXPECT_EQ(World::Get().FindPath("C"), nullptr);
+        }
     };
     Step();
     EXPECT_THAT(Journal(), ElementsAre("A.Frame", "B.Frame", "B1.Frame", "A.LateFrame", "B.LateFrame", "B1.LateFrame",

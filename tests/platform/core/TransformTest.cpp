@@ -205,8 +205,9 @@ TEST_F(TransformTest, ManySmallTurnsAddUpAndStayARotation) {
             worst = std::max(worst, std::abs(Quaternion::Dot(q, q) - 1.0f));
         }
         EXPECT_LE(worst, 1e-5f);
-        if (step.x == 0 || step.y == 0 || step.z == 0)
+        if (step.x == 0 || step.y == 0 || step.z == 0) {
             EXPECT_LE(Quaternion::Angle(a->localRotation(), Quaternion::Identity()), 0.05f);
+        }
     }
 }
 

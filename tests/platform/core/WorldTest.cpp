@@ -142,7 +142,9 @@ TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameThenDisabledAndRemovedThrou
             Destroy(p.gameObject());  // twice is once
         }
         // Still there for the rest of the frame.
-        if (hook == "LateFrame" && p.gameObject()->name == "A11") EXPECT_TRUE(a);
+        if (hook == "LateFrame" && p.gameObject()->name == "A11") {
+            EXPECT_TRUE(a);
+        }
     };
     Journal().clear();
     Step();

@@ -114,7 +114,9 @@ TEST_F(WebDownloadTest, LocalAddressesAreReachedOnlyFromAWebHostOfTheirRange) {
         server.SetRedirect("/go", r.location);
         auto d = Fetch(At("/go"));
         EXPECT_NE(d->error().find(r.error), std::string::npos) << r.location << ": " << d->error();
-        if (!*r.error) EXPECT_NE(d->text().find("<games>"), std::string::npos) << r.location;
+        if (!*r.error) {
+            EXPECT_NE(d->text().find("<games>"), std::string::npos) << r.location;
+        }
     }
 
     // With the maker's host out on the internet, this machine is out of reach, by address or by name.

@@ -52,7 +52,9 @@ TEST(XmlDocumentTest, ALimitedSelectionWrapsItsFirstElementsAndCountsThemAll) {
         auto nodes = r.doc->SelectNodes(c.path, c.limit, &found);
         EXPECT_EQ(nodes.size(), c.returned) << c.path << " " << c.limit;
         EXPECT_EQ(found, c.found) << c.path << " " << c.limit;
-        if (!nodes.empty()) EXPECT_EQ(nodes[0].Attribute("id"), "1") << "in document order";
+        if (!nodes.empty()) {
+            EXPECT_EQ(nodes[0].Attribute("id"), "1") << "in document order";
+        }
     }
 }
 

@@ -53,7 +53,9 @@ TEST_F(PhysicsRayTest, LengthDirectionAndStartDecideWhatIsHit) {
         SCOPED_TRACE(std::string("expect ") + (c.expect ? c.expect : "nothing"));
         bool got = Physics::CastRay(c.origin, c.dir, hit, c.maxDistance);
         EXPECT_EQ(got, c.expect != nullptr);
-        if (got && c.expect) EXPECT_EQ(hit.gameObject->name, c.expect);
+        if (got && c.expect) {
+            EXPECT_EQ(hit.gameObject->name, c.expect);
+        }
     }
 }
 

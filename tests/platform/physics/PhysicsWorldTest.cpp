@@ -123,10 +123,15 @@ TEST_F(PhysicsWorldTest, AFallingBodyEntersAndLeavesAVolumeInTheStepsItsShapeRea
         // The step's notification matches where the ball is after that step.
         bool overlapsAfter = after - 0.5f < 5.5f && after + 0.5f > 4.5f;
         bool overlappedBefore = before - 0.5f < 5.5f && before + 0.5f > 4.5f;
-        if (overlapsAfter && !overlappedBefore) EXPECT_THAT(now, ::testing::Contains("Slab.Enter:Ball")) << after;
-        if (!overlapsAfter && overlappedBefore) EXPECT_THAT(now, ::testing::Contains("Slab.Exit:Ball")) << after;
-        if (overlapsAfter == overlappedBefore)
+        if (overlapsAfter && !overlappedBefore) {
+            EXPECT_THAT(now, ::testing::Contains("Slab.Enter:Ball")) << after;
+        }
+        if (!overlapsAfter && overlappedBefore) {
+            EXPECT_THAT(now, ::testing::Contains("Slab.Exit:Ball")) << after;
+        }
+        if (overlapsAfter == overlappedBefore) {
             EXPECT_TRUE(now.empty() || now[0].find("Stay") != std::string::npos) << after;
+        }
     }
     EXPECT_EQ(CountOf("Slab", "Enter"), 1);
     EXPECT_EQ(CountOf("Ball", "Exit"), 1);

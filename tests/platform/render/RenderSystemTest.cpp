@@ -597,7 +597,9 @@ TEST_F(RenderTest, RoundedButtonsHaveSoftCornersShadowsAndGradients) {
     EXPECT_LT(lumas.front(), sky.Luma() - 0.04f) << "shadow right under the edge";
     int between = 0;
     for (size_t i = 0; i < lumas.size(); ++i) {
-        if (i) EXPECT_GE(lumas[i] + 0.01f, lumas[i - 1]) << "lighter further away";
+        if (i) {
+            EXPECT_GE(lumas[i] + 0.01f, lumas[i - 1]) << "lighter further away";
+        }
         if (lumas[i] > lumas.front() + 0.01f && lumas[i] < sky.Luma() - 0.01f) ++between;
     }
     EXPECT_GE(between, 3) << "intermediate shades between shadow and sky";
