@@ -424,7 +424,6 @@ protected:
             .write(reinterpret_cast<const char*>(b.data()), b.size());
         SceneManager::Get().SetContentRoot(dir_.string());
         ModelImport::ClearCache();
-        ClipLibrary::Clear();
     }
     void TearDown() override {
         HeadlessTest::TearDown();
