@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bm;
     std::string file = fuzz::WriteInput("build.json", data, size);
-    SceneManager& scenes = SceneManager::Get();
+    SceneManager scenes;  // the reader alone: no engine context is needed to read a build order
     scenes.SetContentRoot(file.substr(0, file.size() - std::string("/build.json").size()));
     if (scenes.LoadBuildOrder())
         for (const auto& name : scenes.BuildOrder()) scenes.FileOf(name);

@@ -54,9 +54,9 @@ std::string Joined(const std::vector<std::string>& names) {
 // What --help adds after the options: the names a command line or a scenario may use.
 std::string MoreHelp(const std::string& content) {
     std::string out = "\nScenes of the build order (" + content + "/build.json, for --scene and \"scene\"):\n  ";
-    bm::SceneManager::Get().SetContentRoot(content);
-    out += bm::SceneManager::Get().LoadBuildOrder() ? Joined(bm::SceneManager::Get().BuildOrder())
-                                                    : std::string("(the build order cannot be read)");
+    bm::SceneManager scenes;  // only to read the build order: the engine is not started for --help
+    scenes.SetContentRoot(content);
+    out += scenes.LoadBuildOrder() ? Joined(scenes.BuildOrder()) : std::string("(the build order cannot be read)");
     out +=
         "\n\nScenario actions, one a line (# starts a comment; \"at T\" runs an action at T seconds; paths"
         "\nof files are taken relative to the scenario):\n";

@@ -21,7 +21,6 @@ protected:
         HeadlessTest::SetUp();
         savedSettings_ = Settings::All();
         Settings::Set(Json{{"webHost", "https://ads.example.invalid"}});
-        ServiceLog::Clear();
         SceneManager::Get().SetContentRoot(std::string(BM_SOURCE_DIR) + "/tests/ads/fixtures/consent");
         ASSERT_TRUE(SceneManager::Get().LoadBuildOrder());
     }

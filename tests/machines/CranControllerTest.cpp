@@ -29,15 +29,10 @@ class CranControllerTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        Input::Reset();
         LoadScene(kTowerScene);
         Step(1);
         crane = Find("Crane")->Find<CranController>();
         Log::Clear();
-    }
-    void TearDown() override {
-        Input::Reset();
-        HeadlessTest::TearDown();
     }
     Transform* T(const std::string& path) { return Find(path)->transform(); }
     /// Holds the axes for `steps` frames of exactly one physics step each, then lets go.

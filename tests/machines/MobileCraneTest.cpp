@@ -37,14 +37,6 @@ int LogCount(const std::string& text) {
 
 class MobileCraneTest : public HeadlessTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        Input::Reset();
-    }
-    void TearDown() override {
-        Input::Reset();
-        HeadlessTest::TearDown();
-    }
     MobileCrane* Load(const std::string& extra = "") {
         LoadScene(CraneScene(extra));
         Step(1);

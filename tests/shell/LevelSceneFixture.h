@@ -16,13 +16,6 @@ namespace bm::test {
 
 class LevelSceneFixture : public HeadlessTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        ServiceLog::Clear();
-        AdService::Reset();
-        AnalyticsService::Reset();
-    }
-
     static std::string ReadText(const std::string& relative) {
         std::ifstream in(std::string(BM_SOURCE_DIR) + "/" + relative);
         std::stringstream ss;

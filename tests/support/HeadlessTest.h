@@ -21,15 +21,14 @@ protected:
         EngineOptions o;
         o.headless = true;
         o.contentRoot = std::string(BM_SOURCE_DIR) + "/content";
-        Engine::Init(o);
+        Engine::Init(o);  // a fresh engine context: nothing of an earlier test is left
         RegisterGameTypes();
-        Engine::ResetWorld();
         Store::Instance().OpenInMemory();
         Store::Instance().DeleteAll();
         Log::Clear();
         Log::SetEcho(false);
     }
-    void TearDown() override { Engine::ResetWorld(); }
+    void TearDown() override { Engine::Shutdown(); }
 
     /// Loads a scene from JSON text and makes it the only loaded scene; fails the test on error.
     Scene* LoadScene(const std::string& jsonText) {

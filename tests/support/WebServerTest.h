@@ -26,7 +26,6 @@ protected:
         // Short enough that a silent server ends its test soon; long enough for a loaded machine.
         s["http"] = {{"timeoutSeconds", 2}, {"maxBodyBytes", 1 << 20}};
         Settings::Set(s);
-        ServiceLog::Clear();
     }
     void TearDown() override {
         HeadlessTest::TearDown();

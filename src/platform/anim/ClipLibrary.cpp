@@ -5,22 +5,20 @@
 #include <set>
 
 #include "platform/anim/ModelImport.h"
+#include "platform/core/ContextPart.h"
 #include "platform/core/Log.h"
 
 namespace bm {
 
 namespace {
 
-struct Library {
+struct Library : ContextPart {
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips;
     std::set<std::string, std::less<>> filesAsked;
     std::function<void(std::string_view)> loader;
 };
 
-Library& Lib() {
-    static Library lib;
-    return lib;
-}
+Library& Lib() { return Installed<Library>::Get("the clip library"); }
 
 const char* PathName(TrackPath p) {
     switch (p) {
@@ -142,6 +140,8 @@ void ClipLibrary::Remove(std::string_view name) {
     Library& lib = Lib();
     if (auto it = lib.clips.find(name); it != lib.clips.end()) lib.clips.erase(it);
 }
+
+std::unique_ptr<ContextPart> ClipLibrary::MakeState() { return ContextPart::Make<Library>(); }
 
 void ClipLibrary::Clear() {
     Lib().clips.clear();

@@ -31,6 +31,8 @@ public:
     static void Remove(std::string_view name);
     /// Forgets every clip and which files were asked for (the loader stays).
     static void Clear();
+    /// The library the engine context owns (one per context, so a fresh one holds no clip).
+    static std::unique_ptr<class ContextPart> MakeState();
     /// Names of every registered clip, sorted.
     static std::vector<std::string> Names();
 

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/device/Settings.h"
 #include "platform/time/Time.h"
@@ -47,11 +48,7 @@ int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 
 }  // namespace
 
-// Never freed: sound sources destroyed at program exit still stop themselves here.
-AudioSystem& AudioSystem::Get() {
-    static auto* s = new AudioSystem();
-    return *s;
-}
+AudioSystem& AudioSystem::Get() { return Installed<AudioSystem>::Get("AudioSystem"); }
 
 void AudioSystem::SetPaused(bool paused) {
     AudioSystem& a = Get();

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 
@@ -22,7 +23,8 @@ void SoundSource::Bind(TypeBuilder<SoundSource>& t) {
 }
 
 SoundSource::~SoundSource() {
-    if (playing_) AudioSystem::Get().Stop(this);
+    // A source outliving the engine context was stopped when the context ended.
+    if (AudioSystem* a = Installed<AudioSystem>::Find(); a && playing_) a->Stop(this);
 }
 
 void SoundSource::Play() {

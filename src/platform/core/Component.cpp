@@ -2,13 +2,17 @@
 
 #include "platform/core/DeferredWork.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
 namespace bm {
 
-Component::~Component() { World::Get().ForgetLive(this); }
+Component::~Component() {
+    // A component outliving the engine context (held outside every scene) has no world to leave.
+    if (World* w = Installed<World>::Find()) w->ForgetLive(this);
+}
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 

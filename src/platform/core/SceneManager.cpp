@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/TextFile.h"
@@ -9,10 +10,7 @@
 
 namespace bm {
 
-SceneManager& SceneManager::Get() {
-    static SceneManager m;
-    return m;
-}
+SceneManager& SceneManager::Get() { return Installed<SceneManager>::Get("SceneManager"); }
 
 void SceneManager::SetContentRoot(std::string dir) { contentRoot_ = std::move(dir); }
 

@@ -1,14 +1,18 @@
 #include "platform/core/ServiceLog.h"
 
+#include "platform/core/ContextPart.h"
+
 namespace bm {
 namespace {
-nlohmann::json& Sections() {
-    static nlohmann::json j;
-    if (j.is_null())
+struct Events : ContextPart {
+    nlohmann::json sections;
+    Events() {
         for (const char* s : {"analytics", "ads", "crashReports", "opened", "downloads"})
-            j[s] = nlohmann::json::array();
-    return j;
-}
+            sections[s] = nlohmann::json::array();
+    }
+};
+
+nlohmann::json& Sections() { return Installed<Events>::Get("the service log").sections; }
 }  // namespace
 
 void ServiceLog::Record(const std::string& section, nlohmann::json event) {
@@ -18,6 +22,8 @@ void ServiceLog::Record(const std::string& section, nlohmann::json event) {
 }
 
 nlohmann::json ServiceLog::All() { return Sections(); }
+
+std::unique_ptr<ContextPart> ServiceLog::MakeState() { return ContextPart::Make<Events>(); }
 
 void ServiceLog::Clear() {
     auto& s = Sections();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -12,6 +13,8 @@ public:
     /// Every section with its events (sections always present, possibly empty).
     static nlohmann::json All();
     static void Clear();
+    /// The record the engine context owns (one per context, so a fresh one starts empty).
+    static std::unique_ptr<class ContextPart> MakeState();
 };
 
 }  // namespace bm

@@ -4,16 +4,14 @@
 
 #include "platform/core/DeferredWork.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace bm {
 
-World& World::Get() {
-    static World w;
-    return w;
-}
+World& World::Get() { return Installed<World>::Get("World"); }
 
 World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) { persistent_->live_ = true; }
 

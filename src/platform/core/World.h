@@ -112,6 +112,7 @@ public:
     void ForgetLive(Component* c);  // a component is being freed
 
 private:
+    friend class EngineContext;  // makes the one of each run
     World();
     // The subtree of `go` in pre-order, as handles; `take` may refuse an object (and so its
     // subtree) and may update its flags on the way.

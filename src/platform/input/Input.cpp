@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/ContextPart.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -37,7 +38,7 @@ struct FingerState {
     Vector3 worldPoint;
 };
 
-struct State {
+struct State : ContextPart {
     std::deque<QueuedEvent> queue;
     std::map<int, FingerState> fingers;
     std::set<std::string, std::less<>> keys, keysDown, keysUp;
@@ -52,11 +53,7 @@ struct State {
     unsigned long stamp = 0;
 };
 
-// Never freed: components leaving at program exit still unregister their axis sources here.
-State& S() {
-    static State* s = new State();
-    return *s;
-}
+State& S() { return Installed<State>::Get("the input state"); }
 
 // Desktop bindings of the named axes (the table in Input.h).
 enum class Pad { None, StickX, StickY, Shoulders, Triggers };
@@ -417,6 +414,8 @@ bool Input::Click(GameObject* go) {
     return true;
 }
 
+std::unique_ptr<ContextPart> Input::MakeState() { return ContextPart::Make<State>(); }
+
 void Input::Reset() {
     auto& s = S();
     auto sources = std::move(s.sources);
@@ -431,7 +430,10 @@ void Input::AddAxisSource(AxisSource* src) {
     auto& v = S().sources;
     if (std::find(v.begin(), v.end(), src) == v.end()) v.push_back(src);
 }
-void Input::RemoveAxisSource(AxisSource* src) { std::erase(S().sources, src); }
+void Input::RemoveAxisSource(AxisSource* src) {
+    // Components leaving after the engine context ended have nothing to unregister.
+    if (State* s = Installed<State>::Find()) std::erase(s->sources, src);
+}
 unsigned long Input::NextHoldStamp() { return ++S().stamp; }
 
 }  // namespace bm

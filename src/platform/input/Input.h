@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 namespace bm {
 
 class AxisSource;
+class ContextPart;
 class GameObject;
 
 /// Which on-screen control steers the player's vehicle. The vehicle controller reads only the
@@ -106,6 +108,8 @@ public:
     static bool Click(class GameObject* uiElement);
     /// Forgets all held input (tests).
     static void Reset();
+    /// The input state the engine context owns (queued events, fingers, keys, axis sources).
+    static std::unique_ptr<ContextPart> MakeState();
 
     /// Selects which on-screen control feeds "Horizontal" (the vehicle controller's steering input).
     static void SetSteeringMode(SteeringMode mode);

@@ -1,13 +1,11 @@
 #include "platform/input/InputSystem.h"
 
+#include "platform/core/Installed.h"
 #include "platform/input/Input.h"
 
 namespace bm {
 
-InputSystem& InputSystem::Get() {
-    static InputSystem s;
-    return s;
-}
+InputSystem& InputSystem::Get() { return Installed<InputSystem>::Get("InputSystem"); }
 
 void InputSystem::PollInput() { Input::Poll(); }
 

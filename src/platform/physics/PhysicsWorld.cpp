@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Installed.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsBackend.h"
 #include "platform/physics/Pose.h"
@@ -13,8 +14,6 @@ namespace bm {
 
 namespace {
 
-PhysicsWorld* g_world = nullptr;
-
 constexpr float kRayLimit = 1e5f;  // metres; longer rays only lose precision
 
 // The Bullet object of a collider that a query leaves out, if it has one of its own.
@@ -22,20 +21,16 @@ const btCollisionObject* OwnObject(const ColliderSlot* s) { return s ? s->object
 
 }  // namespace
 
-PhysicsWorld& PhysicsWorld::Get() {
-    if (!g_world) g_world = new PhysicsWorld();
-    return *g_world;
-}
+PhysicsWorld& PhysicsWorld::Get() { return Installed<PhysicsWorld>::Get("PhysicsWorld"); }
 
 void PhysicsWorld::Shutdown() {
+    PhysicsWorld* g_world = Installed<PhysicsWorld>::Find();
     if (!g_world) return;
     World::Get().RemoveSystem(g_world);
     // Components still registered (owned outside the world's scenes) forget their slots, so
     // their Disabled or destructor later finds nothing to undo and no world is made again.
     for (ColliderSlot* s : g_world->backend_->colliders) s->collider->slot_ = nullptr;
     for (BodySlot* b : g_world->backend_->bodies) b->rb->slot_ = nullptr;
-    delete g_world;
-    g_world = nullptr;
 }
 
 PhysicsWorld::PhysicsWorld() : backend_(std::make_unique<PhysicsBackend>()) {}

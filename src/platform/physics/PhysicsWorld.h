@@ -21,10 +21,10 @@ struct PhysicsBackend;
 /// the Bullet side (PhysicsBackend) and runs its pieces in that order.
 class PhysicsWorld : public EngineSystem {
 public:
-    /// The physics world, made on first use (again after Shutdown).
+    /// The physics world of the engine context.
     static PhysicsWorld& Get();
-    /// Frees the physics world and everything Bullet holds (engine shut-down, after the scenes
-    /// are gone); components still registered are let go first.
+    /// Takes the physics world out of the frame and lets go of the components still registered
+    /// (engine shut-down, after the scenes are gone); the context then frees what Bullet holds.
     static void Shutdown();
     /// Adds the physics system to the frame (idempotent).
     static void Install();
@@ -73,6 +73,7 @@ public:
     ~PhysicsWorld() override;
 
 private:
+    friend class EngineContext;  // makes the one of each run
     PhysicsWorld();
     std::unique_ptr<PhysicsBackend> backend_;
 };

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/LiveList.h"
 #include "platform/core/Reflect.h"
 
 namespace bm {
 namespace {
-std::vector<Atmosphere*>& LiveList() {
-    // Never freed: components still alive when the program exits take themselves off it.
-    static auto* v = new std::vector<Atmosphere*>();
-    return *v;
-}
+std::vector<Atmosphere*>& List() { return LiveList<Atmosphere>::Get("the atmosphere list"); }
 }  // namespace
 
 void Atmosphere::Bind(TypeBuilder<Atmosphere>& t) {
@@ -29,21 +26,20 @@ void Atmosphere::Bind(TypeBuilder<Atmosphere>& t) {
     FIELD(t, fogEnd);
 }
 
-Atmosphere* Atmosphere::Current() { return LiveList().empty() ? nullptr : LiveList().front(); }
+Atmosphere* Atmosphere::Current() { return List().empty() ? nullptr : List().front(); }
 
 Atmosphere::~Atmosphere() { Disabled(); }
 
 void Atmosphere::Enabled() {
     if (live_) return;
     live_ = true;
-    LiveList().push_back(this);
+    List().push_back(this);
 }
 
 void Atmosphere::Disabled() {
     if (!live_) return;
     live_ = false;
-    auto& v = LiveList();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    LiveList<Atmosphere>::Remove(this);
 }
 
 }  // namespace bm

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/LiveList.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
 #include "platform/time/Time.h"
@@ -11,11 +12,7 @@
 
 namespace bm {
 namespace {
-std::vector<Camera*>& LiveList() {
-    // Never freed: components still alive when the program exits take themselves off it.
-    static auto* v = new std::vector<Camera*>();
-    return *v;
-}
+std::vector<Camera*>& List() { return LiveList<Camera>::Get("the camera list"); }
 }  // namespace
 
 void Camera::Bind(TypeBuilder<Camera>& t) {
@@ -37,12 +34,12 @@ void Camera::Bind(TypeBuilder<Camera>& t) {
     t.Check("followFrameMargin", "must not be negative", [](const Camera& c) { return c.followFrameMargin >= 0; });
 }
 
-const std::vector<Camera*>& Camera::Live() { return LiveList(); }
+const std::vector<Camera*>& Camera::Live() { return List(); }
 
 Camera* Camera::Main() {
-    for (Camera* c : LiveList())
+    for (Camera* c : List())
         if (c->main) return c;
-    return LiveList().empty() ? nullptr : LiveList().front();
+    return List().empty() ? nullptr : List().front();
 }
 
 Camera::~Camera() { Disabled(); }
@@ -51,14 +48,13 @@ void Camera::Enabled() {
     aimed_ = false;
     if (live_) return;
     live_ = true;
-    LiveList().push_back(this);
+    List().push_back(this);
 }
 
 void Camera::Disabled() {
     if (!live_) return;
     live_ = false;
-    auto& v = LiveList();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());  // order matters: the first one wins
+    LiveList<Camera>::Remove(this);  // order matters: the first one wins
 }
 
 void Camera::LateFrame() {

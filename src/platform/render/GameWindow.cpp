@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/device/Settings.h"
 #include "platform/render/RenderSystem.h"
@@ -114,7 +115,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
 }
 
 GameWindow::~GameWindow() {
-    RenderSystem::Get().Detach();
+    if (RenderSystem* r = Installed<RenderSystem>::Find()) r->Detach();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(Win(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);

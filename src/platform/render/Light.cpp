@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/LiveList.h"
 #include "platform/core/Reflect.h"
 
 namespace bm {
 namespace {
-std::vector<Light*>& LiveList() {
-    // Never freed: components still alive when the program exits take themselves off it.
-    static auto* v = new std::vector<Light*>();
-    return *v;
-}
+std::vector<Light*>& List() { return LiveList<Light>::Get("the light list"); }
 }  // namespace
 
 void Light::Bind(TypeBuilder<Light>& t) {
@@ -23,21 +20,20 @@ void Light::Bind(TypeBuilder<Light>& t) {
     FIELD(t, shadows);
 }
 
-const std::vector<Light*>& Light::Live() { return LiveList(); }
+const std::vector<Light*>& Light::Live() { return List(); }
 
 Light::~Light() { Disabled(); }
 
 void Light::Enabled() {
     if (live_) return;
     live_ = true;
-    LiveList().push_back(this);
+    List().push_back(this);
 }
 
 void Light::Disabled() {
     if (!live_) return;
     live_ = false;
-    auto& v = LiveList();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    LiveList<Light>::Remove(this);
 }
 
 }  // namespace bm

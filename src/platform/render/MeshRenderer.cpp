@@ -1,14 +1,11 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/LiveList.h"
 #include "platform/core/Reflect.h"
 
 namespace bm {
 namespace {
-std::vector<MeshRenderer*>& LiveList() {
-    // Never freed: components still alive when the program exits take themselves off it.
-    static auto* v = new std::vector<MeshRenderer*>();
-    return *v;
-}
+std::vector<MeshRenderer*>& List() { return LiveList<MeshRenderer>::Get("the mesh renderer list"); }
 }  // namespace
 
 void MeshRenderer::Bind(TypeBuilder<MeshRenderer>& t) {
@@ -21,19 +18,25 @@ void MeshRenderer::Bind(TypeBuilder<MeshRenderer>& t) {
     FIELD(t, castShadows);
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::Live() { return LiveList(); }
+const std::vector<MeshRenderer*>& MeshRenderer::Live() { return List(); }
 
 MeshRenderer::~MeshRenderer() { Disabled(); }
 
 void MeshRenderer::Enabled() {
     if (liveSlot_ >= 0) return;
-    liveSlot_ = static_cast<long>(LiveList().size());
-    LiveList().push_back(this);
+    liveSlot_ = static_cast<long>(List().size());
+    List().push_back(this);
 }
 
 void MeshRenderer::Disabled() {
     if (liveSlot_ < 0) return;
-    auto& v = LiveList();
+    // A renderer that outlived its context (or was listed by an earlier one) has no slot to free.
+    auto* list = Installed<LiveList<MeshRenderer>>::Find();
+    if (!list || liveSlot_ >= static_cast<long>(list->items.size()) || list->items[liveSlot_] != this) {
+        liveSlot_ = -1;
+        return;
+    }
+    auto& v = list->items;
     // Swap-remove keeps removal constant time; the drawing order of opaque shapes does not matter.
     v[liveSlot_] = v.back();
     v[liveSlot_]->liveSlot_ = liveSlot_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/LiveList.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Random.h"
@@ -9,11 +10,7 @@
 
 namespace bm {
 namespace {
-std::vector<Particles*>& LiveList() {
-    // Never freed: components still alive when the program exits take themselves off it.
-    static auto* v = new std::vector<Particles*>();
-    return *v;
-}
+std::vector<Particles*>& List() { return LiveList<Particles>::Get("the particles list"); }
 }  // namespace
 
 void Particles::Bind(TypeBuilder<Particles>& t) {
@@ -32,21 +29,20 @@ void Particles::Bind(TypeBuilder<Particles>& t) {
     CALL(t, Stop);
 }
 
-const std::vector<Particles*>& Particles::Live() { return LiveList(); }
+const std::vector<Particles*>& Particles::Live() { return List(); }
 
 Particles::~Particles() { Disabled(); }
 
 void Particles::Enabled() {
     if (live_) return;
     live_ = true;
-    LiveList().push_back(this);
+    List().push_back(this);
 }
 
 void Particles::Disabled() {
     if (!live_) return;
     live_ = false;
-    auto& v = LiveList();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    LiveList<Particles>::Remove(this);
     // A switched-off effect shows nothing when it comes back.
     pieces_.clear();
     aliveCount = 0;

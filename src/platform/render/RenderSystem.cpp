@@ -9,6 +9,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Settings.h"
@@ -1244,10 +1245,7 @@ void RenderSystem::Impl::RenderFrame(GLuint fbo, int w, int h) {
     stats.drawCalls += ui.Draw(w, h);
 }
 
-RenderSystem& RenderSystem::Get() {
-    static RenderSystem r;
-    return r;
-}
+RenderSystem& RenderSystem::Get() { return Installed<RenderSystem>::Get("RenderSystem"); }
 
 RenderSystem::RenderSystem() : impl_(std::make_unique<Impl>()) {}
 RenderSystem::~RenderSystem() = default;

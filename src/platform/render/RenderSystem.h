@@ -53,6 +53,7 @@ public:
 
 private:
     struct Impl;
+    friend class EngineContext;  // makes the one of each run
     RenderSystem();
     std::unique_ptr<Impl> impl_;
 };

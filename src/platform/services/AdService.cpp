@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/core/ContextPart.h"
 #include "platform/core/Log.h"
 #include "platform/core/ServiceLog.h"
 #include "platform/core/World.h"
@@ -29,7 +30,12 @@ struct Slot {
     std::function<void(AdService::ShowResult)> done;
 };
 
-struct Runtime {
+struct FrameHook : EngineSystem {
+    void PollInput() override { AdService::Update(); }
+};
+
+struct Runtime : ContextPart {
+    FrameHook hook;
     std::set<std::string> initialised;
     std::map<long, Slot> slots;           // every ad held, by id
     std::map<std::string, long> current;  // network + "/" + format: the ad a new call reaches
@@ -38,10 +44,7 @@ struct Runtime {
     long opened = 0;
 };
 
-Runtime& State() {
-    static Runtime rt;
-    return rt;
-}
+Runtime& State() { return Installed<Runtime>::Get("the ad service"); }
 
 double Now() {
     if (!State().windowed) return Time::unscaledTime;
@@ -137,10 +140,6 @@ void Finish(long key, const std::string& outcomeOverride = "") {
     Record(network, format, "close", {{"outcome", outcome}});
     Tell(listener.closed, "close");
 }
-
-struct FrameHook : EngineSystem {
-    void PollInput() override { AdService::Update(); }
-};
 
 }  // namespace
 
@@ -310,10 +309,9 @@ void AdService::CloseFullScreen(const std::string& outcome) {
 
 void AdService::SetWindowed(bool on) { State().windowed = on; }
 
-EngineSystem& AdService::System() {
-    static FrameHook hook;
-    return hook;
-}
+EngineSystem& AdService::System() { return State().hook; }
+
+std::unique_ptr<ContextPart> AdService::MakeState() { return ContextPart::Make<Runtime>(); }
 
 void AdService::Reset() {
     Runtime& rt = State();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ public:
     static class EngineSystem& System();
     /// Forgets every network, ad and pending answer (tests).
     static void Reset();
+    /// The ad runtime the engine context owns (networks, ads held, the frame hook).
+    static std::unique_ptr<class ContextPart> MakeState();
 };
 
 }  // namespace bm

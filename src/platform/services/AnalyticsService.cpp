@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/core/ContextPart.h"
 #include "platform/core/ServiceLog.h"
 #include "platform/core/World.h"
 #include "platform/device/Settings.h"
@@ -18,15 +19,14 @@ namespace {
 constexpr const char* kConsentKey = "PolicyAgreed";
 constexpr std::int64_t kDefaultMaxEvents = 100000;
 
-bool facebookInitialized = false;
-
 // Brings the log lines of the outbox's and the sender's threads to the main thread once a frame.
 class SenderLogSystem : public EngineSystem {
 public:
     void FrameEnded() override { AnalyticsService::FlushLog(); }
 };
 
-struct Runtime {
+struct Runtime : ContextPart {
+    bool facebookInitialized = false;
     bool started = false;
     std::shared_ptr<AnalyticsOutbox> outbox;
     std::unique_ptr<AnalyticsSender> sender;
@@ -34,10 +34,7 @@ struct Runtime {
     SenderLogSystem logSystem;
 };
 
-Runtime& State() {
-    static Runtime r;
-    return r;
-}
+Runtime& State() { return Installed<Runtime>::Get("the analytics service"); }
 
 double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
@@ -166,12 +163,12 @@ void AnalyticsService::GameAnalyticsProgression(Progression status, const std::s
 
 void AnalyticsService::GameAnalyticsDesign(const std::string& eventId) { Event("gameAnalytics", "design", eventId); }
 
-bool AnalyticsService::FacebookIsInitialized() { return facebookInitialized; }
+bool AnalyticsService::FacebookIsInitialized() { return State().facebookInitialized; }
 
 void AnalyticsService::FacebookInit(std::function<void()> done) {
     Event("facebook", "initialize", "", nullptr, nlohmann::json::object(), false);
     // The local SDK has nothing to wait for: it reports completion at once.
-    facebookInitialized = true;
+    State().facebookInitialized = true;
     if (done) done();
 }
 
@@ -199,8 +196,10 @@ void AnalyticsService::RecordCustomException(const std::string& name, const std:
     ServiceLog::Record("crashReports", std::move(report));
 }
 
+std::unique_ptr<ContextPart> AnalyticsService::MakeState() { return ContextPart::Make<Runtime>(); }
+
 void AnalyticsService::Reset() {
-    facebookInitialized = false;
+    State().facebookInitialized = false;
     Shutdown();
 }
 

@@ -59,6 +59,8 @@ public:
 
     /// Forgets the SDKs' initialised state and shuts the outbox (tests).
     static void Reset();
+    /// The analytics runtime the engine context owns (outbox, sender, session).
+    static std::unique_ptr<class ContextPart> MakeState();
 };
 
 /// Name of a progression status as recorded ("Start", "Complete", "Fail").

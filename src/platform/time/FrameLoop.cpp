@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/Installed.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/time/Scheduler.h"
@@ -11,10 +12,7 @@
 
 namespace bm {
 
-FrameLoop& FrameLoop::Get() {
-    static FrameLoop f;
-    return f;
-}
+FrameLoop& FrameLoop::Get() { return Installed<FrameLoop>::Get("FrameLoop"); }
 
 void FrameLoop::Reset() {
     accumulator_ = 0;

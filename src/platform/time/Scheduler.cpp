@@ -4,6 +4,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/time/Time.h"
@@ -15,10 +16,7 @@ namespace {
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-Scheduler& Scheduler::Get() {
-    static Scheduler s;
-    return s;
-}
+Scheduler& Scheduler::Get() { return Installed<Scheduler>::Get("Scheduler"); }
 
 void Scheduler::Schedule(Component* owner, const OpInfo* op, float delay) {
     calls_.push_back(Call{Ref<Object>(owner), op, {}, Time::time + std::max(0.0f, delay), Time::frameCount, seq_++});

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/Installed.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Random.h"
 
@@ -52,10 +53,7 @@ bool Tween::Advance(float dt) {
     return true;
 }
 
-TweenManager& TweenManager::Get() {
-    static TweenManager m;
-    return m;
-}
+TweenManager& TweenManager::Get() { return Installed<TweenManager>::Get("TweenManager"); }
 
 Tween& TweenManager::Add(std::unique_ptr<Tween> t) {
     auto& list = updating_ ? pending_ : tweens_;

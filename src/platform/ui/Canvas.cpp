@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/LiveList.h"
 #include "platform/core/Reflect.h"
 
 namespace bm {
 namespace {
-// Never freed: canvases destroyed at program exit still take themselves off the list.
-std::vector<Canvas*>& LiveList() {
-    static auto* list = new std::vector<Canvas*>();
-    return *list;
-}
+std::vector<Canvas*>& List() { return LiveList<Canvas>::Get("the canvas list"); }
 }  // namespace
 
 void Canvas::Bind(TypeBuilder<Canvas>& t) {
@@ -18,15 +15,15 @@ void Canvas::Bind(TypeBuilder<Canvas>& t) {
     FIELD(t, drawOrder);
 }
 
-const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
+const std::vector<Canvas*>& Canvas::Live() { return List(); }
 
-Canvas::~Canvas() { std::erase(LiveList(), this); }
+Canvas::~Canvas() { LiveList<Canvas>::Remove(this); }
 
 void Canvas::Enabled() {
-    auto& l = LiveList();
+    auto& l = List();
     if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
 }
 
-void Canvas::Disabled() { std::erase(LiveList(), this); }
+void Canvas::Disabled() { LiveList<Canvas>::Remove(this); }
 
 }  // namespace bm

@@ -32,12 +32,7 @@ class AnimatorTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        ClipLibrary::Clear();
         ClipLibrary::Add(Hold("Idle", 0), "animal.glb#Idle");
-    }
-    void TearDown() override {
-        ClipLibrary::Clear();
-        HeadlessTest::TearDown();
     }
     // An animal whose states are chosen by parameters of the same names, with a 0.5 s cross-fade;
     // "Walk" is written inline and moves Body from 1 to 3 in its first second.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/Log.h"
 
@@ -12,13 +13,10 @@ namespace {
 class ClipLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClipLibrary::Clear();
+        Engine::Init(EngineOptions{});  // the library of a fresh context holds no clip
         Log::SetEcho(false);
     }
-    void TearDown() override {
-        ClipLibrary::SetFileLoader(nullptr);
-        ClipLibrary::Clear();
-    }
+    void TearDown() override { Engine::Shutdown(); }
 };
 
 TEST_F(ClipLibraryTest, AModelFileIsAskedForOnceWhenOneOfItsClipsIsFirstNamed) {

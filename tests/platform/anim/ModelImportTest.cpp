@@ -423,19 +423,15 @@ protected:
         auto b = Crane().Glb();
         std::ofstream(dir_ / "models" / "Crane.glb", std::ios::binary)
             .write(reinterpret_cast<const char*>(b.data()), b.size());
-        root_ = SceneManager::Get().ContentRoot();
         SceneManager::Get().SetContentRoot(dir_.string());
         ModelImport::ClearCache();
-        ClipLibrary::Clear();
     }
     void TearDown() override {
         HeadlessTest::TearDown();
-        SceneManager::Get().SetContentRoot(root_);
         ModelImport::ClearCache();
         std::filesystem::remove_all(dir_);
     }
     std::filesystem::path dir_;
-    std::string root_;
 };
 
 TEST_F(ModelSceneTest, AModelsNodesBecomeChildrenThatTheSceneCanOverrideAndReferTo) {

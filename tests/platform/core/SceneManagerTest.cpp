@@ -39,8 +39,6 @@ protected:
     }
     void TearDown() override {
         ProbeTest::TearDown();
-        SceneManager::Get().SetContentRoot(std::string(BM_SOURCE_DIR) + "/content");
-        SceneManager::Get().LoadBuildOrder();
         fs::remove_all(root_);
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }

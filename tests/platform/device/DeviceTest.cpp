@@ -16,7 +16,6 @@ class DeviceTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        ServiceLog::Clear();
     }
 };
 

@@ -26,13 +26,8 @@ class EngineSoundTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        Input::Reset();
         LoadScene(kTruck);
         source = Find("Truck")->Find<SoundSource>();
-    }
-    void TearDown() override {
-        Input::Reset();
-        HeadlessTest::TearDown();
     }
     SoundSource* source = nullptr;
 };

@@ -28,14 +28,9 @@ class VehicleControllerTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        Input::Reset();
         LoadScene(kTruck);
         truck = Find("Truck");
         car = truck->Find<VehicleController>();
-    }
-    void TearDown() override {
-        Input::Reset();
-        HeadlessTest::TearDown();
     }
     Vector3 Pos() { return truck->transform()->position(); }
     GameObject* truck = nullptr;

@@ -301,7 +301,7 @@ TEST_F(PhysicsWorldTest, AKinematicBodyMadeDynamicStartsFallingAndAddingABodyMak
     EXPECT_LT(Find("Rock")->transform()->position().y, 4.9f);
 }
 
-TEST_F(PhysicsWorldTest, ShutDownFreesTheWorldWithCollidersStillRegisteredAndTheNextInstallStartsAfresh) {
+TEST_F(PhysicsWorldTest, ShutDownLetsGoOfCollidersStillRegisteredAndTheNextContextStartsAfresh) {
     LoadScene(kVolumeAndMover);
     Find("Mover")->transform()->SetPosition({0.5f, 0, 0});
     Steps(1);
@@ -309,8 +309,7 @@ TEST_F(PhysicsWorldTest, ShutDownFreesTheWorldWithCollidersStillRegisteredAndThe
     PhysicsWorld::Shutdown();
     // Let go at shut-down, the components undo nothing when disabled or freed afterwards.
     Find("Mover")->SetActive(false);
-    World::Get().Clear();
-    PhysicsWorld::Install();
+    Engine::ResetWorld();
     Notes().clear();
     LoadScene(kVolumeAndMover);
     Find("Mover")->transform()->SetPosition({0.5f, 0, 0});

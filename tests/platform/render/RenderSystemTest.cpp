@@ -58,8 +58,16 @@ struct Picture {
 // One hidden window (offscreen driver when there is no display) for the whole test program.
 class RenderTest : public HeadlessTest {
 protected:
-    static void SetUpTestSuite() {
-        if (window_ || !skip_.empty()) return;
+    // One window for the process; the drawing of each test's fresh context attaches to its GL
+    // context and lets go of it when the test ends.
+    static void OpenWindow() {
+        if (window_) {
+            std::string err;
+            if (!RenderSystem::Get().Attach(&err)) skip_ = "no OpenGL context: " + err;
+            RenderSystem::Get().SetFramebufferSize(window_->drawableWidth(), window_->drawableHeight());
+            return;
+        }
+        if (!skip_.empty()) return;
         if (!GameWindow::DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         WindowSettings s;
         s.width = kW;
@@ -73,10 +81,12 @@ protected:
 
     void SetUp() override {
         HeadlessTest::SetUp();
-        if (!window_) GTEST_SKIP() << skip_;
+        OpenWindow();
+        if (!window_ || !skip_.empty()) GTEST_SKIP() << skip_;
         Screen::SetSize(kW, kH);
     }
     void TearDown() override {
+        if (window_) RenderSystem::Get().Detach();
         Screen::SetSize(1280, 720);
         HeadlessTest::TearDown();
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/render/Font.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/Image.h"
@@ -97,9 +98,11 @@ TEST(UiPainter, RotationTurnsTheImageClockwiseAboutItsCentre) {
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Engine::Init(EngineOptions{});  // fonts are looked for under the content root first
         font_ = Font::Default();
         if (!font_) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
     }
+    void TearDown() override { Engine::Shutdown(); }
     Font* font_ = nullptr;
 };
 

@@ -13,8 +13,6 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         saved_ = Settings::All();
-        ServiceLog::Clear();
-        AdService::Reset();
     }
     void TearDown() override {
         Settings::Set(saved_);

@@ -19,7 +19,6 @@ class AnalyticsServiceTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        AnalyticsService::Reset();
         dir = fs::temp_directory_path() / ("bm-analytics-service-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
