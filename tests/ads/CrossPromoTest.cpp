@@ -69,9 +69,11 @@ protected:
     float IconAlpha() { return Find("Icon")->Find<GroupAlpha>()->alpha; }
     // Room for documents of a few MiB (the game's own cap), and a time-out that ends a stalled
     // picture within a second.
-    void LargeDocumentsQuickTimeOut() {
+    // Documents of up to 4 MiB; a short time-out lets stalled downloads end quickly, a long one
+    // leaves a slow build (the sanitizers) time to serve a large document.
+    void LargeDocuments(double timeoutSeconds) {
         nlohmann::json s = Settings::All();
-        s["http"] = {{"timeoutSeconds", 1}, {"maxBodyBytes", 4 << 20}};
+        s["http"] = {{"timeoutSeconds", timeoutSeconds}, {"maxBodyBytes", 4 << 20}};
         Settings::Set(s);
     }
     int LinesContaining(const std::string& text) {
@@ -211,7 +213,7 @@ TEST_F(CrossPromoTest, AThumbURLNestedAHundredThousandDeepIsReadAsItsText) {
 }
 
 TEST_F(CrossPromoTest, EntriesSharingThePickedPositionDownloadAFewPicturesNotOneEach) {
-    LargeDocumentsQuickTimeOut();
+    LargeDocuments(1);
     std::string doc = "<games><count id=\"1\"/>";
     for (int i = 1; i <= 20000; ++i)
         doc += "<game id=\"1\"><Link>https://play.example.invalid/" + std::to_string(i) + "</Link><promoText>Game " +
@@ -234,7 +236,7 @@ TEST_F(CrossPromoTest, EntriesSharingThePickedPositionDownloadAFewPicturesNotOne
 }
 
 TEST_F(CrossPromoTest, EntriesOfThisAppAreWalkedPastInTheDocumentAlreadyDownloaded) {
-    LargeDocumentsQuickTimeOut();
+    LargeDocuments(10);
     const std::string app = "com.korvoworks.brindlemoor";
     const struct {
         const char* what;

@@ -31,6 +31,10 @@ void PhysicsWorld::Shutdown() {
     // their Disabled or destructor later finds nothing to undo and no world is made again.
     for (ColliderSlot* s : g_world->backend_->colliders) s->collider->slot_ = nullptr;
     for (BodySlot* b : g_world->backend_->bodies) b->rb->slot_ = nullptr;
+    // Let go means no longer registered: a second shut-down (the context ending after an early
+    // one) must not reach components that may be freed by then.
+    g_world->backend_->colliders.clear();
+    g_world->backend_->bodies.clear();
 }
 
 PhysicsWorld::PhysicsWorld() : backend_(std::make_unique<PhysicsBackend>()) {}
