@@ -99,6 +99,7 @@ TypeBuilder<T>& TypeBuilder<T>::Call(std::string name, R (T::*fn)(A...)) {
         return detail::CallWith<T>(fn, c, args, ctx, std::index_sequence_for<A...>{});
     };
     op.bind = [fn, name](const Json* arg, LoadContext& ctx) -> std::optional<std::function<void(Component*)>> {
+        (void)fn;  // not used for operations of more than one argument, which an event list cannot call
         if constexpr (sizeof...(A) == 0) {
             if (arg && !arg->is_null()) {
                 ctx.Fail(name + " takes no argument");

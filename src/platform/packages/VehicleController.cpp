@@ -17,7 +17,6 @@ namespace bm {
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 constexpr float kRollingResistance = 0.015f;  // of the weight, while coasting
 }  // namespace
 
