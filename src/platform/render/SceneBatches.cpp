@@ -122,36 +122,37 @@ void SceneBatches::Detach() {
     instanceBuffer_ = 0;
 }
 
+SceneBatches::Group& SceneBatches::GroupFor(GpuMesh* mesh, unsigned tex, bool nearest, bool transparent, bool shadows,
+                                            bool last) {
+    uint64_t key = (reinterpret_cast<uintptr_t>(mesh) * 31u) ^ (static_cast<uint64_t>(tex) << 40) ^
+                   (nearest ? 1ull << 61 : 0) ^ (transparent ? 1ull << 62 : 0) ^ (shadows ? 1ull << 63 : 0);
+    auto it = groupIndex_.find(key);
+    if (it != groupIndex_.end()) return groups_[it->second];
+    groupIndex_[key] = groups_.size();
+    Group g;
+    g.mesh = mesh;
+    g.texture = tex;
+    g.nearest = nearest;
+    g.transparent = transparent;
+    g.castShadows = shadows;
+    g.textured = tex != gpu_->whiteTexture();
+    g.drawLast = last;
+    groups_.push_back(std::move(g));
+    return groups_.back();
+}
+
 void SceneBatches::Collect(bool groundTextures) {
     for (auto& g : groups_) {
         g.instances.clear();
         g.radius.clear();
     }
-    auto groupFor = [&](GpuMesh* mesh, GLuint tex, bool nearest, bool transparent, bool shadows, bool last) -> Group& {
-        uint64_t key = (reinterpret_cast<uintptr_t>(mesh) * 31u) ^ (static_cast<uint64_t>(tex) << 40) ^
-                       (nearest ? 1ull << 61 : 0) ^ (transparent ? 1ull << 62 : 0) ^ (shadows ? 1ull << 63 : 0);
-        auto it = groupIndex_.find(key);
-        if (it != groupIndex_.end()) return groups_[it->second];
-        groupIndex_[key] = groups_.size();
-        Group g;
-        g.mesh = mesh;
-        g.texture = tex;
-        g.nearest = nearest;
-        g.transparent = transparent;
-        g.castShadows = shadows;
-        g.textured = tex != gpu_->whiteTexture();
-        g.drawLast = last;
-        groups_.push_back(std::move(g));
-        return groups_.back();
-    };
-
     static const Material kPlain;
     auto add = [&](GpuMesh* mesh, const Material* mat, const Matrix4& m, float radius, bool castShadows, bool plane) {
         const bool plain = !groundTextures && mat->texture && mat->plainColor.a > 0;
         GLuint tex = plain ? gpu_->whiteTexture() : gpu_->TextureFor(mat->texture);
         const Color& colour = plain ? mat->plainColor : mat->color;
         bool transparent = colour.a < 0.999f;
-        Group& g = groupFor(mesh, tex, !plain && mat->texture && mat->textureNearest, transparent,
+        Group& g = GroupFor(mesh, tex, !plain && mat->texture && mat->textureNearest, transparent,
                             castShadows && !transparent && !plane, plane);
         g.radius.push_back(radius);
         Instance& in = g.instances.emplace_back();
@@ -197,11 +198,15 @@ void SceneBatches::Collect(bool groundTextures) {
         add(gpu_->MeshFor(r->shape, r->size), slot(r, 0), m, radius, r->castShadows, r->shape == MeshShape::plane);
     }
 
+    CollectParticles();
+}
+
+void SceneBatches::CollectParticles() {
     GpuMesh* cube = nullptr;
     for (Particles* p : Particles::Live()) {
         if (!p->IsRunning() || p->pieces().empty()) continue;
         if (!cube) cube = gpu_->MeshFor(MeshShape::box, Vector3::One());
-        Group& g = groupFor(cube, gpu_->whiteTexture(), false, false, false, false);
+        Group& g = GroupFor(cube, gpu_->whiteTexture(), false, false, false, false);
         for (const auto& piece : p->pieces()) {
             float s = p->SizeAt(piece.age);
             if (s <= 0) continue;
@@ -225,6 +230,18 @@ void SceneBatches::Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj
                            RenderStats& stats) {
     staging_.clear();
     casterBoxes_.clear();
+    const float lowest = Cull(viewProj, lightViewProj, eye, forward, stats);
+    FindShadowArea(viewProj, lightViewProj, sunTravel, lowest, shadowSize, w, h);
+    SplitRuns(viewProj, lightViewProj != nullptr, w, h);
+    // Fresh storage every frame: the previous frame may still be drawing from the old one, and
+    // writing into that would wait for it.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)), staging_.data(),
+                 GL_STREAM_DRAW);
+}
+
+float SceneBatches::Cull(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& eye,
+                         const Vector3& forward, RenderStats& stats) {
     const Frustum view(viewProj);
     std::optional<Frustum> light;
     if (lightViewProj) light.emplace(*lightViewProj);
@@ -265,7 +282,11 @@ void SceneBatches::Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj
             ++stats.groups;
         }
     }
+    return lowest;
+}
 
+void SceneBatches::FindShadowArea(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& sunTravel,
+                                  float lowest, int shadowSize, int w, int h) {
     // The part of the shadow map the casters cover (the light's projection has no perspective,
     // so the box's corners bound it), with a texel round it that is cleared and not drawn into.
     shadowTexels_ = {};
@@ -277,23 +298,24 @@ void SceneBatches::Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj
     // Where shadows can fall: each caster's box swept along the sunlight down to the lowest
     // shape, as the screen sees it. A sun near the horizon sweeps too far to be worth it.
     shadowRegion_ = {};
-    if (light) {
-        const PixelRect all{0, 0, w, h};
-        if (sunTravel.y > -0.05f) {
-            shadowRegion_ = casterBoxes_.empty() ? PixelRect{} : all;
-        } else {
-            for (const auto& [lo, hi] : casterBoxes_) {
-                const float reach = std::clamp((hi.y - lowest) / -sunTravel.y, 0.0f, 2000.0f);
-                const Vector3 end = sunTravel * reach;
-                const Vector3 a = lo + end, b = hi + end;
-                const Vector3 sweptLo{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
-                const Vector3 sweptHi{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
-                shadowRegion_ = shadowRegion_.Union(OnScreen(viewProj, sweptLo, sweptHi, w, h));
-                if (shadowRegion_.Contains(all)) break;
-            }
-        }
+    if (!lightViewProj) return;
+    const PixelRect all{0, 0, w, h};
+    if (sunTravel.y > -0.05f) {
+        shadowRegion_ = casterBoxes_.empty() ? PixelRect{} : all;
+        return;
     }
+    for (const auto& [lo, hi] : casterBoxes_) {
+        const float reach = std::clamp((hi.y - lowest) / -sunTravel.y, 0.0f, 2000.0f);
+        const Vector3 end = sunTravel * reach;
+        const Vector3 a = lo + end, b = hi + end;
+        const Vector3 sweptLo{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+        const Vector3 sweptHi{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+        shadowRegion_ = shadowRegion_.Union(OnScreen(viewProj, sweptLo, sweptHi, w, h));
+        if (shadowRegion_.Contains(all)) break;
+    }
+}
 
+void SceneBatches::SplitRuns(const Matrix4& viewProj, bool light, int w, int h) {
     for (auto& g : groups_) {
         // Without shadows everything is one run; see-through shapes keep their order in one run.
         if (!light || g.transparent) {
@@ -320,11 +342,6 @@ void SceneBatches::Prepare(const Matrix4& viewProj, const Matrix4* lightViewProj
             g.count[run] = staging_.size() - g.first[run];
         }
     }
-    // Fresh storage every frame: the previous frame may still be drawing from the old one, and
-    // writing into that would wait for it.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)), staging_.data(),
-                 GL_STREAM_DRAW);
 }
 
 int SceneBatches::Draw(Run run, bool transparent, int textured) {

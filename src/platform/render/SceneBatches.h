@@ -95,6 +95,17 @@ private:
         size_t first[4] = {}, count[4] = {};
     };
 
+    Group& GroupFor(GpuMesh* mesh, unsigned texture, bool nearest, bool transparent, bool shadows, bool last);
+    void CollectParticles();
+    // The steps of Prepare: the casters the light sees and the shapes the view sees, in order
+    // (returns the bottom of the lowest shape in view); the shadow map's texels and the shadow
+    // region; the view's shapes split into runs by the region.
+    float Cull(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& eye, const Vector3& forward,
+               RenderStats& stats);
+    void FindShadowArea(const Matrix4& viewProj, const Matrix4* lightViewProj, const Vector3& sunTravel, float lowest,
+                        int shadowSize, int w, int h);
+    void SplitRuns(const Matrix4& viewProj, bool light, int w, int h);
+
     GpuResources* gpu_ = nullptr;
     unsigned instanceBuffer_ = 0;
     std::vector<Group> groups_;
