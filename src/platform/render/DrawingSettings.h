@@ -10,8 +10,8 @@ enum class Antialias { off, msaa2, msaa4, fxaa };
 enum class ShadowFilter { hard, pcf };
 
 /// The settings that decide how frames are drawn, read from the game's settings ("render" and
-/// "ui.shadows") into typed fields. These defaults are the only ones: a key the settings leave
-/// out, set to null, give a value of another kind or a word not listed keeps its default.
+/// "ui.shadows") into typed fields. These defaults are the only ones: a field keeps its default
+/// when its key is missing or null, or holds a value of another kind or a word not listed.
 struct DrawingSettings {
     Antialias antialias = Antialias::off;           ///< "render.antialias": "off", "msaa2", "msaa4" or "fxaa"
     ShadowFilter shadowFilter = ShadowFilter::pcf;  ///< "render.shadowFilter": "pcf" or "hard"

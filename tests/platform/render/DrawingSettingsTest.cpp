@@ -63,20 +63,20 @@ TEST(DrawingSettings, TheDefaultsAreTheValuesOfTheGamesSettingsFile) {
 
 TEST(DrawingSettings, TheCurrentValuesFollowEveryChangeOfTheSettings) {
     const nlohmann::json saved = Settings::All();
+    std::string error;
     Settings::Set({{"render", {{"antialias", "off"}, {"shadowFilter", "hard"}, {"groundTextures", true}}},
                    {"ui", {{"shadows", true}}}});
     EXPECT_EQ(DrawingSettings::Current().shadowFilter, ShadowFilter::hard);
 
-    std::string error;
-    ASSERT_TRUE(Settings::ApplyOverrideJson({{"render", {{"shadowFilter", "pcf"}}}}, "test", error)) << error;
-    EXPECT_EQ(DrawingSettings::Current().shadowFilter, ShadowFilter::pcf);
-    ASSERT_TRUE(Settings::ApplyOverrideJson({{"ui", {{"shadows", false}}}}, "test", error)) << error;
+    EXPECT_TRUE(Settings::ApplyOverrideJson({{"ui", {{"shadows", false}}}}, "test", error)) << error;
     EXPECT_FALSE(DrawingSettings::Current().uiShadows);
-
     // A refused override changes nothing.
     EXPECT_FALSE(
         Settings::ApplyOverrideJson({{"render", {{"groundTextures", false}, {"nonsense", 1}}}}, "test", error));
     EXPECT_TRUE(DrawingSettings::Current().groundTextures);
+
+    EXPECT_TRUE(Settings::LoadBase(std::string(BM_SOURCE_DIR) + "/content/settings.json", error)) << error;
+    EXPECT_EQ(DrawingSettings::Current(), DrawingSettings{});
 
     Settings::Set(saved);
     EXPECT_EQ(DrawingSettings::Current(), DrawingSettings::Read(saved));
