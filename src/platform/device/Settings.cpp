@@ -14,6 +14,8 @@ nlohmann::json& Current() {
     return j;
 }
 
+uint64_t g_revision = 0;
+
 bool ReadFile(const std::string& file, nlohmann::json& out, std::string& error) {
     if (!ReadJsonFile(file, out, error)) return false;
     if (!out.is_object()) {
@@ -137,6 +139,7 @@ bool Settings::LoadBase(const std::string& file, std::string& error) {
         return false;
     }
     Current() = std::move(j);
+    ++g_revision;
     return true;
 }
 
@@ -154,6 +157,7 @@ bool Settings::ApplyOverrideJson(const nlohmann::json& doc, const std::string& w
         return false;
     }
     Current() = std::move(merged);
+    ++g_revision;
     return true;
 }
 
@@ -182,6 +186,10 @@ bool Settings::Bool(const std::string& pointer, bool fallback) {
     auto v = At(pointer);
     return v.is_boolean() ? v.get<bool>() : fallback;
 }
-void Settings::Set(nlohmann::json all) { Current() = std::move(all); }
+void Settings::Set(nlohmann::json all) {
+    Current() = std::move(all);
+    ++g_revision;
+}
+uint64_t Settings::Revision() { return g_revision; }
 
 }  // namespace bm

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,9 @@ public:
     static bool Bool(const std::string& pointer, bool fallback = false);
     /// Replaces all settings (tests).
     static void Set(nlohmann::json all);
+    /// Goes up by one at every change of the settings (base loaded, override laid over, Set), so
+    /// a typed copy of some of them knows when to read them again.
+    static uint64_t Revision();
 };
 
 }  // namespace bm

@@ -2,8 +2,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/math/Ray.h"
 #include "platform/math/Vector.h"
-#include "platform/render/Ray.h"
 
 namespace bm {
 

@@ -4,7 +4,7 @@
 
 #include "platform/math/Vector.h"
 #include "platform/physics/RayHit.h"
-#include "platform/render/Ray.h"
+#include "platform/math/Ray.h"
 
 namespace bm {
 

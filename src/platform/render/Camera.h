@@ -3,9 +3,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/math/Matrix4.h"
+#include "platform/math/Ray.h"
 #include "platform/math/Vector.h"
-#include "platform/render/Matrix4.h"
-#include "platform/render/Ray.h"
 
 namespace bm {
 

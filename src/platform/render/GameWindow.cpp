@@ -10,7 +10,7 @@
 
 #include "platform/core/Installed.h"
 #include "platform/core/Log.h"
-#include "platform/device/Settings.h"
+#include "platform/render/DrawingSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowEvents.h"
 #include "platform/ui/Screen.h"
@@ -63,8 +63,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
 
     // Edge anti-aliasing by multisampling the window's framebuffer ("msaa2", "msaa4"); where the
     // driver offers no such framebuffer the window opens without it.
-    const std::string aa = Settings::String("/render/antialias", "off");
-    const int wanted = aa == "msaa2" ? 2 : aa == "msaa4" ? 4 : 0;
+    const Antialias aa = DrawingSettings::Current().antialias;
+    const int wanted = aa == Antialias::msaa2 ? 2 : aa == Antialias::msaa4 ? 4 : 0;
 
     // Desktop GL 3.3 core first; GLES 3.0 where that is all there is; each multisampled first
     // when asked.

@@ -18,7 +18,9 @@ struct RenderStats {
 /// Draws the frame (step 9 of the frame loop): the main camera's view of every mesh renderer and
 /// particle effect, lit by the scene's lights with a shadow map from the directional light, under
 /// the sky colour and fog, then the UI on top in canvas order. Shapes are drawn instanced: all
-/// renderers sharing a mesh and a texture go out in one draw call, whatever their colours.
+/// renderers sharing a mesh and a texture go out in one draw call, whatever their colours. The
+/// frame is drawn pass by pass (ShadowPass, ScenePass with SkyPass between its opaque and
+/// see-through shapes, PostPass, UiPainter) as the drawing settings (DrawingSettings) ask.
 /// Needs a current OpenGL 3.3 (or ES 3.0) context; until Attach succeeds it draws nothing, so the
 /// same engine runs headless.
 class RenderSystem : public EngineSystem {

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "platform/core/Log.h"
-#include "platform/device/Settings.h"
 #include "platform/render/Font.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderText.h"  // made from shaders/ by the build
 #include "platform/render/Texture.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
@@ -21,73 +21,6 @@
 
 namespace bm {
 namespace {
-
-const char* kUiVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aCoverage;
-layout(location = 4) in vec2 aLocal;
-layout(location = 5) in vec2 aHalf;
-layout(location = 6) in vec2 aShape;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out float vCoverage;
-out vec2 vLocal;
-out vec2 vHalf;
-out vec2 vShape;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vCoverage = aCoverage;
-    vLocal = aLocal;
-    vHalf = aHalf;
-    vShape = aShape;
-    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in float vCoverage;
-out vec4 fragColor;
-uniform sampler2D uTex;
-void main() {
-    vec4 t = texture(uTex, vUv);
-    vec4 c = vCoverage > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
-    fragColor = vec4(c.rgb * c.a, c.a);
-}
-)";
-
-// Plain colour quads (most panels and buttons) need no texture: the software renderer's cost is
-// in the pixels, and a texture lookup and a blend are most of it.
-const char* kUiPlainFragment = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
-}
-)";
-
-// Rounded rectangles and their shadows: the signed distance to the rounded outline decides the
-// coverage, fading over `soft` pixels across the edge (1 px for a crisp anti-aliased edge, the
-// blur width for a shadow).
-const char* kUiShapeFragment = R"(
-in vec4 vColor;
-in vec2 vLocal;
-in vec2 vHalf;
-in vec2 vShape;
-out vec4 fragColor;
-void main() {
-    float r = vShape.x;
-    vec2 q = abs(vLocal) - vHalf + vec2(r);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float a = vColor.a * (1.0 - smoothstep(-0.5 * vShape.y, 0.5 * vShape.y, d));
-    fragColor = vec4(vColor.rgb * a, a);
-}
-)";
 
 using Vertex = UiPainter::Vertex;
 
@@ -148,8 +81,8 @@ void RotateFrom(std::vector<Vertex>& out, size_t first, Vector2 centre, float de
 
 namespace {
 
-// The settings' "ui.shadows" (on when absent): drop shadows cost a second, larger blended
-// shape under each element, which a slow software renderer may not afford over the 3D view.
+// The drawing settings' uiShadows: drop shadows cost a second, larger blended shape under each
+// element, which a slow software renderer may not afford over the 3D view.
 bool g_shadows = true;
 bool ShadowsOn() { return g_shadows; }
 
@@ -343,14 +276,20 @@ UiPainter::~UiPainter() = default;
 
 bool UiPainter::Attach(std::string* error) {
     Impl& m = *impl_;
-    m.program = BuildProgram(kUiVertex, kUiFragment, error);
+    // Three programs over one vertex layout (shaders/Ui.vert). Textured quads and glyphs. Plain
+    // colour quads (most panels and buttons), which need no texture: the software renderer's cost
+    // is in the pixels, and a texture lookup and a blend are most of it. Rounded rectangles and
+    // their shadows: the signed distance to the rounded outline decides the coverage, fading over
+    // `soft` pixels across the edge (1 px for a crisp anti-aliased edge, the blur width for a
+    // shadow).
+    m.program = BuildProgram(shaders::kUiVertex, shaders::kUiFragment, error);
     if (!m.program) return false;
     m.screen = glGetUniformLocation(m.program, "uScreen");
     m.tex = glGetUniformLocation(m.program, "uTex");
-    m.plainProgram = BuildProgram(kUiVertex, kUiPlainFragment, error);
+    m.plainProgram = BuildProgram(shaders::kUiVertex, shaders::kUiPlainFragment, error);
     if (!m.plainProgram) return false;
     m.plainScreen = glGetUniformLocation(m.plainProgram, "uScreen");
-    m.shapeProgram = BuildProgram(kUiVertex, kUiShapeFragment, error);
+    m.shapeProgram = BuildProgram(shaders::kUiVertex, shaders::kUiShapeFragment, error);
     if (!m.shapeProgram) return false;
     m.shapeScreen = glGetUniformLocation(m.shapeProgram, "uScreen");
     glGenVertexArrays(1, &m.vao);
@@ -389,12 +328,12 @@ void UiPainter::Detach() {
     m.program = m.plainProgram = m.shapeProgram = m.vao = m.vbo = 0;
 }
 
-int UiPainter::Draw(int width, int height) {
+int UiPainter::Draw(int width, int height, bool shadows) {
     Impl& m = *impl_;
     if (!m.program) return 0;
     const std::vector<UIDrawItem> items = UILayout::DrawList();
     if (items.empty()) return 0;
-    g_shadows = Settings::Bool("/ui/shadows", true);
+    g_shadows = shadows;
 
     // Build every vertex first, remembering where the texture changes.
     std::vector<Vertex> verts;

@@ -36,9 +36,9 @@ public:
     /// Creates the GL resources (current context needed).
     bool Attach(std::string* error);
     void Detach();
-    /// Draws the current UI into the bound framebuffer of `width` x `height` pixels; returns the
-    /// number of draw calls.
-    int Draw(int width, int height);
+    /// Draws the current UI into the bound framebuffer of `width` x `height` pixels, with drop
+    /// shadows under rounded panels and buttons when `shadows`; returns the number of draw calls.
+    int Draw(int width, int height, bool shadows);
 
     /// Triangles of an image item (exposed for tests of the fill shapes): two per quad, a fan for
     /// radial fills, nothing when the fill amount is 0; a plain image's drop shadow comes first.

@@ -1,4 +1,4 @@
-#include "platform/render/Matrix4.h"
+#include "platform/math/Matrix4.h"
 
 #include <cmath>
 #include <numbers>
