@@ -2,6 +2,7 @@
 // Shared fixture: a fresh engine world stepped in frames of a fixed length, so every timing is exact.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "RegisterGameTypes.h"

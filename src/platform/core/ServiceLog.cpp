@@ -1,5 +1,7 @@
 #include "platform/core/ServiceLog.h"
 
+#include <nlohmann/json.hpp>
+
 namespace bm {
 namespace {
 nlohmann::json& Sections() {

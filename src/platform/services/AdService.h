@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/EnumNames.h"
 
 namespace bm {
 
