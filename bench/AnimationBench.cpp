@@ -7,6 +7,7 @@
 //   taskset -c 2 build/release/bench/AnimationBench
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

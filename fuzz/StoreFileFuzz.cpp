@@ -2,6 +2,7 @@
 // Every key is read back, the state dump writes the values out, and the store is saved again.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "FuzzSupport.h"

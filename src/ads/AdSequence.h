@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ads/AdNetwork.h"
+#include "platform/core/ReflectFwd.h"
 
 namespace bm {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/EnumNames.h"
 
 namespace bm {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Vector.h"
 
 namespace bm {

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/AssetRef.h"
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace bm {
 

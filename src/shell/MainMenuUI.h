@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/core/AssetRef.h"
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace bm {
 

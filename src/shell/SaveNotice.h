@@ -2,7 +2,6 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/device/Store.h"
 
 namespace bm {

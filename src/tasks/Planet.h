@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Reflect.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Vector.h"
 #include "platform/ui/PointerHandler.h"
 

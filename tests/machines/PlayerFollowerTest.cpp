@@ -3,6 +3,7 @@
 #include "../support/HeadlessTest.h"
 #include "machines/PlayerFollower.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bm::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/ServiceLog.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/services/AdService.h"
 #include "platform/services/AnalyticsService.h"
 

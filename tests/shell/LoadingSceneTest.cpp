@@ -14,11 +14,11 @@ class LoadingSceneTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        SceneManager::Get().SetContentRoot(std::string(BM_SOURCE_DIR) + "/tests/shell/fixtures/loading");
+        SceneManager::Get().SetContentRoot(BM_SOURCE_DIR "/tests/shell/fixtures/loading");
         ASSERT_TRUE(SceneManager::Get().LoadBuildOrder());
     }
     void TearDown() override {
-        SceneManager::Get().SetContentRoot(std::string(BM_SOURCE_DIR) + "/content");
+        SceneManager::Get().SetContentRoot(BM_SOURCE_DIR "/content");
         SceneManager::Get().LoadBuildOrder();
         HeadlessTest::TearDown();
     }

@@ -2,6 +2,7 @@
 // Shared fixture: a fresh engine world stepped in frames of a fixed length, so every timing is exact.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "RegisterGameTypes.h"
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         EngineOptions o;
         o.headless = true;
-        o.contentRoot = std::string(BM_SOURCE_DIR) + "/content";
+        o.contentRoot = BM_SOURCE_DIR "/content";
         Engine::Init(o);  // a fresh engine context: nothing of an earlier test is left
         RegisterGameTypes();
         Store::Instance().OpenInMemory();

@@ -3,6 +3,7 @@
 // stands in for the maker's web host (the "webHost" setting points at it for the test).
 #include <chrono>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/core/ServiceLog.h"

@@ -5,6 +5,7 @@
 #include "platform/anim/ClipBinding.h"
 #include "platform/anim/ClipRef.h"
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 
 namespace bm {
 

@@ -2,6 +2,7 @@
 
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bm {
 
@@ -19,6 +20,8 @@ ClipRef ClipRef::Inline(AnimationClip clip) {
     r.clip = std::make_shared<const AnimationClip>(std::move(clip));
     return r;
 }
+
+Json Codec<ClipRef>::Write(const ClipRef& v) { return v.clip ? Json(v.name) : Json(nullptr); }
 
 bool Codec<ClipRef>::Read(ClipRef& v, const Json& j, LoadContext& c) {
     if (j.is_null()) {

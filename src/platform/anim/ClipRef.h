@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/anim/AnimationClip.h"
-#include "platform/core/Codecs.h"
+#include "platform/core/ReflectFwd.h"
 
 namespace bm {
 
@@ -28,7 +28,7 @@ struct ClipRef {
 /// (ClipLibrary::FromJson) or null. Written to the dump as its name.
 template <>
 struct Codec<ClipRef> {
-    static Json Write(const ClipRef& v) { return v.clip ? Json(v.name) : Json(nullptr); }
+    static Json Write(const ClipRef& v);
     static bool Read(ClipRef& v, const Json& j, LoadContext& c);
     static void Copy(ClipRef& d, const ClipRef& s, CopyContext&) { d = s; }
 };

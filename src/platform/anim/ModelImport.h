@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/ReflectFwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"

@@ -18,6 +18,8 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
     components_.push_back(std::move(t));
 }
 
+const TypeInfo* GameObject::TypeOf(std::type_index cpp) { return TypeRegistry::Find(cpp); }
+
 GameObject::~GameObject() {
     // Children go first, then components, each clearing its own handles.
     children_.clear();

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -92,7 +93,12 @@ private:
     friend class Scene;
     friend class SceneLoader;
     template <class T>
-    static const TypeInfo* TypeOf();
+    static const TypeInfo* TypeOf() {
+        return TypeOf(typeid(T));
+    }
+    // The registered type of a C++ class (TypeRegistry::Find), kept out of line so this header
+    // needs no registry.
+    static const TypeInfo* TypeOf(std::type_index cpp);
     // Takes this object out of its parent's children or its scene's roots (no hooks run);
     // nullptr when nothing owns it.
     std::unique_ptr<GameObject> Detach();
@@ -106,13 +112,4 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 
-}  // namespace bm
-
-#include "platform/core/TypeRegistry.h"
-
-namespace bm {
-template <class T>
-const TypeInfo* GameObject::TypeOf() {
-    return TypeRegistry::Find<T>();
-}
 }  // namespace bm

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/core/ReflectFwd.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace bm {
 

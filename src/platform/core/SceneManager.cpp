@@ -1,6 +1,7 @@
 #include "platform/core/SceneManager.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Installed.h"
 #include "platform/core/Log.h"

@@ -1,5 +1,7 @@
 #include "platform/core/ServiceLog.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/ContextPart.h"
 
 namespace bm {

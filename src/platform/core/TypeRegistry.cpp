@@ -37,6 +37,11 @@ std::unordered_map<std::string, std::unique_ptr<TypeInfo>>& TypeRegistry::ByName
     static std::unordered_map<std::string, std::unique_ptr<TypeInfo>> m;
     return m;
 }
+const TypeInfo* TypeRegistry::Find(std::type_index cpp) {
+    auto& m = ByCpp();
+    auto it = m.find(cpp);
+    return it == m.end() ? nullptr : it->second;
+}
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
     auto& m = ByName();
     auto it = m.find(std::string(name));

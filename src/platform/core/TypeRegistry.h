@@ -16,7 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/AssetRef.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Object.h"
+#include "platform/core/ReflectFwd.h"
 #include "platform/core/TextFile.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -24,7 +27,6 @@
 
 namespace bm {
 
-using Json = nlohmann::json;
 class Component;
 class GameObject;
 
@@ -52,32 +54,12 @@ struct CopyContext {
     }
 };
 
-/// Names of an enumeration's values in declaration order, as written in data.
-/// Specialise with BM_ENUM_NAMES(Type, "A", "B", ...).
-template <class E>
-struct EnumNames;
-
-#define BM_ENUM_NAMES(E, ...)                                                               \
-    template <>                                                                             \
-    struct EnumNames<E> {                                                                   \
-        static constexpr std::array names = std::to_array<std::string_view>({__VA_ARGS__}); \
-    }
-
-/// A named asset (sound clip, texture, material) referred to from data.
-struct AssetRef {
-    std::string name;
-    bool empty() const { return name.empty(); }
-    bool operator==(const AssetRef&) const = default;
-};
-
 struct FieldInfo;
 template <class T>
 class TypeBuilder;
 
-/// Reads, writes and copies one field type. Specialisations cover scalars, math types,
-/// strings, enumerations, records, handles, arrays and event lists.
-template <class T, class Enable = void>
-struct Codec;
+// Codec<T> (ReflectFwd.h) reads, writes and copies one field type. Specialisations cover
+// scalars, math types, strings, enumerations, records, handles, arrays and event lists.
 
 /// One registered field of a component or record.
 struct FieldInfo {
@@ -135,10 +117,10 @@ public:
     /// Type registered for the C++ class T, or nullptr.
     template <class T>
     static const TypeInfo* Find() {
-        auto& m = ByCpp();
-        auto it = m.find(std::type_index(typeid(T)));
-        return it == m.end() ? nullptr : it->second;
+        return Find(std::type_index(typeid(T)));
     }
+    /// Type registered for a C++ class, or nullptr.
+    static const TypeInfo* Find(std::type_index cpp);
     /// Type by its registered name, or nullptr.
     static const TypeInfo* Find(std::string_view name);
     /// Type of a live component (its most derived registered type).
@@ -204,9 +186,8 @@ bool TextTo(const std::string& s, N& out, LoadContext& c) {
 }
 }  // namespace detail
 
-/// Converts data to an operation's parameter; `Stored` is what an event list keeps.
-template <class A, class Enable = void>
-struct ArgCodec;
+// ArgCodec<A> (ReflectFwd.h) converts data to an operation's parameter; `Stored` is what an
+// event list keeps.
 
 template <>
 struct ArgCodec<bool> {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/ReflectFwd.h"
 
 namespace bm {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Color.h"
 
 namespace bm {

@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/ReflectFwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 #include "platform/render/Texture.h"

@@ -51,6 +51,8 @@ MeshPtr Mesh::Find(const std::string& name, std::string* error) {
 
 void Mesh::ClearCache() { Cache().clear(); }
 
+Json Codec<MeshPtr>::Write(const MeshPtr& v) { return v ? Json(v->name()) : Json(nullptr); }
+
 bool Codec<MeshPtr>::Read(MeshPtr& v, const Json& j, LoadContext& c) {
     if (j.is_null()) {
         v = nullptr;

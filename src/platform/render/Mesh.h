@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/ReflectFwd.h"
 #include "platform/render/PrimitiveMesh.h"
 
 namespace bm {
@@ -49,7 +49,7 @@ using MeshPtr = std::shared_ptr<const Mesh>;
 /// A mesh field in data: its name ("models/Crane.glb#Boom") or null.
 template <>
 struct Codec<MeshPtr> {
-    static Json Write(const MeshPtr& v) { return v ? Json(v->name()) : Json(nullptr); }
+    static Json Write(const MeshPtr& v);
     static bool Read(MeshPtr& v, const Json& j, LoadContext& c);
     static void Copy(MeshPtr& d, const MeshPtr& s, CopyContext&) { d = s; }
 };

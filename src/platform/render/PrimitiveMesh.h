@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Vector.h"
 
 namespace bm {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/EnumNames.h"
 
 namespace bm {
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/core/AssetRef.h"
 #include "platform/core/EventList.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/math/Color.h"
 #include "platform/ui/PointerHandler.h"
 

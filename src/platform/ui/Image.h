@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/AssetRef.h"
+#include "platform/core/EnumNames.h"
 #include "platform/ui/Graphic.h"
 
 namespace bm {

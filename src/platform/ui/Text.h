@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/EnumNames.h"
 #include "platform/ui/Graphic.h"
 
 namespace bm {

@@ -24,7 +24,7 @@ protected:
         fs::create_directories(dir);
         path = (dir / "analytics.db").string();
         std::string error;
-        ASSERT_TRUE(Settings::LoadBase(std::string(BM_SOURCE_DIR) + "/content/settings.json", error)) << error;
+        ASSERT_TRUE(Settings::LoadBase(BM_SOURCE_DIR "/content/settings.json", error)) << error;
         ASSERT_TRUE(Settings::ApplyOverrideJson({{"analytics", {{"outbox", path}}}}, "test", error)) << error;
     }
     void TearDown() override {
