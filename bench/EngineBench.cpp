@@ -1,6 +1,6 @@
 // Costs of the engine core per frame: the frame loop over many objects, tweens advancing, calls
-// scheduled by name, and objects moved and turned (beside the same arithmetic on plain arrays). Each runs at 10, 1,000, 10,000 and 100,000 to show that costs grow linearly.
-// Run it the way the figures in bench/README-engine.md were taken:
+// scheduled by name, and objects moved and turned (beside the same arithmetic on plain arrays). Each runs at 10, 1,000,
+// 10,000 and 100,000 to show that costs grow linearly. Run it the way the figures in bench/README-engine.md were taken:
 //   cmake --preset release && cmake --build build/release --target EngineBench
 //   taskset -c 2 build/release/bench/EngineBench
 #include <benchmark/benchmark.h>
@@ -165,12 +165,7 @@ void BM_MoveAndTurn(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_MoveAndTurn)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_MoveAndTurn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 // The same moves and turns on plain arrays of positions and rotations: the floor that the
 // transforms are held against.

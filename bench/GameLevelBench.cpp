@@ -190,7 +190,8 @@ int CompareSettings(const std::string& spec, int levels) {
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < 30; ++i) st.Frame();
             bm::RenderSystem::Get().Finish();
-            times[v].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 30);
+            times[v].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 30);
         }
         StopDriving();
         std::printf("%5d  %8.2f  %8.2f\n", level, Median(times[0]), Median(times[1]));

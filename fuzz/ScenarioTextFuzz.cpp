@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.h"
 #include "app/ScenarioRunner.h"
-#include "platform/core/SceneManager.h"
 #include "platform/StateDump.h"
+#include "platform/core/SceneManager.h"
 #include "platform/time/FrameLoop.h"
 
 namespace {

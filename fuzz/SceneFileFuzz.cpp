@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "platform/core/SceneManager.h"
 #include "platform/StateDump.h"
+#include "platform/core/SceneManager.h"
 #include "platform/time/FrameLoop.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,9 @@
 #include "RegisterGameTypes.h"
 
+#include "ads/AdScreen.h"
 #include "ads/CrossPromo.h"
 #include "ads/FBInterstitialAd.h"
+#include "ads/FBNativeAd.h"
 #include "ads/FBRewardedVideoAd.h"
 #include "ads/FullScreenAd.h"
 #include "ads/KorvoPrivacyPolicyController.h"
@@ -9,8 +11,6 @@
 #include "ads/KorvoServerAds.h"
 #include "ads/PromoIcon2.h"
 #include "ads/RewardButton.h"
-#include "ads/AdScreen.h"
-#include "ads/FBNativeAd.h"
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/AnimalsAnimator_SWS.h"

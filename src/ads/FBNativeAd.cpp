@@ -92,8 +92,7 @@ void FBNativeAd::NativeAdDidLoad() {
     SetText(body, ad.body);
     SetText(sponsored, ad.sponsored);
     if (callToActionButton)
-        if (Text* label = callToActionButton->gameObject()->FindInTree<Text>(true))
-            label->text = ad.callToAction;
+        if (Text* label = callToActionButton->gameObject()->FindInTree<Text>(true)) label->text = ad.callToAction;
 }
 
 void FBNativeAd::NativeAdDidDownloadMedia() { Log("FB Native ad media downloaded"); }

@@ -66,8 +66,8 @@ void My_Game_Analytics::Game_Start() {
         Log::Info("event send");
     } catch (const std::exception& e) {
         Log::Info("Exception send");
-        AnalyticsService::RecordCustomException("Game Analytics Exception", "Initialization Problem Detials: ",
-                                                e.what());
+        AnalyticsService::RecordCustomException("Game Analytics Exception",
+                                                "Initialization Problem Detials: ", e.what());
     }
 }
 

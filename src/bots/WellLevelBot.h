@@ -16,7 +16,7 @@ public:
 private:
     enum class Phase { Wait, Drag, Let };
     Phase phase_ = Phase::Wait;
-    Vector2 pointer_;   ///< where the bot's finger is, screen pixels
+    Vector2 pointer_;      ///< where the bot's finger is, screen pixels
     float settle_ = 1.5f;  ///< seconds left before the next press (at first: the briefing is read)
     std::string level_;
 };

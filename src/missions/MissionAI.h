@@ -17,12 +17,12 @@ public:
     /// The mission controller of the running level.
     static inline Ref<MissionAI> instance;
 
-    bool isCarControlActive = false;                  ///< the level offers the steering-mode choice
-    bool activePercent = false;                       ///< the level shows the progress bar
-    std::string onStartStatement;                     ///< the opening briefing
-    EventList onStart;                                ///< fired when the mission starts
+    bool isCarControlActive = false;                   ///< the level offers the steering-mode choice
+    bool activePercent = false;                        ///< the level shows the progress bar
+    std::string onStartStatement;                      ///< the opening briefing
+    EventList onStart;                                 ///< fired when the mission starts
     std::vector<MissionObjectives> missionObjectives;  ///< the objectives in the order they are finished
-    EventList onComplete;                             ///< fired by MissionDone() once all are finished
+    EventList onComplete;                              ///< fired by MissionDone() once all are finished
 
     void Created() override;
     void Started() override;
@@ -42,9 +42,9 @@ private:
     /// Fires `list`, noting `what` fires so that MissionDone() calls from inside it are refused.
     void Fire(EventList& list, const std::string& what);
 
-    int currentObjective = 0;  ///< index of the objective the next MissionDone() finishes
-    int totalObjectives = 0;   ///< number of objectives, taken when the mission starts
-    std::string firing;        ///< the list being fired by MissionDone(), empty when none
+    int currentObjective = 0;     ///< index of the objective the next MissionDone() finishes
+    int totalObjectives = 0;      ///< number of objectives, taken when the mission starts
+    std::string firing;           ///< the list being fired by MissionDone(), empty when none
     bool nestedCallTold = false;  ///< a nested MissionDone() of this firing was reported
 };
 

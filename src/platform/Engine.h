@@ -5,10 +5,10 @@ namespace bm {
 
 /// How the program runs.
 struct EngineOptions {
-    bool headless = true;       ///< no window, no sound output
-    int width = 1280;           ///< screen size in pixels (headless: the runner's 1280x720)
+    bool headless = true;  ///< no window, no sound output
+    int width = 1280;      ///< screen size in pixels (headless: the runner's 1280x720)
     int height = 720;
-    std::string contentRoot;    ///< folder with build.json, scenes, sounds, fonts
+    std::string contentRoot;  ///< folder with build.json, scenes, sounds, fonts
 };
 
 /// Start-up and shut-down of every engine part: type registration and one engine context

@@ -74,10 +74,15 @@ Json StateDump::Build() {
     for (const auto& a : AudioSystem::Get().Record())
         audio.push_back({{"time", a.time}, {"clip", a.clip}, {"source", a.source}});
     Scene* active = SceneManager::Get().ActiveScene();
-    Json out = {{"objects", std::move(objects)}, {"store", std::move(store)},
-                {"services", ServiceLog::All()}, {"audio", std::move(audio)}, {"time", Time::unscaledTime},
-                {"gameTime", Time::time},        {"timeScale", Time::timeScale},
-                {"frame", Time::frameCount},     {"scene", active ? Json(active->name()) : Json(nullptr)}};
+    Json out = {{"objects", std::move(objects)},
+                {"store", std::move(store)},
+                {"services", ServiceLog::All()},
+                {"audio", std::move(audio)},
+                {"time", Time::unscaledTime},
+                {"gameTime", Time::time},
+                {"timeScale", Time::timeScale},
+                {"frame", Time::frameCount},
+                {"scene", active ? Json(active->name()) : Json(nullptr)}};
     // Names, tags, text fields and store strings can be set at run time from anywhere.
     MakeValidUtf8(out);
     return out;

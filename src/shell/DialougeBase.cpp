@@ -69,8 +69,10 @@ void DialougeBase::StartDialouge() {
 void DialougeBase::Continue() { TypeName(); }
 
 void DialougeBase::Say(person& who, int& current) {
-    if (who.dialougeBoxBG) who.dialougeBoxBG->gameObject()->SetActive(true);
-    else Log::Warning(gameObject()->name + ": a speech box background is not set");
+    if (who.dialougeBoxBG)
+        who.dialougeBoxBG->gameObject()->SetActive(true);
+    else
+        Log::Warning(gameObject()->name + ": a speech box background is not set");
     TypeText(who.dialouges[current], who.dialougeBox.Get());
     current += 1;
 }
@@ -126,13 +128,17 @@ Routine DialougeBase::TypeTextRoutine(std::string message, Ref<Text> textBox) {
 }
 
 void DialougeBase::ActiveContBtn() {
-    if (contBtn) contBtn->SetActive(true);
-    else Log::Warning(gameObject()->name + ": contBtn is not set");
+    if (contBtn)
+        contBtn->SetActive(true);
+    else
+        Log::Warning(gameObject()->name + ": contBtn is not set");
 }
 
 void DialougeBase::DeActiveContBtn() {
-    if (contBtn) contBtn->SetActive(false);
-    else Log::Warning(gameObject()->name + ": contBtn is not set");
+    if (contBtn)
+        contBtn->SetActive(false);
+    else
+        Log::Warning(gameObject()->name + ": contBtn is not set");
 }
 
 void DialougeBase::MovePersonToNewLocation(Transform* personTr, Transform* newLoc) {

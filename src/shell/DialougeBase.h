@@ -28,9 +28,9 @@ public:
 
     static void Bind(TypeBuilder<DialougeBase>& t);
 
-    person person1;             ///< speaks first
-    person person2;             ///< speaks second
-    Ref<GameObject> contBtn;    ///< the continue button
+    person person1;           ///< speaks first
+    person person2;           ///< speaks second
+    Ref<GameObject> contBtn;  ///< the continue button
 
     void Started() override;
 

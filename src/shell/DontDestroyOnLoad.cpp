@@ -7,7 +7,8 @@
 namespace bm {
 
 void DontDestroyOnLoad::Bind(TypeBuilder<DontDestroyOnLoad>& t) {
-    t.Property<bool>("created", [](const DontDestroyOnLoad&) { return DontDestroyOnLoad::created; }, nullptr);
+    t.Property<bool>(
+        "created", [](const DontDestroyOnLoad&) { return DontDestroyOnLoad::created; }, nullptr);
 }
 
 void DontDestroyOnLoad::Created() {

@@ -1,8 +1,8 @@
 #include "shell/GameManager.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "ads/KorvoSdk.h"
 #include "analytics/My_Game_Analytics.h"
@@ -176,8 +176,10 @@ void GameManager::Percentage(int current, int total) {
     const float ratio = total > 0 ? static_cast<float>(current) / static_cast<float>(total) : 1.0f;
     percentText->text = PercentText(ratio * 100);
     UITweens::Fill(percentImg.Get(), ratio, 0.5f).SetEase(Ease::Linear);
-    if (ratio >= 0.99f) CallLater("LevelComplete", 0);
-    else if (current > 0) Cue(this, kChimeClip);
+    if (ratio >= 0.99f)
+        CallLater("LevelComplete", 0);
+    else if (current > 0)
+        Cue(this, kChimeClip);
 }
 
 // ---- countdown ----

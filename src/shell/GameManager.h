@@ -19,20 +19,20 @@ public:
     /// The controller of the current level scene.
     static inline Ref<GameManager> instance;
 
-    Ref<GameObject> pnLevelComplete;    ///< level-complete panel, inactive during play
-    Ref<GameObject> pnGamePlay;         ///< in-play HUD
-    Ref<GameObject> pnGameOver;         ///< game-over panel
-    Ref<GameObject> pnPause;            ///< pause panel
-    Ref<GameObject> nextButton;         ///< Next button of the level-complete panel
-    Ref<GameObject> pnPleaseWait;       ///< full-screen overlay whose image alpha is faded
-    Ref<GameObject> controllSetting;    ///< control-choice panel, slides vertically in its parent
-    Ref<GameObject> btnSetting;         ///< HUD button that opens the control-choice panel
-    Ref<GameObject> msnBriefing;        ///< briefing panel; its first child holds the text
-    Ref<GameObject> percentage;         ///< the progress-bar group
-    Ref<Text> percentText;              ///< progress text
-    Ref<Image> percentImg;              ///< progress fill, 0..1
-    Ref<LevelManager> levelManager;     ///< the level set-up (its level count is used)
-    Ref<Image> timerBG;                 ///< timer background; its first child holds the text
+    Ref<GameObject> pnLevelComplete;  ///< level-complete panel, inactive during play
+    Ref<GameObject> pnGamePlay;       ///< in-play HUD
+    Ref<GameObject> pnGameOver;       ///< game-over panel
+    Ref<GameObject> pnPause;          ///< pause panel
+    Ref<GameObject> nextButton;       ///< Next button of the level-complete panel
+    Ref<GameObject> pnPleaseWait;     ///< full-screen overlay whose image alpha is faded
+    Ref<GameObject> controllSetting;  ///< control-choice panel, slides vertically in its parent
+    Ref<GameObject> btnSetting;       ///< HUD button that opens the control-choice panel
+    Ref<GameObject> msnBriefing;      ///< briefing panel; its first child holds the text
+    Ref<GameObject> percentage;       ///< the progress-bar group
+    Ref<Text> percentText;            ///< progress text
+    Ref<Image> percentImg;            ///< progress fill, 0..1
+    Ref<LevelManager> levelManager;   ///< the level set-up (its level count is used)
+    Ref<Image> timerBG;               ///< timer background; its first child holds the text
 
     void Created() override;
     void Started() override;

@@ -27,8 +27,10 @@ void LevelSelection::Bind(TypeBuilder<LevelSelection>& t) {
 void LevelSelection::Started() {
     srcBtnClick = Ref<SoundSource>(gameObject()->Add<SoundSource>());
     Time::timeScale = 1;
-    if (pleaseWait) pleaseWait->SetActive(false);
-    else Log::Warning("LevelSelection: pleaseWait is not set");
+    if (pleaseWait)
+        pleaseWait->SetActive(false);
+    else
+        Log::Warning("LevelSelection: pleaseWait is not set");
     LockLevels();
 }
 

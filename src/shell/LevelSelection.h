@@ -15,11 +15,11 @@ class LevelSelection : public Component {
 public:
     static void Bind(TypeBuilder<LevelSelection>& t);
 
-    AssetRef BtnClickClip;             ///< click sound (not played: PlaySound does nothing)
-    Ref<GameObject> pleaseWait;        ///< waiting cover shown once a level was chosen
-    Ref<GameObject> mainMenu;          ///< the main-menu panel
-    Ref<GameObject> levelSelection;    ///< the level-selection panel
-    std::vector<Ref<Button>> levels;   ///< level buttons in level order; each one's first child is its lock image
+    AssetRef BtnClickClip;            ///< click sound (not played: PlaySound does nothing)
+    Ref<GameObject> pleaseWait;       ///< waiting cover shown once a level was chosen
+    Ref<GameObject> mainMenu;         ///< the main-menu panel
+    Ref<GameObject> levelSelection;   ///< the level-selection panel
+    std::vector<Ref<Button>> levels;  ///< level buttons in level order; each one's first child is its lock image
 
     void Started() override;
 

@@ -44,13 +44,37 @@ void Preferences::Reset() {
     Load();
 }
 
-void Preferences::SetLevel(std::int32_t v) { level_ = v; Save(); }
-void Preferences::SetLevelUnlock(std::int32_t v) { levelUnlock_ = v; Save(); }
-void Preferences::SetScore(std::int32_t v) { score_ = v; Save(); }
-void Preferences::SetRateUs(std::int32_t v) { rateUs_ = v; Save(); }
-void Preferences::SetControl(std::int32_t v) { control_ = v; Save(); }
-void Preferences::SetSwordSelected(std::int32_t v) { swordSelected_ = v; Save(); }
-void Preferences::SetSword1Unlock(std::int32_t v) { sword1Unlock_ = v; Save(); }
-void Preferences::SetSword2Unlock(std::int32_t v) { sword2Unlock_ = v; Save(); }
+void Preferences::SetLevel(std::int32_t v) {
+    level_ = v;
+    Save();
+}
+void Preferences::SetLevelUnlock(std::int32_t v) {
+    levelUnlock_ = v;
+    Save();
+}
+void Preferences::SetScore(std::int32_t v) {
+    score_ = v;
+    Save();
+}
+void Preferences::SetRateUs(std::int32_t v) {
+    rateUs_ = v;
+    Save();
+}
+void Preferences::SetControl(std::int32_t v) {
+    control_ = v;
+    Save();
+}
+void Preferences::SetSwordSelected(std::int32_t v) {
+    swordSelected_ = v;
+    Save();
+}
+void Preferences::SetSword1Unlock(std::int32_t v) {
+    sword1Unlock_ = v;
+    Save();
+}
+void Preferences::SetSword2Unlock(std::int32_t v) {
+    sword2Unlock_ = v;
+    Save();
+}
 
 }  // namespace bm

@@ -17,21 +17,21 @@ public:
     /// Deletes every key of the whole store, flushes, then loads the defaults.
     void Reset();
 
-    std::int32_t Level() const { return level_; }                  ///< level being played, 1-based
+    std::int32_t Level() const { return level_; }  ///< level being played, 1-based
     void SetLevel(std::int32_t v);
-    std::int32_t LevelUnlock() const { return levelUnlock_; }      ///< highest level that may be started
+    std::int32_t LevelUnlock() const { return levelUnlock_; }  ///< highest level that may be started
     void SetLevelUnlock(std::int32_t v);
-    std::int32_t Score() const { return score_; }                  ///< stored only
+    std::int32_t Score() const { return score_; }  ///< stored only
     void SetScore(std::int32_t v);
-    std::int32_t RateUs() const { return rateUs_; }                ///< main-menu openings plus one
+    std::int32_t RateUs() const { return rateUs_; }  ///< main-menu openings plus one
     void SetRateUs(std::int32_t v);
-    std::int32_t Control() const { return control_; }             ///< stored only
+    std::int32_t Control() const { return control_; }  ///< stored only
     void SetControl(std::int32_t v);
     std::int32_t SwordSelected() const { return swordSelected_; }  ///< stored only
     void SetSwordSelected(std::int32_t v);
-    std::int32_t Sword1Unlock() const { return sword1Unlock_; }    ///< stored only
+    std::int32_t Sword1Unlock() const { return sword1Unlock_; }  ///< stored only
     void SetSword1Unlock(std::int32_t v);
-    std::int32_t Sword2Unlock() const { return sword2Unlock_; }    ///< stored only
+    std::int32_t Sword2Unlock() const { return sword2Unlock_; }  ///< stored only
     void SetSword2Unlock(std::int32_t v);
 
 private:

@@ -14,7 +14,8 @@ void SaveNotice::Bind(TypeBuilder<SaveNotice>& t) {
 
 std::string SaveNotice::Line(Store::Saving state) {
     switch (state) {
-        case Store::Saving::Working: return {};
+        case Store::Saving::Working:
+            return {};
         case Store::Saving::Failing:
             return "Your last progress could not be saved. The game tries again at the next save (the log says why).";
         case Store::Saving::MemoryOnly:

@@ -7,7 +7,8 @@
 namespace bm {
 
 void StayAwake::Bind(TypeBuilder<StayAwake>& t) {
-    t.Property<bool>("created", [](const StayAwake&) { return StayAwake::created; }, nullptr);
+    t.Property<bool>(
+        "created", [](const StayAwake&) { return StayAwake::created; }, nullptr);
 }
 
 void StayAwake::Created() {

@@ -36,9 +36,7 @@ protected:
         Step();
     }
     std::string Active() { return SceneManager::Get().ActiveScene()->name(); }
-    KorvoPrivacyPolicyController* Consent() {
-        return Find("Canvas/Panel")->Find<KorvoPrivacyPolicyController>();
-    }
+    KorvoPrivacyPolicyController* Consent() { return Find("Canvas/Panel")->Find<KorvoPrivacyPolicyController>(); }
     bool PanelShown() { return Find("Canvas/Panel") && Find("Canvas/Panel")->active(); }
 
     Json savedSettings_;

@@ -78,8 +78,8 @@ run 1
     RegisterGameTypes();
     for (auto& obj : dump["objects"]) {
         SCOPED_TRACE(obj.value("path", "?"));
-        for (const char* key : {"path", "active", "activeInTree", "tag", "localPosition", "localEuler",
-                                "localScale", "position", "euler", "components"})
+        for (const char* key : {"path", "active", "activeInTree", "tag", "localPosition", "localEuler", "localScale",
+                                "position", "euler", "components"})
             EXPECT_TRUE(obj.contains(key)) << key;
         ASSERT_TRUE(obj["components"].is_array());
         EXPECT_EQ(obj["components"][0].value("type", ""), "Transform");

@@ -64,8 +64,7 @@ protected:
     }
     bool Held() {
         auto* v = Find("Crane")->Find<VehicleController>();
-        return !v->canControl &&
-               Find("Crane")->Find<RigidBody>()->constraints == AxisLocks::All();
+        return !v->canControl && Find("Crane")->Find<RigidBody>()->constraints == AxisLocks::All();
     }
     bool Swing(const char* side) { return Find("Crane")->Find<Animator>()->GetBool(side); }
 };

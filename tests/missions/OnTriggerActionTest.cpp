@@ -18,7 +18,8 @@ std::string GateScene(const std::string& gateFields) {
       { "name": "Gate", "components": [
           { "type": "BoxCollider", "size": [2, 2, 2] },
           { "type": "RigidBody", "gravity": false },
-          { "type": "OnTriggerAction", )" + gateFields + R"( } ] },
+          { "type": "OnTriggerAction", )" +
+           gateFields + R"( } ] },
       { "name": "Spot", "position": [30, 0.5, 7], "euler": [0, 90, 0] },
       { "name": "Truck", "tag": "Player", "position": [-20, 0, 0],
         "components": [ { "type": "BoxCollider" }, { "type": "RigidBody", "kinematic": true, "gravity": false } ],
@@ -29,7 +30,9 @@ std::string GateScene(const std::string& gateFields) {
 
 class OnTriggerActionTest : public LevelSceneFixture {
 protected:
-    struct Counts { int enter = 0, stay = 0, exit = 0; };
+    struct Counts {
+        int enter = 0, stay = 0, exit = 0;
+    };
     OnTriggerAction* LoadGate(const std::string& fields) {
         counts = {};
         LoadScene(GateScene(fields));
@@ -157,8 +160,10 @@ std::string FloorScene(const std::string& floorFields, const std::string& crateT
       { "name": "Floor", "components": [
           { "type": "BoxCollider", "size": [10, 1, 10] },
           { "type": "RigidBody" },
-          { "type": "OnCollisionAction", )" + floorFields + R"( } ] },
-      { "name": "Crate", "tag": ")" + crateTag + R"(", "position": [0, 2, 0],
+          { "type": "OnCollisionAction", )" +
+           floorFields + R"( } ] },
+      { "name": "Crate", "tag": ")" +
+           crateTag + R"(", "position": [0, 2, 0],
         "components": [ { "type": "BoxCollider" }, { "type": "RigidBody", "mass": 1 } ] } ] })";
 }
 
@@ -173,7 +178,7 @@ protected:
         floor->On_Collision_Exit.Listen([this] { ++counts.exit; });
     }
     void Bounce() {
-        RunFor(1.5);                                       // falls and rests on the floor
+        RunFor(1.5);                                      // falls and rests on the floor
         Get<RigidBody>("Crate")->SetVelocity({0, 6, 0});  // thrown up, lands again
         RunFor(2.5);
     }

@@ -1,9 +1,8 @@
 // The turn logic and the typing shared by both conversation controllers.
-#include "shell/DialougeBase.h"
-
+#include "DialougeFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/time/Time.h"
-#include "DialougeFixture.h"
+#include "shell/DialougeBase.h"
 
 namespace bm::test {
 namespace {
@@ -17,7 +16,8 @@ struct TurnCase {
 };
 void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
-class DialougeTurnTest : public DialougeTest, public ::testing::WithParamInterface<std::tuple<TurnCase, const char*>> {};
+class DialougeTurnTest : public DialougeTest,
+                         public ::testing::WithParamInterface<std::tuple<TurnCase, const char*>> {};
 
 TEST_P(DialougeTurnTest, SpeakersTakeStrictTurnsThenTheConversationEnds) {
     auto [c, type] = GetParam();
@@ -63,7 +63,8 @@ TEST_F(DialougeTest, OnlyPersonTwoLogsAroundItsLinesInTheWalkingVariant) {
         s.lines2 = {"B"};
         ASSERT_NE(LoadConversation(s), nullptr);
         PlayThrough();
-        EXPECT_EQ(Log::Contains("start print") && Log::Contains("Should printed"), std::string(type) == "DialougeSystem")
+        EXPECT_EQ(Log::Contains("start print") && Log::Contains("Should printed"),
+                  std::string(type) == "DialougeSystem")
             << type;
     }
 }

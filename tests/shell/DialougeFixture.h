@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/HeadlessTest.h"
 #include "platform/ui/Text.h"
 #include "shell/DialougeBase.h"
-#include "../support/HeadlessTest.h"
 
 namespace bm::test {
 
@@ -31,24 +31,32 @@ protected:
             {"name": "Box2BG", "active": false, "components": [{"type": "UIRect"}, {"type": "Image"}],
              "children": [{"name": "Box2", "components": [{"type": "UIRect"}, {"type": "Text"}]}]},
             {"name": "Continue", "components": [{"type": "UIRect"}, {"type": "Image"},
-              {"type": "Button", "onClick": [{"target": "Talk", "component": ")" + s.type + R"(", "call": "Continue"}]}]}]},
+              {"type": "Button", "onClick": [{"target": "Talk", "component": ")" +
+                         s.type + R"(", "call": "Continue"}]}]}]},
           {"name": "Person1", "position": [0, 0, 0]},
           {"name": "Person2", "position": [10, 0, 0], "euler": [0, 180, 0]},
           {"name": "Place1", "position": [4, 0, 2], "euler": [0, 90, 0]},
           {"name": "Place2", "position": [6, 0, 2], "euler": [0, 270, 0]},
-          {"name": "Talk", "components": [{"type": ")" + s.type + R"(",
-            "person1": {"personTransform": {"ref": "Person1"})" + place1 + R"(,
+          {"name": "Talk", "components": [{"type": ")" +
+                         s.type + R"(",
+            "person1": {"personTransform": {"ref": "Person1"})" +
+                         place1 + R"(,
                         "dialougeBoxBG": {"ref": "Canvas/Box1BG", "component": "Image"},
                         "dialougeBox": {"ref": "Canvas/Box1BG/Box1", "component": "Text"},
-                        "dialouges": )" + Lines(s.lines1) + R"(},
-            "person2": {"personTransform": {"ref": "Person2"})" + place2 + R"(,
+                        "dialouges": )" +
+                         Lines(s.lines1) + R"(},
+            "person2": {"personTransform": {"ref": "Person2"})" +
+                         place2 + R"(,
                         "dialougeBoxBG": {"ref": "Canvas/Box2BG", "component": "Image"},
                         "dialougeBox": {"ref": "Canvas/Box2BG/Box2", "component": "Text"},
-                        "dialouges": )" + Lines(s.lines2) + R"(},
+                        "dialouges": )" +
+                         Lines(s.lines2) + R"(},
             "contBtn": {"ref": "Canvas/Continue"}}]}]})");
     }
 
-    std::string Box(int who) { return Find(who == 1 ? "Canvas/Box1BG/Box1" : "Canvas/Box2BG/Box2")->Find<Text>()->text; }
+    std::string Box(int who) {
+        return Find(who == 1 ? "Canvas/Box1BG/Box1" : "Canvas/Box2BG/Box2")->Find<Text>()->text;
+    }
     bool ButtonShown() { return Find("Canvas/Continue")->active(); }
     bool Gone() { return Find("Talk") == nullptr; }
     DialougeBase* Controller() { return Find("Talk")->Find<DialougeBase>(); }

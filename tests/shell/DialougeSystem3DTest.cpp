@@ -1,11 +1,10 @@
 // The level-opening variant: optional places, and an ending that fades the screen and completes
 // the current objective at once.
-#include "shell/DialougeSystem3D.h"
-
+#include "DialougeFixture.h"
 #include "missions/MissionAI.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
-#include "DialougeFixture.h"
+#include "shell/DialougeSystem3D.h"
 
 namespace bm::test {
 namespace {

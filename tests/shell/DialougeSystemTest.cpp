@@ -1,9 +1,8 @@
 // The walking variant's ending: both characters turn around, walk for 2 s, and the controller goes.
-#include "shell/DialougeSystem.h"
-
+#include "DialougeFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/time/Time.h"
-#include "DialougeFixture.h"
+#include "shell/DialougeSystem.h"
 
 namespace bm::test {
 namespace {

@@ -1,8 +1,7 @@
 // DontDestroyOnLoad: one survivor for the whole class, whatever object carries it.
-#include "shell/DontDestroyOnLoad.h"
-
-#include "platform/core/World.h"
 #include "../support/HeadlessTest.h"
+#include "platform/core/World.h"
+#include "shell/DontDestroyOnLoad.h"
 
 namespace bm::test {
 namespace {

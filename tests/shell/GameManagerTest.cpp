@@ -147,7 +147,10 @@ TEST_F(GameManagerTest, EachGameEventStartsItsClip) {
 }
 
 TEST_F(GameManagerTest, CountdownShowsMinutesAndTwoDigitSeconds) {
-    struct Case { float left; const char* text; };
+    struct Case {
+        float left;
+        const char* text;
+    };
     const Case cases[] = {{125.4f, " 2:05"}, {9.9f, " 0:09"}, {60.5f, " 1:00"}, {600.0f, " 9:59"}};
     for (const Case& c : cases) {
         GameManager* gm = Start();
@@ -301,7 +304,10 @@ TEST_F(GameManagerTest, BriefingStaysUpWhilePaused) {
 }
 
 TEST_F(GameManagerTest, CompletingTheNewestLevelUnlocksTheNextAndTheLastHidesNext) {
-    struct Case { int level, unlock, unlockAfter; bool next; };
+    struct Case {
+        int level, unlock, unlockAfter;
+        bool next;
+    };
     const Case cases[] = {{1, 1, 2, true}, {2, 3, 3, true}, {1, 3, 3, true}, {3, 3, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " unlock " + std::to_string(c.unlock));
@@ -340,7 +346,9 @@ TEST_F(GameManagerTest, OnlyTheFirstEndOfALevelShowsItsPanel) {
 TEST_F(GameManagerTest, NextStopsAtTheLastLevelAndGoesThroughTheLoadingScene) {
     SceneManager::Get().SetContentRoot(std::string(BM_SOURCE_DIR) + "/tests/shell/fixtures/content");
     ASSERT_TRUE(SceneManager::Get().LoadBuildOrder());
-    struct Case { int level, after; };
+    struct Case {
+        int level, after;
+    };
     for (Case c : {Case{1, 2}, Case{3, 3}}) {
         GameManager* gm = Start(c.level);
         gm->btn_Next();
@@ -391,8 +399,8 @@ TEST_F(GameManagerTest, EachModeButtonSelectsItsSteeringInputAndStoresNothing) {
     GameManager* gm = Start();
     using Pick = void (GameManager::*)();
     const std::pair<Pick, SteeringMode> cases[] = {{&GameManager::MobileMotion, SteeringMode::Tilt},
-                                                  {&GameManager::Arrows, SteeringMode::Arrows},
-                                                  {&GameManager::Steering, SteeringMode::Wheel}};
+                                                   {&GameManager::Arrows, SteeringMode::Arrows},
+                                                   {&GameManager::Steering, SteeringMode::Wheel}};
     for (auto [pick, mode] : cases) {
         gm->Setting();
         (gm->*pick)();

@@ -95,12 +95,11 @@ TEST_F(HudLayoutTest, MachineControlsAndTheTiltNoticeClearTheHudOnAnyWindowShape
         {"level 3 with the buttons", join({top, noTilt, pedals, pills("Level3")})},
         {"level 11", join({top, pills("Level11")})},
         // The talk at level 4's start: the briefing waits until it ends.
-        {"level 4's dialogue",
-         join({{"Canvas/HUD/PauseButton", "Canvas/HUD/HelpButton", "Canvas/HUD/SettingButton", "Canvas/HUD/Progress",
-                "Canvas/HUD/TimerBG"},
-               wheel,
-               pedals,
-               {"Level4/Dialogue/Box1", "Level4/Dialogue/Box2", "Level4/Dialogue/Continue"}})},
+        {"level 4's dialogue", join({{"Canvas/HUD/PauseButton", "Canvas/HUD/HelpButton", "Canvas/HUD/SettingButton",
+                                      "Canvas/HUD/Progress", "Canvas/HUD/TimerBG"},
+                                     wheel,
+                                     pedals,
+                                     {"Level4/Dialogue/Box1", "Level4/Dialogue/Box2", "Level4/Dialogue/Continue"}})},
     };
     struct Shape {
         int w, h;

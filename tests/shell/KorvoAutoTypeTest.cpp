@@ -1,9 +1,8 @@
 // The typewriter: one character, then a frame and letterPause, for every character of the text.
-#include "shell/KorvoAutoType.h"
-
+#include "../support/HeadlessTest.h"
 #include "platform/time/Scheduler.h"
 #include "platform/ui/Text.h"
-#include "../support/HeadlessTest.h"
+#include "shell/KorvoAutoType.h"
 
 namespace bm::test {
 namespace {

@@ -1,14 +1,13 @@
 // Level selection: locks from the unlocked level, the chosen level stored, the loading scene next.
-#include "shell/LevelSelection.h"
-
+#include "../support/HeadlessTest.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/Device.h"
 #include "platform/device/Store.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
+#include "shell/LevelSelection.h"
 #include "shell/Preferences.h"
-#include "../support/HeadlessTest.h"
 
 namespace bm::test {
 namespace {
@@ -26,11 +25,13 @@ std::string MenuWithLevels(int n) {
     return R"({"scene": "MainMenu", "objects": [
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
           {"name": "Menu", "active": false},
-          {"name": "Levels", "components": [{"type": "UIRect"}], "children": [)" + buttons + R"(]},
+          {"name": "Levels", "components": [{"type": "UIRect"}], "children": [)" +
+           buttons + R"(]},
           {"name": "Wait", "components": [{"type": "UIRect"}, {"type": "Image"}]}]},
         {"name": "Select", "components": [{"type": "LevelSelection", "BtnClickClip": "click",
           "pleaseWait": {"ref": "Canvas/Wait"}, "mainMenu": {"ref": "Canvas/Menu"},
-          "levelSelection": {"ref": "Canvas/Levels"}, "levels": [)" + refs + R"(]}]}]})";
+          "levelSelection": {"ref": "Canvas/Levels"}, "levels": [)" +
+           refs + R"(]}]}]})";
 }
 
 class LevelSelectionTest : public HeadlessTest {

@@ -1,11 +1,10 @@
 // The loading screen: at least 5 s behind the bars, the black cover, then the loaded scene 0.2 s later.
-#include "shell/LoadingScene.h"
-
+#include "../support/HeadlessTest.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Image.h"
-#include "../support/HeadlessTest.h"
+#include "shell/LoadingScene.h"
 
 namespace bm::test {
 namespace {

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -17,7 +16,8 @@ TEST(PlaythroughTest, FirstLaunchThroughTwoLevelsReportsEachCompletedLevelOnce) 
     std::filesystem::remove(dump);
     const std::string cmd = "cd '" + dir + "' && SDL_AUDIODRIVER=dummy '" + BM_BINARY +
                             "' --headless --scenario tests/shell/scenarios/PlaythroughFromFirstLaunch.scenario"
-                            " --dump '" + dump + "' > /dev/null 2>&1";
+                            " --dump '" +
+                            dump + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the playthrough scenario failed; run it by hand to see its lines";
 
     std::ifstream in(dump);

@@ -9,8 +9,8 @@ namespace {
 
 using PreferencesTest = HeadlessTest;
 
-const char* const kKeys[] = {"level", "levelUnlock", "score", "rateUs", "control", "swordSelected", "sword1Unlock",
-                             "sword2Unlock"};
+const char* const kKeys[] = {"level",   "levelUnlock",   "score",        "rateUs",
+                             "control", "swordSelected", "sword1Unlock", "sword2Unlock"};
 
 TEST_F(PreferencesTest, EmptyStoreGivesTheDefaultsAndWritesNothing) {
     Preferences& p = Preferences::Instance();
@@ -27,10 +27,10 @@ TEST_F(PreferencesTest, EmptyStoreGivesTheDefaultsAndWritesNothing) {
 
 TEST_F(PreferencesTest, EverySetterWritesAllEightKeysAndSaves) {
     using Setter = void (Preferences::*)(std::int32_t);
-    const Setter setters[] = {&Preferences::SetLevel,         &Preferences::SetLevelUnlock, &Preferences::SetScore,
-                              &Preferences::SetRateUs,        &Preferences::SetControl,
-                              &Preferences::SetSwordSelected, &Preferences::SetSword1Unlock,
-                              &Preferences::SetSword2Unlock};
+    const Setter setters[] = {&Preferences::SetLevel,        &Preferences::SetLevelUnlock,
+                              &Preferences::SetScore,        &Preferences::SetRateUs,
+                              &Preferences::SetControl,      &Preferences::SetSwordSelected,
+                              &Preferences::SetSword1Unlock, &Preferences::SetSword2Unlock};
     for (size_t i = 0; i < std::size(setters); ++i) {
         SCOPED_TRACE(kKeys[i]);
         Store::Instance().DeleteAll();

@@ -1,6 +1,5 @@
 // The menu's line that tells the player when their progress is not being saved.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -47,8 +46,7 @@ TEST_F(SaveNoticeTest, TheBoxShowsWhileTheStoreHasNoFileAndHidesOnceSavingWorks)
     Step();
     GameObject* box = Find("Canvas/SaveNotice/Box");
     EXPECT_TRUE(box->active());
-    EXPECT_EQ(Find("Canvas/SaveNotice/Box/Message")->Find<Text>()->text,
-              SaveNotice::Line(Store::Saving::MemoryOnly));
+    EXPECT_EQ(Find("Canvas/SaveNotice/Box/Message")->Find<Text>()->text, SaveNotice::Line(Store::Saving::MemoryOnly));
 
     ASSERT_TRUE(Store::Instance().Open((folder_ / "other.db").string()));
     Step();

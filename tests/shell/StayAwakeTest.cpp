@@ -1,10 +1,9 @@
 // StayAwake: the first object survives scene changes, later copies destroy themselves, and the
 // screen is kept awake either way.
-#include "shell/StayAwake.h"
-
+#include "../support/HeadlessTest.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
-#include "../support/HeadlessTest.h"
+#include "shell/StayAwake.h"
 
 namespace bm::test {
 namespace {

@@ -26,7 +26,8 @@ Json Mover(const std::string& name, const Json& task) {
 Json Spot(const std::string& name, const std::string& tag, int markers) {
     Json children = Json::array();
     for (int k = 0; k < markers; ++k)
-        children.push_back({{"name", "M" + std::to_string(k)}, {"position", {1, 0, 2.0 * k - 2}}, {"components", Json::array()}});
+        children.push_back(
+            {{"name", "M" + std::to_string(k)}, {"position", {1, 0, 2.0 * k - 2}}, {"components", Json::array()}});
     return {{"name", name},
             {"tag", tag},
             {"components", {{{"type", "MeshRenderer"}}, {{"type", "BoxCollider"}}}},
@@ -83,7 +84,8 @@ TEST_F(EmptyReferenceWiringTest, AReportToAMissingScriptIsLoggedAndChangesNothin
     };
     const Case cases[] = {
         {"a fence placed on level 1 without its fence counter", 1,
-         Json::array({Spot("Site", "Fence", 3), Mover("Load", {{"type", "PlacingPalet"}, {"placingPrefab", {{"template", "Part"}}}})}),
+         Json::array({Spot("Site", "Fence", 3),
+                      Mover("Load", {{"type", "PlacingPalet"}, {"placingPrefab", {{"template", "Part"}}}})}),
          true, moveOnto("Level1/Load"), "Mission1AI"},
         {"asphalt spread without the spreading counter", 1,
          Json::array({Spot("Patch", "ARoad", 1), Mover("Spreader", {{"type", "AsphaltSpreader"}})}), true,
@@ -91,8 +93,7 @@ TEST_F(EmptyReferenceWiringTest, AReportToAMissingScriptIsLoggedAndChangesNothin
         {"a road piece painted without the painting counter", 1,
          Json::array({Spot("Piece", "ARoad", 0), Mover("Painter", {{"type", "RoadPainter"}})}), true,
          moveOnto("Level1/Painter"), "Mission9AI"},
-        {"a cage kit delivered on a level without a hook", 2,
-         Json::parse(R"([
+        {"a cage kit delivered on a level without a hook", 2, Json::parse(R"([
             { "name": "Kit", "position": [-20, 0, 0], "components": [ { "type": "BoxCollider" } ],
               "children": [ { "name": "P0", "active": false, "position": [1, 0, 0] } ] },
             { "name": "Site", "position": [10, 0, 0], "components": [

@@ -761,7 +761,8 @@ std::shared_ptr<Model> ModelImport::Read(const std::vector<unsigned char>& bytes
         folder.root = std::filesystem::canonical(baseDir, ec);
         if (ec) folder.root.clear();
     }
-    loader.SetFsCallbacks(tg::FsCallbacks{FolderFileExists, FolderExpandPath, FolderReadFile, FolderWriteFile, &folder});
+    loader.SetFsCallbacks(
+        tg::FsCallbacks{FolderFileExists, FolderExpandPath, FolderReadFile, FolderWriteFile, &folder});
     tg::Model src;
     std::string err, warn;
     bool ok = false;

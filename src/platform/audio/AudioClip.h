@@ -8,11 +8,11 @@ namespace bm {
 /// Only its header is read here (length, format); the sound output loads the samples itself.
 class AudioClip {
 public:
-    std::string name;       ///< asset name as written in data ("click")
-    std::string path;       ///< the file
-    double seconds = 0;     ///< length
-    int sampleRate = 0;     ///< samples per second
-    int channels = 0;       ///< 1 mono, 2 stereo
+    std::string name;    ///< asset name as written in data ("click")
+    std::string path;    ///< the file
+    double seconds = 0;  ///< length
+    int sampleRate = 0;  ///< samples per second
+    int channels = 0;    ///< 1 mono, 2 stereo
 
     /// The clip of that asset name (with or without ".wav"), read once and kept; nullptr with a
     /// log line when the file is missing or is not a PCM WAV file.

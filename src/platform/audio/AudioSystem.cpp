@@ -71,8 +71,10 @@ bool AudioSystem::IsHeld() { return Get().paused_ || Get().focusPaused_; }
 void AudioSystem::ApplyPause() {
     if (!output_) return;
     if (focusPaused_ || !paused_) {
-        if (focusPaused_) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (focusPaused_)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
         return;
     }
     // The game's pause holds the sources; one-shots (the UI's sounds) go on.

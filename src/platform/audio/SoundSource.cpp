@@ -9,8 +9,8 @@
 namespace bm {
 
 void SoundSource::Bind(TypeBuilder<SoundSource>& t) {
-    t.Property<bool>("enabled", [](const SoundSource& s) { return s.enabled(); },
-                     [](SoundSource& s, bool v) { s.SetEnabled(v); });
+    t.Property<bool>(
+        "enabled", [](const SoundSource& s) { return s.enabled(); }, [](SoundSource& s, bool v) { s.SetEnabled(v); });
     FIELD(t, clip);
     FIELD(t, volume);
     FIELD(t, loop);

@@ -15,11 +15,11 @@ public:
     static void Bind(TypeBuilder<SoundSource>& t);
     ~SoundSource() override;
 
-    AssetRef clip;            ///< clip asset name ("click" for content/sounds/click.wav)
-    float volume = 1;         ///< 0..1
-    bool loop = false;        ///< start again at the end instead of stopping
-    bool playOnStart = false; ///< play when the scene starts (Started)
-    bool music = false;       ///< a music loop: its loudness follows the music volume, not the effects volume
+    AssetRef clip;             ///< clip asset name ("click" for content/sounds/click.wav)
+    float volume = 1;          ///< 0..1
+    bool loop = false;         ///< start again at the end instead of stopping
+    bool playOnStart = false;  ///< play when the scene starts (Started)
+    bool music = false;        ///< a music loop: its loudness follows the music volume, not the effects volume
 
     /// Plays the clip from the start; logs a line and stays silent when there is no such clip.
     void Play();

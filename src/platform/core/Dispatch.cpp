@@ -12,7 +12,7 @@ void ReportEmptyReference(const EmptyReference& e, const Component* c, std::stri
     // An operation by name reads "Type.Operation"; described work ("a routine") reads "a routine of Type".
     const std::string type = c ? c->TypeName() : std::string("a component");
     std::string where = operation.find(' ') == std::string_view::npos ? type + "." + std::string(operation)
-                                                                       : std::string(operation) + " of " + type;
+                                                                      : std::string(operation) + " of " + type;
     if (c && c->gameObject()) where += " on " + c->gameObject()->Path();
     ReportEmptyReference(e, where);
 }

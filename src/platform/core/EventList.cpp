@@ -53,7 +53,9 @@ bool BindGameObjectOp(const std::string& name, const Json* arg, LoadContext& ctx
 Json Codec<EventList>::Write(const EventList& v) {
     Json a = Json::array();
     for (auto& c : v.calls) {
-        Json e = {{"target", c.target ? Json(c.target->Path()) : Json(nullptr)}, {"component", c.component}, {"call", c.call}};
+        Json e = {{"target", c.target ? Json(c.target->Path()) : Json(nullptr)},
+                  {"component", c.component},
+                  {"call", c.call}};
         if (!c.arg.is_null()) e["arg"] = c.arg;
         a.push_back(e);
     }
@@ -71,7 +73,8 @@ bool Codec<EventList>::Read(EventList& v, const Json& j, LoadContext& c) {
             if (it.key() != "target" && it.key() != "component" && it.key() != "call" && it.key() != "arg")
                 return c.Fail(at + "." + it.key() + ": unknown key");
         if (!e.contains("target") || !e["target"].is_string()) return c.Fail(at + ".target: expected an object path");
-        if (!e.contains("component") || !e["component"].is_string()) return c.Fail(at + ".component: expected a type name");
+        if (!e.contains("component") || !e["component"].is_string())
+            return c.Fail(at + ".component: expected a type name");
         if (!e.contains("call") || !e["call"].is_string()) return c.Fail(at + ".call: expected an operation name");
         EventCall call;
         std::string path = e["target"].get<std::string>();

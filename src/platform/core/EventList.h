@@ -11,10 +11,10 @@ namespace bm {
 /// target object, with an optional constant argument. Resolved when the scene loads.
 struct EventCall {
     Ref<GameObject> target;
-    std::string component;  ///< registered type name, or "GameObject"
-    std::string call;       ///< operation name
-    Json arg;               ///< constant argument as written (null when none)
-    std::function<void(Component*)> bound;      ///< the operation with its argument, for components
+    std::string component;                         ///< registered type name, or "GameObject"
+    std::string call;                              ///< operation name
+    Json arg;                                      ///< constant argument as written (null when none)
+    std::function<void(Component*)> bound;         ///< the operation with its argument, for components
     std::function<void(GameObject*)> boundObject;  ///< the operation with its argument, for "GameObject"
 };
 

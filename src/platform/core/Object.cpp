@@ -1,9 +1,9 @@
 #include "platform/core/Object.h"
 
-#include <atomic>
 #include <cxxabi.h>
-#include <string>
 
+#include <atomic>
+#include <string>
 
 namespace bm {
 namespace {

@@ -15,7 +15,6 @@ SceneManager& SceneManager::Get() { return Installed<SceneManager>::Get("SceneMa
 
 void SceneManager::SetContentRoot(std::string dir) { contentRoot_ = std::move(dir); }
 
-
 bool SceneManager::LoadBuildOrder() {
     Json doc;
     std::string error;

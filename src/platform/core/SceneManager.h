@@ -9,10 +9,10 @@ namespace bm {
 
 /// A scene loading in the background. Its progress stops at 0.9 until activation is allowed.
 struct SceneLoad {
-    float progress = 0;                ///< 0..1; 0.9 means loaded and waiting for activation
-    bool finished = false;               ///< the scene has replaced the old ones
+    float progress = 0;             ///< 0..1; 0.9 means loaded and waiting for activation
+    bool finished = false;          ///< the scene has replaced the old ones
     bool activationAllowed = true;  ///< set false to hold the loaded scene back
-    bool failed = false;               ///< the scene could not be read (the error is in the log)
+    bool failed = false;            ///< the scene could not be read (the error is in the log)
     std::string sceneName;
 };
 

@@ -7,12 +7,15 @@
 namespace bm {
 
 void Transform::Bind(TypeBuilder<Transform>& t) {
-    t.Property<Vector3>("localPosition", [](const Transform& x) { return x.localPosition(); },
-                        [](Transform& x, Vector3 v) { x.SetLocalPosition(v); });
-    t.Property<Vector3>("localEuler", [](const Transform& x) { return x.localEuler(); },
-                        [](Transform& x, Vector3 v) { x.SetLocalEuler(v); });
-    t.Property<Vector3>("localScale", [](const Transform& x) { return x.localScale(); },
-                        [](Transform& x, Vector3 v) { x.SetLocalScale(v); });
+    t.Property<Vector3>(
+        "localPosition", [](const Transform& x) { return x.localPosition(); },
+        [](Transform& x, Vector3 v) { x.SetLocalPosition(v); });
+    t.Property<Vector3>(
+        "localEuler", [](const Transform& x) { return x.localEuler(); },
+        [](Transform& x, Vector3 v) { x.SetLocalEuler(v); });
+    t.Property<Vector3>(
+        "localScale", [](const Transform& x) { return x.localScale(); },
+        [](Transform& x, Vector3 v) { x.SetLocalScale(v); });
 }
 
 Transform* Transform::parent() const {

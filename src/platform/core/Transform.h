@@ -15,14 +15,26 @@ public:
     static void Bind(TypeBuilder<Transform>& t);
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; ++changes; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        ++changes;
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.Normalized(); ++changes; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q.Normalized();
+        ++changes;
+    }
     /// Local Euler angles in degrees, read back in [0, 360) with x in [0, 90] or [270, 360).
     Vector3 localEuler() const { return localRotation_.ToEuler(); }
-    void SetLocalEuler(const Vector3& e) { localRotation_ = Quaternion::Euler(e); ++changes; }
+    void SetLocalEuler(const Vector3& e) {
+        localRotation_ = Quaternion::Euler(e);
+        ++changes;
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; ++changes; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        ++changes;
+    }
 
     /// World position.
     Vector3 position() const;
@@ -66,7 +78,6 @@ public:
     /// Counts changes of any transform (placement or parent); queries of the physics world skip
     /// bringing it up to date when nothing moved since they last did.
     static inline uint64_t changes = 0;
-
 
 private:
     Vector3 localPosition_;

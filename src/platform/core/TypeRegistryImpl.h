@@ -29,7 +29,7 @@ bool ConvertArg(std::optional<typename ArgCodec<A>::Stored>& slot, const Json& j
 
 template <class T, class R, class... A, size_t... I>
 bool CallWith(R (T::*fn)(A...), Component* c, const std::vector<Json>& args, LoadContext& ctx,
-                std::index_sequence<I...>) {
+              std::index_sequence<I...>) {
     std::tuple<std::optional<typename ArgCodec<std::remove_cvref_t<A>>::Stored>...> conv;
     bool ok = true;
     ((ok = ok && ConvertArg<std::remove_cvref_t<A>>(std::get<I>(conv), args[I], I, ctx)), ...);

@@ -65,7 +65,7 @@ int Query(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
 
 std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
     const void* data = sqlite3_column_type(stmt, column) == SQLITE_BLOB ? sqlite3_column_blob(stmt, column)
-                                                                       : sqlite3_column_text(stmt, column);
+                                                                        : sqlite3_column_text(stmt, column);
     int size = sqlite3_column_bytes(stmt, column);
     return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
 }
@@ -90,9 +90,12 @@ std::string Store::DefaultPath() {
 
 const char* Store::KindName(const Value& value) {
     switch (value.index()) {
-        case kKindInt: return "int";
-        case kKindFloat: return "float";
-        default: return "string";
+        case kKindInt:
+            return "int";
+        case kKindFloat:
+            return "float";
+        default:
+            return "string";
     }
 }
 

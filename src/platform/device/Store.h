@@ -133,8 +133,8 @@ private:
     std::map<std::string, Value, std::less<>> memorySnapshot_;  ///< what Save() keeps without a file
     std::set<std::string, std::less<>> changedKeys_;            ///< set or deleted since the last save
     bool clearedAll_ = false;                                   ///< DeleteAll since the last save
-    bool lockedByOther_ = false;  ///< Open found the file locked by another program
-    bool lastSaveFailed_ = false; ///< the last save that had changes for the file failed
+    bool lockedByOther_ = false;                                ///< Open found the file locked by another program
+    bool lastSaveFailed_ = false;                               ///< the last save that had changes for the file failed
     std::string memoryReason_;  ///< why the store lives in memory after Open failed; empty otherwise
     int savesTried_ = 0;        ///< saves of this run that had changes to write to the file
     int savesFailed_ = 0;       ///< of those, the ones that failed

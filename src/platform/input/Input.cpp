@@ -103,8 +103,11 @@ float BindingValue(std::string_view axis) {
             case Pad::Shoulders:
                 pad = (PadButton("rightshoulder") ? 1.0f : 0.0f) - (PadButton("leftshoulder") ? 1.0f : 0.0f);
                 break;
-            case Pad::Triggers: pad = PadAxis("righttrigger") - PadAxis("lefttrigger"); break;
-            case Pad::None: break;
+            case Pad::Triggers:
+                pad = PadAxis("righttrigger") - PadAxis("lefttrigger");
+                break;
+            case Pad::None:
+                break;
         }
         pad = std::clamp(pad, -1.0f, 1.0f);
         if (b.digital) pad = pad >= 0.5f ? 1.0f : (pad <= -0.5f ? -1.0f : 0.0f);
@@ -187,21 +190,29 @@ void Apply(const QueuedEvent& e) {
     auto& s = S();
     switch (e.kind) {
         case QueuedEvent::Down:
-            if (s.fingers[e.finger].down) s.fingers[e.finger].pos = e.pos;  // already held: a move
-            else Press(e.finger, e.pos);
+            if (s.fingers[e.finger].down)
+                s.fingers[e.finger].pos = e.pos;  // already held: a move
+            else
+                Press(e.finger, e.pos);
             break;
         case QueuedEvent::Up:
-            if (s.fingers[e.finger].down) Release(e.finger, e.pos);
-            else s.fingers[e.finger].pos = e.pos;
+            if (s.fingers[e.finger].down)
+                Release(e.finger, e.pos);
+            else
+                s.fingers[e.finger].pos = e.pos;
             break;
-        case QueuedEvent::Move: s.fingers[e.finger].pos = e.pos; break;
+        case QueuedEvent::Move:
+            s.fingers[e.finger].pos = e.pos;
+            break;
         case QueuedEvent::KeyDown:
             if (s.keys.insert(e.key).second) s.keysDown.insert(e.key);
             break;
         case QueuedEvent::KeyUp:
             if (s.keys.erase(e.key)) s.keysUp.insert(e.key);
             break;
-        case QueuedEvent::Wheel: s.wheel = s.wheel + e.pos; break;
+        case QueuedEvent::Wheel:
+            s.wheel = s.wheel + e.pos;
+            break;
     }
 }
 
@@ -209,11 +220,16 @@ void Apply(const QueuedEvent& e) {
 bool IsTransition(const QueuedEvent& e) {
     auto& s = S();
     switch (e.kind) {
-        case QueuedEvent::Down: return !s.fingers[e.finger].down;
-        case QueuedEvent::Up: return s.fingers[e.finger].down;
-        case QueuedEvent::KeyDown: return !s.keys.count(e.key);
-        case QueuedEvent::KeyUp: return s.keys.count(e.key) > 0;
-        default: return false;
+        case QueuedEvent::Down:
+            return !s.fingers[e.finger].down;
+        case QueuedEvent::Up:
+            return s.fingers[e.finger].down;
+        case QueuedEvent::KeyDown:
+            return !s.keys.count(e.key);
+        case QueuedEvent::KeyUp:
+            return s.keys.count(e.key) > 0;
+        default:
+            return false;
     }
 }
 
@@ -349,8 +365,10 @@ bool Input::AxesMuted() { return S().axesMuted; }
 
 void Input::HoldAxis(std::string_view name, float value) {
     float v = std::clamp(value, -1.0f, 1.0f);
-    if (v == 0) S().heldAxes.erase(std::string(name));
-    else S().heldAxes[std::string(name)] = v;
+    if (v == 0)
+        S().heldAxes.erase(std::string(name));
+    else
+        S().heldAxes[std::string(name)] = v;
 }
 
 void Input::PointerDown(Vector2 p, int finger) { S().queue.push_back({QueuedEvent::Down, finger, p, {}}); }
@@ -364,8 +382,10 @@ void Input::GamepadAxis(std::string_view axis, float value) {
     S().padAxes[Lower(axis)] = std::clamp(value, -1.0f, 1.0f);
 }
 void Input::GamepadButton(std::string_view button, bool down) {
-    if (down) S().padButtons.insert(Lower(button));
-    else S().padButtons.erase(Lower(button));
+    if (down)
+        S().padButtons.insert(Lower(button));
+    else
+        S().padButtons.erase(Lower(button));
 }
 
 void Input::SetTilt(Vector3 a) { S().tilt = a; }

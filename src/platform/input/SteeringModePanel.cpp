@@ -16,9 +16,18 @@ void SteeringModePanel::Bind(TypeBuilder<SteeringModePanel>& t) {
     CALL(t, SelectTilt);
 }
 
-void SteeringModePanel::SelectWheel() { Input::SetSteeringMode(SteeringMode::Wheel); Apply(); }
-void SteeringModePanel::SelectArrows() { Input::SetSteeringMode(SteeringMode::Arrows); Apply(); }
-void SteeringModePanel::SelectTilt() { Input::SetSteeringMode(SteeringMode::Tilt); Apply(); }
+void SteeringModePanel::SelectWheel() {
+    Input::SetSteeringMode(SteeringMode::Wheel);
+    Apply();
+}
+void SteeringModePanel::SelectArrows() {
+    Input::SetSteeringMode(SteeringMode::Arrows);
+    Apply();
+}
+void SteeringModePanel::SelectTilt() {
+    Input::SetSteeringMode(SteeringMode::Tilt);
+    Apply();
+}
 
 void SteeringModePanel::Apply() {
     const bool wasFallback = applied_ && shown_ == SteeringMode::Tilt && !sensor_;

@@ -17,9 +17,9 @@ class SteeringModePanel : public Component {
 public:
     static void Bind(TypeBuilder<SteeringModePanel>& t);
 
-    Ref<GameObject> wheel;   ///< shown in SteeringMode::Wheel
-    Ref<GameObject> arrows;  ///< shown in SteeringMode::Arrows
-    Ref<GameObject> tilt;    ///< shown in SteeringMode::Tilt
+    Ref<GameObject> wheel;         ///< shown in SteeringMode::Wheel
+    Ref<GameObject> arrows;        ///< shown in SteeringMode::Arrows
+    Ref<GameObject> tilt;          ///< shown in SteeringMode::Tilt
     Ref<GameObject> noTiltSensor;  ///< shown, with `arrows`, in SteeringMode::Tilt on a device without a tilt sensor
 
     void SelectWheel();

@@ -101,7 +101,8 @@ struct LocalWebServer::Impl {
         {
             std::lock_guard lock(mutex);
             // A long session forgets its oldest requests rather than growing without end.
-            if (requested.size() >= kRequestsKept) requested.erase(requested.begin(), requested.begin() + kRequestsKept / 2);
+            if (requested.size() >= kRequestsKept)
+                requested.erase(requested.begin(), requested.begin() + kRequestsKept / 2);
             requested.push_back(req.path);
             if (auto it = faults.find(req.path); it != faults.end()) fault = it->second;
             if (auto it = redirects.find(req.path); it != redirects.end()) {

@@ -47,8 +47,7 @@ bool AddNamed(AxisLocks& v, std::string_view name) {
     return false;
 }
 
-constexpr const char* kNames =
-    "None, All, Position, Rotation, PositionX/Y/Z, RotationX/Y/Z";
+constexpr const char* kNames = "None, All, Position, Rotation, PositionX/Y/Z, RotationX/Y/Z";
 }  // namespace
 
 Json Codec<AxisLocks>::Write(const AxisLocks& v) {

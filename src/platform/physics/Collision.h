@@ -23,7 +23,7 @@ struct Collision {
     Collider* collider = nullptr;        ///< the other collider
     GameObject* gameObject = nullptr;    ///< the other collider's object
     Transform* transform = nullptr;      ///< the other collider's transform
-    RigidBody* body = nullptr;      ///< the other side's rigid body, or nullptr when static
+    RigidBody* body = nullptr;           ///< the other side's rigid body, or nullptr when static
     Vector3 relativeVelocity;            ///< velocity of the other side minus this side's, m/s
     std::vector<ContactPoint> contacts;  ///< touching points this step (empty for ContactEnded)
 };

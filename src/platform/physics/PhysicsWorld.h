@@ -46,7 +46,7 @@ public:
                  bool hitTriggers = true);
     /// Every hit of the ray, nearest first.
     std::vector<RayHit> CastRayAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                       bool hitTriggers = true);
+                                   bool hitTriggers = true);
     /// Sweeps a shape (local units, `scale` applied) from `from` to `to` against solid colliders,
     /// ignoring `ignore`; on a hit gives the fraction of the way travelled and the surface normal.
     bool Sweep(const Collider::ShapeDesc& shape, const Vector3& scale, const Quaternion& rotation, const Vector3& from,

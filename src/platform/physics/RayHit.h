@@ -13,7 +13,7 @@ struct RayHit {
     Collider* collider = nullptr;      ///< collider hit
     GameObject* gameObject = nullptr;  ///< its object
     Transform* transform = nullptr;    ///< its object's transform
-    RigidBody* body = nullptr;    ///< the body the collider moves with, or nullptr
+    RigidBody* body = nullptr;         ///< the body the collider moves with, or nullptr
     Vector3 point;                     ///< world point of the hit
     Vector3 normal;                    ///< unit surface normal there
     float distance = 0;                ///< metres from the ray's origin

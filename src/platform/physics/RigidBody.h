@@ -20,12 +20,12 @@ class RigidBody : public Component {
 public:
     static void Bind(TypeBuilder<RigidBody>& t);
 
-    float mass = 1;                    ///< kilograms
-    float drag = 0;                    ///< linear damping, per second
-    float angularDrag = 0.05f;         ///< angular damping, per second
-    bool gravity = true;            ///< falls under the world's gravity
-    bool kinematic = false;          ///< moved only by its transform, pushes dynamic bodies
-    AxisLocks constraints;  ///< frozen motions, world axes
+    float mass = 1;             ///< kilograms
+    float drag = 0;             ///< linear damping, per second
+    float angularDrag = 0.05f;  ///< angular damping, per second
+    bool gravity = true;        ///< falls under the world's gravity
+    bool kinematic = false;     ///< moved only by its transform, pushes dynamic bodies
+    AxisLocks constraints;      ///< frozen motions, world axes
 
     /// Linear velocity, metres per second (world).
     Vector3 velocity() const;

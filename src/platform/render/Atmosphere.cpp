@@ -13,8 +13,7 @@ std::vector<Atmosphere*>& List() { return LiveList<Atmosphere>::Get("the atmosph
 
 void Atmosphere::Bind(TypeBuilder<Atmosphere>& t) {
     t.Property<bool>(
-        "enabled", [](const Atmosphere& r) { return r.enabled(); },
-        [](Atmosphere& r, bool e) { r.SetEnabled(e); });
+        "enabled", [](const Atmosphere& r) { return r.enabled(); }, [](Atmosphere& r, bool e) { r.SetEnabled(e); });
     FIELD(t, skyColor);
     FIELD(t, skyGradient);
     FIELD(t, skyHorizonColor);

@@ -34,7 +34,8 @@ public:
     /// the file is missing or damaged.
     static std::shared_ptr<Material> Load(const std::string& name, std::string* error = nullptr);
     /// A material from its JSON description ({"color": [r,g,b,a], "texture": "...", "textureOffset":
-    /// [u,v], "textureScale": [u,v], "plainColor": [r,g,b,a], "textureNearest": bool}); nullptr with `error` naming the key when it is wrong.
+    /// [u,v], "textureScale": [u,v], "plainColor": [r,g,b,a], "textureNearest": bool}); nullptr with `error` naming the
+    /// key when it is wrong.
     static std::shared_ptr<Material> FromJson(const Json& j, std::string* error = nullptr);
     /// Forgets the shared material assets (tests).
     static void ClearCache();

@@ -9,8 +9,8 @@ namespace bm {
 struct RoutineWait {
     enum class Kind { NextFrame, GameSeconds, RealSeconds, Until };
     Kind kind = Kind::NextFrame;
-    double until = 0;          ///< game or real time at which to resume
-    long afterFrame = 0;       ///< never resume in this frame or an earlier one
+    double until = 0;     ///< game or real time at which to resume
+    long afterFrame = 0;  ///< never resume in this frame or an earlier one
     std::function<bool()> condition;
 };
 

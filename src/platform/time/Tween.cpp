@@ -130,13 +130,17 @@ protected:
     void Apply(float e, float) override {
         Quaternion q;
         if (shortest_) {
-            q = e >= 1 ? to_ : Quaternion::SlerpUnclamped(from_, Quaternion::Dot(from_, to_) < 0
-                                                                  ? Quaternion(-to_.x, -to_.y, -to_.z, -to_.w)
-                                                                  : to_, e);
+            q = e >= 1
+                    ? to_
+                    : Quaternion::SlerpUnclamped(
+                          from_, Quaternion::Dot(from_, to_) < 0 ? Quaternion(-to_.x, -to_.y, -to_.z, -to_.w) : to_, e);
         } else {
             q = Quaternion::Euler(Vector3::LerpUnclamped(fromEuler_, euler_, e));
         }
-        if (local_) tr_->SetLocalRotation(q); else tr_->SetRotation(q);
+        if (local_)
+            tr_->SetLocalRotation(q);
+        else
+            tr_->SetRotation(q);
     }
 
 private:
@@ -149,7 +153,12 @@ private:
 class ShakeTween : public Tween {
 public:
     ShakeTween(Transform* t, float duration, float strength, int vibrato, float randomness, bool snapping, bool fadeOut)
-        : Tween(t, duration), tr_(t), strength_(strength), randomness_(randomness), snapping_(snapping), fadeOut_(fadeOut) {
+        : Tween(t, duration),
+          tr_(t),
+          strength_(strength),
+          randomness_(randomness),
+          snapping_(snapping),
+          fadeOut_(fadeOut) {
         int shakes = std::max(1, static_cast<int>(std::round(vibrato * duration)));
         points_.resize(shakes + 1);
     }
@@ -216,7 +225,8 @@ Tween& ColorTo(Object* target, std::function<Color()> get, std::function<void(co
 }
 
 Tween& Move(Transform* t, Vector3 to, float duration) {
-    return Vector(t, [t] { return t->position(); }, [t](const Vector3& v) { t->SetPosition(v); }, to, duration);
+    return Vector(
+        t, [t] { return t->position(); }, [t](const Vector3& v) { t->SetPosition(v); }, to, duration);
 }
 Tween& MoveAxis(Transform* t, int axis, float to, float duration) {
     return Float(
@@ -229,8 +239,8 @@ Tween& MoveAxis(Transform* t, int axis, float to, float duration) {
         to, duration);
 }
 Tween& LocalMove(Transform* t, Vector3 to, float duration) {
-    return Vector(t, [t] { return t->localPosition(); }, [t](const Vector3& v) { t->SetLocalPosition(v); }, to,
-                  duration);
+    return Vector(
+        t, [t] { return t->localPosition(); }, [t](const Vector3& v) { t->SetLocalPosition(v); }, to, duration);
 }
 Tween& LocalMoveAxis(Transform* t, int axis, float to, float duration) {
     return Float(
@@ -249,7 +259,8 @@ Tween& LocalRotate(Transform* t, Vector3 euler, float duration, bool shortest) {
     return TweenManager::Get().Add(std::make_unique<RotateTween>(t, euler, duration, true, shortest));
 }
 Tween& Scale(Transform* t, Vector3 to, float duration) {
-    return Vector(t, [t] { return t->localScale(); }, [t](const Vector3& v) { t->SetLocalScale(v); }, to, duration);
+    return Vector(
+        t, [t] { return t->localScale(); }, [t](const Vector3& v) { t->SetLocalScale(v); }, to, duration);
 }
 Tween& ScaleAxis(Transform* t, int axis, float to, float duration) {
     return Float(

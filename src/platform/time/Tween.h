@@ -20,13 +20,25 @@ public:
     virtual ~Tween() = default;
 
     /// Seconds to wait before moving; start values are read when the delay ends.
-    Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
+    Tween& SetDelay(float seconds) {
+        delay_ = seconds;
+        return *this;
+    }
     /// Easing curve (default OutQuad).
-    Tween& SetEase(Ease e) { ease_ = e; return *this; }
+    Tween& SetEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
     /// Advance on real (unscaled) time instead of game time.
-    Tween& SetUpdate(bool realTime) { realTime_ = realTime; return *this; }
+    Tween& SetUpdate(bool realTime) {
+        realTime_ = realTime;
+        return *this;
+    }
     /// Called once when the tween reaches its end.
-    Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
+    Tween& OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return *this;
+    }
     /// Stops the tween where it is (or jumps to its end value when `complete`).
     void Kill(bool complete = false);
 
@@ -103,7 +115,8 @@ private:
 /// Constructors of the common tweens. Each starts at once (after its delay) and returns the
 /// tween for chaining.
 namespace Tweens {
-Tween& Float(Object* target, std::function<float()> get, std::function<void(const float&)> set, float to, float duration);
+Tween& Float(Object* target, std::function<float()> get, std::function<void(const float&)> set, float to,
+             float duration);
 Tween& Vector(Object* target, std::function<Vector3()> get, std::function<void(const Vector3&)> set, Vector3 to,
               float duration);
 Tween& ColorTo(Object* target, std::function<Color()> get, std::function<void(const Color&)> set, Color to,

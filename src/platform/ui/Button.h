@@ -17,7 +17,7 @@ class Button : public Component, public PointerHandler {
 public:
     static void Bind(TypeBuilder<Button>& t);
 
-    bool clickable = true;                        ///< reacts to presses
+    bool clickable = true;                           ///< reacts to presses
     EventList onClick;                               ///< fired on release over the button
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};      ///< tint while held and over the button
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  ///< tint while not clickable or disabled

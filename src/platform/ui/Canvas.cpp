@@ -11,7 +11,8 @@ std::vector<Canvas*>& List() { return LiveList<Canvas>::Get("the canvas list"); 
 }  // namespace
 
 void Canvas::Bind(TypeBuilder<Canvas>& t) {
-    t.Property<bool>("enabled", [](const Canvas& c) { return c.enabled(); }, [](Canvas& c, bool v) { c.SetEnabled(v); });
+    t.Property<bool>(
+        "enabled", [](const Canvas& c) { return c.enabled(); }, [](Canvas& c, bool v) { c.SetEnabled(v); });
     FIELD(t, drawOrder);
 }
 

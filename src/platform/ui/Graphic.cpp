@@ -5,7 +5,8 @@
 namespace bm {
 
 void Graphic::Bind(TypeBuilder<Graphic>& t) {
-    t.Property<bool>("enabled", [](const Graphic& g) { return g.enabled(); }, [](Graphic& g, bool v) { g.SetEnabled(v); });
+    t.Property<bool>(
+        "enabled", [](const Graphic& g) { return g.enabled(); }, [](Graphic& g, bool v) { g.SetEnabled(v); });
     FIELD(t, color);
     FIELD(t, raycastTarget);
 }

@@ -20,9 +20,9 @@ class Image : public Graphic {
 public:
     static void Bind(TypeBuilder<Image>& t);
 
-    float fill = 1;                        ///< shown part, 0..1 (clamped when read through Fill)
+    float fill = 1;                                  ///< shown part, 0..1 (clamped when read through Fill)
     FillMethod fillMethod = FillMethod::Horizontal;  ///< how a fill amount below 1 cuts the image
-    AssetRef texture;                            ///< texture asset name; empty: plain colour
+    AssetRef texture;                                ///< texture asset name; empty: plain colour
     float cornerRadius = 0;  ///< radius of the rounded corners in canvas units (plain colour only)
     float shadow = 0;        ///< spread of a soft drop shadow in canvas units; 0: none
     float gradient = 0;      ///< top edge this much lighter and bottom edge this much darker, 0..1

@@ -7,13 +7,13 @@ class GameObject;
 
 /// What a pointer handler is told about one finger (or the mouse) and the object it pressed.
 struct PointerEventData {
-    int finger = 0;          ///< 0 for the mouse and the first finger
-    Vector2 position;        ///< screen pixels now, origin top left, y down
-    Vector2 pressPosition;   ///< screen pixels where the press began
+    int finger = 0;                 ///< 0 for the mouse and the first finger
+    Vector2 position;               ///< screen pixels now, origin top left, y down
+    Vector2 pressPosition;          ///< screen pixels where the press began
     GameObject* pressed = nullptr;  ///< the object whose handlers received the press
-    bool onUI = false;       ///< the press hit a UI element (else a scene object)
-    bool over = false;       ///< the pointer is over the pressed object now (same object hit again)
-    Vector3 worldPoint;      ///< scene presses: where the camera ray hit the collider
+    bool onUI = false;              ///< the press hit a UI element (else a scene object)
+    bool over = false;              ///< the pointer is over the pressed object now (same object hit again)
+    Vector3 worldPoint;             ///< scene presses: where the camera ray hit the collider
 };
 
 /// A component that reacts to presses on its object. The input system finds the topmost UI

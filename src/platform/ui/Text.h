@@ -7,7 +7,17 @@
 namespace bm {
 
 /// Where a text sits inside its rectangle.
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 BM_ENUM_NAMES(TextAlign, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
               "LowerLeft", "LowerCenter", "LowerRight");
 
@@ -23,11 +33,11 @@ public:
     static void Bind(TypeBuilder<Text>& t);
     Text();
 
-    std::string text;                         ///< UTF-8; "\n" starts a new line
-    int fontSize = 24;                        ///< line height in canvas units
+    std::string text;                           ///< UTF-8; "\n" starts a new line
+    int fontSize = 24;                          ///< line height in canvas units
     TextAlign align = TextAlign::MiddleCenter;  ///< placement inside the rectangle
-    FontFace font = FontFace::Sans;           ///< typeface of `text`
-    std::string icon;                         ///< icon name ("pause", "lock", ...; see Icons); empty: the text
+    FontFace font = FontFace::Sans;             ///< typeface of `text`
+    std::string icon;                           ///< icon name ("pause", "lock", ...; see Icons); empty: the text
 };
 
 }  // namespace bm

@@ -36,7 +36,7 @@ struct UIDrawItem {
     Color color;                   ///< the graphic's colour times its button's tint, alpha times every group alpha
     float fontPixels = 0;          ///< texts: line height in pixels
     float unitPixels = 1;          ///< pixels per canvas unit of this element (corner radii, shadows)
-    int drawOrder = 0;          ///< the canvas layer's order
+    int drawOrder = 0;             ///< the canvas layer's order
     bool clipped = false;          ///< drawn and hit only inside `clip` (a ClipRect above it)
     ScreenRect clip;               ///< pixels, when `clipped`
 };

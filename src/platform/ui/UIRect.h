@@ -18,11 +18,11 @@ class UIRect : public Component {
 public:
     static void Bind(TypeBuilder<UIRect>& t);
 
-    Vector2 size{100, 100};    ///< width and height in canvas units (with `stretch`: added to the parent's size)
+    Vector2 size{100, 100};      ///< width and height in canvas units (with `stretch`: added to the parent's size)
     Vector2 anchor{0.5f, 0.5f};  ///< point of the parent rectangle the position is measured from, 0..1 per axis
     Vector2 pivot{0.5f, 0.5f};   ///< point of this rectangle placed at the anchor (plus position), 0..1 per axis
-    bool stretch = false;      ///< fill the parent rectangle; `size` then grows (or, negative, shrinks) it
-    bool safeArea = false;     ///< lay out in the parent rectangle less the screen's safe-area margins
+    bool stretch = false;        ///< fill the parent rectangle; `size` then grows (or, negative, shrinks) it
+    bool safeArea = false;       ///< lay out in the parent rectangle less the screen's safe-area margins
 };
 
 }  // namespace bm

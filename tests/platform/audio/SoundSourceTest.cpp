@@ -66,8 +66,10 @@ TEST_F(SoundSourceTest, BadClipFilesAreRefusedWithTheirName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string path = dir + "/" + c.file;
-        if (std::string(c.file) != "missing.wav") std::ofstream(path, std::ios::binary) << c.bytes;
-        else std::remove(path.c_str());
+        if (std::string(c.file) != "missing.wav")
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        else
+            std::remove(path.c_str());
         AudioClip clip;
         std::string error;
         EXPECT_FALSE(AudioClip::ReadHeader(path, clip, error));

@@ -38,8 +38,8 @@ protected:
 
 TEST_F(DispatchTest, AnEmptyReferenceEndsOnlyTheCallItWasUsedIn) {
     struct Case {
-        const char* hook;       // the probe entry on A whose reaction uses the empty reference
-        const char* ended;      // what the log line says ended
+        const char* hook;   // the probe entry on A whose reaction uses the empty reference
+        const char* ended;  // what the log line says ended
         std::function<void()> run;
     };
     const Case cases[] = {
@@ -50,7 +50,7 @@ TEST_F(DispatchTest, AnEmptyReferenceEndsOnlyTheCallItWasUsedIn) {
         {"Disabled", "Probe.Disabled on A",
          [this] { LoadPair(), Find("A")->SetActive(false), Find("B")->SetActive(false); }},
         {"Ping", "Probe.Ping on A", [this] { LoadPair(), ProbeOf("A")->Fire(); }},  // event list
-        {"Ping", "Probe.Ping on A",  // a call by name later
+        {"Ping", "Probe.Ping on A",                                                 // a call by name later
          [this] {
              LoadPair();
              ProbeOf("A")->CallLater("Ping", 0);

@@ -93,7 +93,9 @@ TEST_F(LogTest, ControlCharactersFromOutsideTextAreWrittenOutOnTheConsoleInMemor
         {"plain text and UTF-8 stay", "Zoo caf\xc3\xa9 \xe2\x9c\x93", "Zoo caf\xc3\xa9 \xe2\x9c\x93"},
         {"a terminal title and clear", "name \x1b]0;owned\x07\x1b[2J end", "name \\x1b]0;owned\\x07\\x1b[2J end"},
         {"line breaks and tabs", "one\ntwo\r\n\tthree", "one\\ntwo\\r\\n\\tthree"},
-        {"a NUL, DEL and the one-byte CSI of C1", std::string("a\0b\x7f", 4) + "\xc2\x9b" "31m",
+        {"a NUL, DEL and the one-byte CSI of C1",
+         std::string("a\0b\x7f", 4) + "\xc2\x9b"
+                                      "31m",
          "a\\x00b\\x7f\\u009b31m"},
         {"a lone lead byte at the end stays", "cut \xc2", "cut \xc2"},
     };

@@ -14,9 +14,7 @@ namespace {
 
 class DeviceTest : public HeadlessTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-    }
+    void SetUp() override { HeadlessTest::SetUp(); }
 };
 
 TEST(DeviceUrlTest, OnlyWebAndStoreAddressesAreOpenable) {

@@ -76,14 +76,17 @@ TEST_F(SettingsTest, ANumberOutsideItsRangeIsAnErrorNamingTheKeyAndTheRangeAndCh
         const char* text;
         const char* says;
     } cases[] = {
-        {R"({"http": {"maxBodyBytes": 1e300}})", "key \"http.maxBodyBytes\" is 1e+300; it takes a whole number from 1024 to 67108864"},
+        {R"({"http": {"maxBodyBytes": 1e300}})",
+         "key \"http.maxBodyBytes\" is 1e+300; it takes a whole number from 1024 to 67108864"},
         {R"({"http": {"maxBodyBytes": 1e12}})", "key \"http.maxBodyBytes\" is 1e+12"},
         {R"({"http": {"maxBodyBytes": 4096.5}})", "key \"http.maxBodyBytes\" is 4096.5; it takes a whole number"},
         {R"({"http": {"timeoutSeconds": 0}})", "key \"http.timeoutSeconds\" is 0; it takes from 1 to 300"},
         {R"({"audio": {"musicVolume": 1.5}})", "key \"audio.musicVolume\" is 1.5; it takes from 0 to 1"},
-        {R"({"testAds": {"admob": {"banner": {"loadSeconds": -1}}}})", "key \"testAds.admob.banner.loadSeconds\" is -1"},
+        {R"({"testAds": {"admob": {"banner": {"loadSeconds": -1}}}})",
+         "key \"testAds.admob.banner.loadSeconds\" is -1"},
         {R"({"analytics": {"batchSize": 0}})", "key \"analytics.batchSize\" is 0"},
-        {R"({"analytics": {"gameAnalytics": {"endpoint": 5}}})", "key \"analytics.gameAnalytics.endpoint\" takes no number"},
+        {R"({"analytics": {"gameAnalytics": {"endpoint": 5}}})",
+         "key \"analytics.gameAnalytics.endpoint\" takes no number"},
     };
     const nlohmann::json before = Settings::All();
     for (const Case& c : cases) {

@@ -272,13 +272,15 @@ TEST_F(StoreTest, ADamagedFileIsKeptAsideAndAnEmptyStoreTakesItsPlace) {
         std::function<std::string(std::string)> make;  // from the bytes of a valid store
     };
     const std::vector<Damage> damages = {
-        {"garbage", [](std::string) {
+        {"garbage",
+         [](std::string) {
              std::string bytes;
              for (int i = 0; i < 300; ++i) bytes += "this is not a store, just some bytes\n";
              return bytes;
          }},
         {"truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 3); }},
-        {"scribbled", [](std::string bytes) {
+        {"scribbled",
+         [](std::string bytes) {
              for (size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; ++i) bytes[i] = '\xA5';
              return bytes;
          }},

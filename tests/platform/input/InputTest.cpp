@@ -69,10 +69,10 @@ TEST_F(InputTest, KeyboardAndGamepadBindingsCoverEveryNamedAxis) {
         const char* negKey;
         const char* posKey;
     } cases[] = {
-        {"Horizontal", "a", "d"},     {"Horizontal", "left", "right"}, {"Vertical", "s", "w"},
-        {"Vertical", "down", "up"},   {"StateRotatPart", "q", "e"},    {"ExcvatorBody", "q", "e"},
-        {"BigPart", "f", "r"},        {"ExcvatorArm", "f", "r"},       {"InnerPart", "g", "t"},
-        {"StateScroll", "g", "t"},    {"ExcvatorForeArm", "g", "t"},   {"Rope", "h", "y"},
+        {"Horizontal", "a", "d"},   {"Horizontal", "left", "right"}, {"Vertical", "s", "w"},
+        {"Vertical", "down", "up"}, {"StateRotatPart", "q", "e"},    {"ExcvatorBody", "q", "e"},
+        {"BigPart", "f", "r"},      {"ExcvatorArm", "f", "r"},       {"InnerPart", "g", "t"},
+        {"StateScroll", "g", "t"},  {"ExcvatorForeArm", "g", "t"},   {"Rope", "h", "y"},
         {"ExcvatorHand", "h", "y"},
     };
     for (const Case& c : cases) {

@@ -4,9 +4,9 @@
 #include "../../support/HeadlessTest.h"
 #include "platform/core/Transform.h"
 #include "platform/input/DragControl.h"
-#include "platform/render/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScenePick.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace bm::test {

@@ -85,8 +85,7 @@ TEST_F(ScreenAxisButtonTest, AButtonTakesPrecedenceOverKeysAndIsReleasedWhenHidd
     EXPECT_EQ(Input::AxisValue("Rope"), -1.0f) << "a hidden button holds nothing";
     Find("Canvas/Up")->SetActive(true);
     Step();
-    EXPECT_FALSE(Find("Canvas/Up")->Find<ScreenAxisButton>()->IsPressed())
-        << "shown again, it waits for a new press";
+    EXPECT_FALSE(Find("Canvas/Up")->Find<ScreenAxisButton>()->IsPressed()) << "shown again, it waits for a new press";
 }
 
 }  // namespace

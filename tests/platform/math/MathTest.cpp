@@ -16,8 +16,8 @@ constexpr float kVecTol = 1e-4f;
 ::testing::AssertionResult VecNear(const Vector3& actual, const Vector3& expected, float tol = kVecTol) {
     if (Vector3::Distance(actual, expected) <= tol) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << "), expected (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+                                         << "), expected (" << expected.x << ", " << expected.y << ", " << expected.z
+                                         << ")";
 }
 
 // Same rotation (q and -q count as equal), within `tolDeg` degrees.
@@ -25,8 +25,8 @@ constexpr float kVecTol = 1e-4f;
     float angle = Quaternion::Angle(a, b);
     if (angle <= tolDeg) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "rotations differ by " << angle << " degrees: (" << a.x << ", " << a.y
-                                         << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y << ", "
-                                         << b.z << ", " << b.w << ")";
+                                         << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y << ", " << b.z
+                                         << ", " << b.w << ")";
 }
 
 std::string Str(const Vector3& v) {
@@ -78,8 +78,8 @@ TEST(QuaternionEuler, ReadsBackInCanonicalRanges) {
 
 TEST(QuaternionEuler, ReadBackRebuildsTheSameRotationEverywhere) {
     // A coarse sweep plus pitches right around the poles, where the read-back is least stable.
-    const float pitches[] = {-179, -135, -90.1f, -90, -89.99f, -45, -10, 0, 37, 89.9f, 89.999f, 90,
-                             90.001f, 90.1f, 120, 179, 270};
+    const float pitches[] = {-179,  -135,    -90.1f, -90,     -89.99f, -45, -10, 0,  37,
+                             89.9f, 89.999f, 90,     90.001f, 90.1f,   120, 179, 270};
     const float yaws[] = {-170, -60, 0, 45, 133, 359};
     const float rolls[] = {-120, -5, 0, 30, 181};
     for (float x : pitches)
@@ -181,8 +181,8 @@ TEST(QuaternionLookRotation, AxisDirections) {
     EXPECT_TRUE(SameRotation(Quaternion::LookRotation({0, 0, 5}), Quaternion::Identity()));
     EXPECT_TRUE(SameRotation(Quaternion::LookRotation(Vector3::Right()), Quaternion::Euler(0, 90, 0)));
     EXPECT_TRUE(SameRotation(Quaternion::LookRotation(-Vector3::Forward()), Quaternion::Euler(0, 180, 0)));
-    EXPECT_TRUE(SameRotation(Quaternion::LookRotation(Vector3::Forward(), Vector3::Right()),
-                             Quaternion::Euler(0, 0, -90)));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::LookRotation(Vector3::Forward(), Vector3::Right()), Quaternion::Euler(0, 0, -90)));
 }
 
 TEST(QuaternionLookRotation, ForwardExactUpAsCloseAsPossible) {
@@ -206,8 +206,8 @@ TEST(QuaternionLookRotation, DegenerateInputsStayUsable) {
         EXPECT_NEAR(std::sqrt(Quaternion::Dot(q, q)), 1.0f, 1e-5f);
     }
     EXPECT_TRUE(SameRotation(Quaternion::LookRotation({0, -1, 0}), Quaternion::Euler(90, 0, 0)));
-    EXPECT_TRUE(VecNear(Quaternion::LookRotation(Vector3::Right(), Vector3::Zero()) * Vector3::Forward(),
-                        Vector3::Right()));
+    EXPECT_TRUE(
+        VecNear(Quaternion::LookRotation(Vector3::Right(), Vector3::Zero()) * Vector3::Forward(), Vector3::Right()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,7 +260,7 @@ TEST(QuaternionSlerp, UnclampedExtrapolates) {
 
 TEST(AngleWrap, Wrap180) {
     const std::pair<float, float> cases[] = {
-        {0, 0},      {180, 180}, {-180, 180}, {190, -170},    {-190, 170}, {540, 180},
+        {0, 0},      {180, 180}, {-180, 180}, {190, -170},      {-190, 170},        {540, 180},
         {-540, 180}, {360, 0},   {725, 5},    {179.5f, 179.5f}, {-179.5f, -179.5f}, {-720, 0},
     };
     for (auto [in, out] : cases) EXPECT_NEAR(WrapAngle180(in), out, 1e-4f) << "input " << in;
@@ -323,31 +323,42 @@ TEST(EaseCurves, KnownValues) {
         Ease ease;
         float t, value;
     } cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},        {Ease::Linear, 0.5f, 0.5f},
-        {Ease::InQuad, 0.5f, 0.25f},         {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},    {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::InCubic, 0.5f, 0.125f},       {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutCubic, 0.25f, 0.0625f},  {Ease::InOutCubic, 0.75f, 0.9375f},
-        {Ease::InSine, 0.5f, 0.2928932f},    {Ease::OutSine, 0.5f, 0.7071068f},
-        {Ease::InOutSine, 0.5f, 0.5f},       {Ease::InOutSine, 0.25f, 0.1464466f},
-        {Ease::OutBounce, 0.5f, 0.765625f},  {Ease::InBounce, 0.5f, 0.234375f},
-        {Ease::OutBounce, 0.2f, 0.3025f},    {Ease::InOutBounce, 0.5f, 0.5f},
+        {Ease::Linear, 0.25f, 0.25f},
+        {Ease::Linear, 0.5f, 0.5f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InOutCubic, 0.75f, 0.9375f},
+        {Ease::InSine, 0.5f, 0.2928932f},
+        {Ease::OutSine, 0.5f, 0.7071068f},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InOutSine, 0.25f, 0.1464466f},
+        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::OutBounce, 0.2f, 0.3025f},
+        {Ease::InOutBounce, 0.5f, 0.5f},
         {Ease::InOutBounce, 0.25f, 0.1171875f},
-        {Ease::OutElastic, 0.5f, 1.015625f}, {Ease::InElastic, 0.5f, -0.015625f},
+        {Ease::OutElastic, 0.5f, 1.015625f},
+        {Ease::InElastic, 0.5f, -0.015625f},
         {Ease::InOutElastic, 0.5f, 0.5f},
-        {Ease::InBack, 0.5f, -0.0876975f},   {Ease::OutBack, 0.5f, 1.0876975f},
-        {Ease::InOutBack, 0.5f, 0.5f},       {Ease::InOutBack, 0.25f, -0.0996818f},
+        {Ease::InBack, 0.5f, -0.0876975f},
+        {Ease::OutBack, 0.5f, 1.0876975f},
+        {Ease::InOutBack, 0.5f, 0.5f},
+        {Ease::InOutBack, 0.25f, -0.0996818f},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(Evaluate(c.ease, c.t), c.value, 1e-5f) << EaseName(c.ease) << " at " << c.t;
+    for (const auto& c : cases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.value, 1e-5f) << EaseName(c.ease) << " at " << c.t;
 }
 
 TEST(EaseCurves, NamesAreTheEnumeratorNamesAndRoundTrip) {
     // Data files spell curves exactly like this, in enumeration order.
     const std::string_view expected[] = {
-        "Linear",    "InQuad",     "OutQuad",     "InOutQuad",    "InCubic",   "OutCubic",   "InOutCubic",
-        "InSine",    "OutSine",    "InOutSine",   "InBounce",     "OutBounce", "InOutBounce", "InElastic",
-        "OutElastic", "InOutElastic", "InBack",   "OutBack",      "InOutBack",
+        "Linear",     "InQuad",       "OutQuad",   "InOutQuad", "InCubic",   "OutCubic",    "InOutCubic",
+        "InSine",     "OutSine",      "InOutSine", "InBounce",  "OutBounce", "InOutBounce", "InElastic",
+        "OutElastic", "InOutElastic", "InBack",    "OutBack",   "InOutBack",
     };
     static_assert(std::size(expected) == kEaseCount);
     for (int i = 0; i < kEaseCount; ++i) {

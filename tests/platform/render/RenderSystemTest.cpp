@@ -465,7 +465,8 @@ TEST_F(RenderTest, ANearestMaterialShowsTexelsUnfilteredAndLeavesOthersFiltered)
     // Pixels blending the red and the blue texel, along a row through the middle of each quad
     // (the stripes repeat, so each row crosses red to blue and blue to red).
     auto blended = [&](float centre) {
-        const Vector3 from = cam->WorldToScreenPoint({centre - 0.45f, 0, 0}), to = cam->WorldToScreenPoint({centre + 0.45f, 0, 0});
+        const Vector3 from = cam->WorldToScreenPoint({centre - 0.45f, 0, 0}),
+                      to = cam->WorldToScreenPoint({centre + 0.45f, 0, 0});
         int n = 0;
         for (int x = int(from.x); x <= int(to.x); ++x) {
             const Rgb c = p.At(x, int(from.y));

@@ -122,9 +122,12 @@ TEST_F(ButtonTest, PixelPressesClickOnlyWhenReleasedOverTheButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (auto [kind, p] : c.steps) {
-            if (kind == 'd') Input::PointerDown(p);
-            else if (kind == 'm') Input::PointerMove(p);
-            else Input::PointerUp(p);
+            if (kind == 'd')
+                Input::PointerDown(p);
+            else if (kind == 'm')
+                Input::PointerMove(p);
+            else
+                Input::PointerUp(p);
             Step();
         }
         EXPECT_EQ(Clicks() - before, c.clicks);
@@ -146,8 +149,10 @@ TEST_F(ButtonTest, ASlidOffButtonDropsItsPressedLook) {
 TEST_F(ButtonTest, ANonClickableOrDisabledButtonNeitherClicksNorPassesThePressOn) {
     for (bool useEnabled : {false, true}) {
         SCOPED_TRACE(useEnabled ? "disabled" : "not clickable");
-        if (useEnabled) btn->SetEnabled(false);
-        else btn->clickable = false;
+        if (useEnabled)
+            btn->SetEnabled(false);
+        else
+            btn->clickable = false;
         EXPECT_EQ(DrawnColourOf("Btn"), btn->disabledColor);
         ASSERT_TRUE(Input::Click(Find("Canvas/Btn")));
         Step(2);

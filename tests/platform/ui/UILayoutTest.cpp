@@ -151,8 +151,8 @@ constexpr const char* kLayersScene = R"({ "scene": "UI", "objects": [
 TEST_F(UILayoutTest, LayersDrawByDrawOrderThenTreeOrderWithLaterSiblingsOnTop) {
     LoadScene(kLayersScene);
     EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"A", "AChild", "B", "Label", "PopupImage", "TopImage"}));
-    EXPECT_EQ(HitName(640, 360), "TopImage");    // the higher canvas wins over everything below
-    EXPECT_EQ(HitName(640 + 120, 360), "B");     // B is a later sibling than A
+    EXPECT_EQ(HitName(640, 360), "TopImage");  // the higher canvas wins over everything below
+    EXPECT_EQ(HitName(640 + 120, 360), "B");   // B is a later sibling than A
     EXPECT_EQ(HitName(640 - 120, 360), "A");
     EXPECT_EQ(HitName(240, 360), "PopupImage");  // the nested canvas is its own, higher layer
     EXPECT_EQ(HitName(5, 5), "");
@@ -241,7 +241,8 @@ TEST_F(UILayoutTest, FillIsKeptBetweenZeroAndOne) {
 }
 
 TEST_F(UILayoutTest, BadUIFieldsAreRefusedWithTheirPlace) {
-    std::string err = LoadError(R"({ "scene": "UI", "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ],
+    std::string err =
+        LoadError(R"({ "scene": "UI", "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ],
       "children": [ { "name": "Bar", "components": [ { "type": "Image", "fillMethod": "Diagonal" } ] } ] } ] })");
     EXPECT_NE(err.find("Canvas/Bar"), std::string::npos) << err;
     EXPECT_NE(err.find("fillMethod"), std::string::npos) << err;
