@@ -49,7 +49,10 @@ benchstage::Stage& TheStage() {
 
 // Starts the game scene at the level, as the loading screen does once the player picked it.
 bool StartLevel(int level, std::string* error) {
-    bm::Engine::ResetWorld();
+    if (!TheStage().Fresh()) {
+        *error = "the window cannot draw in a fresh engine context";
+        return false;
+    }
     bm::Input::HoldAxis("Vertical", 0);
     bm::Preferences::Instance().SetLevel(level);
     if (!bm::SceneManager::Get().LoadBuildOrder()) {
@@ -116,7 +119,10 @@ void BM_Menu(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    bm::Engine::ResetWorld();
+    if (!st.Fresh()) {
+        state.SkipWithError("the window cannot draw in a fresh engine context");
+        return;
+    }
     if (!bm::SceneManager::Get().LoadBuildOrder() || !bm::SceneManager::Get().LoadSceneNow("MainMenu", &error)) {
         state.SkipWithError(error.empty() ? "content/build.json does not load" : error.c_str());
         return;

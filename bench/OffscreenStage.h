@@ -42,6 +42,15 @@ struct Stage {
         ok = true;
     }
 
+    /// A fresh engine context that draws into this window again; false (and says why) if it cannot.
+    bool Fresh() const {
+        bm::Engine::ResetWorld();
+        std::string err;
+        if (window->AttachDrawing(&err)) return true;
+        std::fprintf(stderr, "benchmark: %s\n", err.c_str());
+        return false;
+    }
+
     /// One frame as the game's window loop runs it: events, the frame, present. The game never
     /// waits for the drawing to finish, so the renderer's threads draw one frame while the next
     /// is being prepared; BENCH_FINISH=1 waits at the end of every frame instead (the time of a

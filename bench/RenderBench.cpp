@@ -84,7 +84,10 @@ bool LoadBenchScene(benchmark::State& state, const std::string& json) {
         state.SkipWithError("no GL context");
         return false;
     }
-    bm::Engine::ResetWorld();
+    if (!TheStage().Fresh()) {
+        state.SkipWithError("the window cannot draw in a fresh engine context");
+        return false;
+    }
     auto r = bm::SceneLoader::Read(bm::Json::parse(json), "bench", -1);
     if (!r) {
         state.SkipWithError(r.error.c_str());

@@ -109,9 +109,14 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     }
     w->fullscreen_ = s.fullscreen;
     std::string err;
-    if (!RenderSystem::Get().Attach(&err)) return fail(err);
-    w->UpdateSize();
+    if (!w->AttachDrawing(&err)) return fail(err);
     return w;
+}
+
+bool GameWindow::AttachDrawing(std::string* error) {
+    if (!RenderSystem::Get().Attach(error)) return false;
+    UpdateSize();
+    return true;
 }
 
 GameWindow::~GameWindow() {

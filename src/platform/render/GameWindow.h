@@ -46,6 +46,9 @@ public:
     /// Called when the window gains (true) or loses (false) the focus.
     std::function<void(bool focused)> onFocusChanged;
     /// Size of the drawing surface in pixels (larger than the window on high-density displays).
+    /// Hands the window's GL context and size to the running engine context's drawing. Open does it;
+    /// call it again after a fresh engine context (Engine::ResetWorld) while the window stays open.
+    bool AttachDrawing(std::string* error);
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
 
