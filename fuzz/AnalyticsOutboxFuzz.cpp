@@ -23,15 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::StartEngine(fuzz::ContentDir());
     fuzz::ResetWorld();
     std::string file = fuzz::WriteInput("analytics.db", data, size);
-    static const nlohmann::json base = [] {
-        std::string error;
-        if (!Settings::LoadBase(fuzz::ContentDir() + "/settings.json", error)) {
-            std::fprintf(stderr, "fuzz: %s\n", error.c_str());
-            std::abort();
-        }
-        return Settings::All();
-    }();
-    Settings::Set(base);
+    fuzz::UseGameSettings();
     std::string error;
     if (!Settings::ApplyOverrideJson({{"analytics", {{"outbox", file}, {"outboxMaxEvents", 1000}}}}, "fuzz", error)) {
         std::fprintf(stderr, "fuzz: %s\n", error.c_str());

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "RegisterGameTypes.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Settings.h"
 #include "platform/device/Store.h"
 #include "platform/math/Random.h"
 
@@ -35,6 +37,18 @@ std::string MakeWorkDir() {
 }  // namespace
 
 std::string ContentDir() { return std::string(BM_SOURCE_DIR) + "/content"; }
+
+void UseGameSettings() {
+    static const nlohmann::json base = [] {
+        std::string error;
+        if (!Settings::LoadBase(ContentDir() + "/settings.json", error)) {
+            std::fprintf(stderr, "fuzz: %s\n", error.c_str());
+            std::abort();
+        }
+        return Settings::All();
+    }();
+    Settings::Set(base);
+}
 
 const std::string& WorkDir() {
     static const std::string dir = MakeWorkDir();

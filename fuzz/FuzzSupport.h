@@ -23,6 +23,9 @@ void WriteFile(const std::string& file, const std::string& text);
 void StartEngine(const std::string& contentRoot);
 /// Forgets the previous input's world, clocks, store values and log lines.
 void ResetWorld();
+/// Puts the game's own settings back (content/settings.json, read once per process), undoing what
+/// the previous input overrode; stops the process when that file does not load.
+void UseGameSettings();
 /// Stops the process when a reader refused an input without saying why: a refusal must name the fault.
 void RequireReason(bool ok, const std::string& error, const char* reader);
 

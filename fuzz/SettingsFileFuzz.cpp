@@ -12,15 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bm;
-    static const nlohmann::json base = [] {
-        std::string error;
-        if (!Settings::LoadBase(fuzz::ContentDir() + "/settings.json", error)) {
-            std::fprintf(stderr, "fuzz: %s\n", error.c_str());
-            std::abort();
-        }
-        return Settings::All();
-    }();
-    Settings::Set(base);
+    fuzz::UseGameSettings();
     std::string file = fuzz::WriteInput("override.json", data, size);
     std::string error;
     bool ok = Settings::ApplyOverride(file, error);
