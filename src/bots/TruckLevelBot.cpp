@@ -14,13 +14,15 @@ TruckLevelBot::TruckLevelBot(std::string level, std::string vehicle) : level_(st
     vehiclePath = std::move(vehicle);
 }
 
-void TruckLevelBot::Step(float) {
+void TruckLevelBot::Step(float dt) {
     // A conversation first: the player reads it and presses Continue.
     if (Shown(level_ + "/Dialogue/Continue")) {
         StopDriving();
         ClickWhenShown(level_ + "/Dialogue/Continue");
         return;
     }
+    // The level's road first, where it has one; then the gates still open and the bay.
+    if (!FollowRoute(level_ + "/Route", dt)) return;
     for (int i = 1; i <= 9; ++i) {
         GameObject* gate = Find(level_ + "/Gate" + std::to_string(i));
         if (!gate) break;

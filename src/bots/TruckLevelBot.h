@@ -7,7 +7,8 @@
 namespace bm {
 
 /// Plays a truck level of gates and a parking bay: answers the level's dialogue, then drives through
-/// whichever gate is switched on and finally onto the bay's mark, in the truck or the level's own vehicle.
+/// the level's route (where it has one), then whichever gate is switched on and finally onto the
+/// bay's mark, in the truck or the level's own vehicle.
 class TruckLevelBot : public LevelBot {
 public:
     /// `level` is the level root's path ("Level1"); its gates are "Gate1", "Gate2", ... below it.
