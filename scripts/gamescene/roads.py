@@ -96,3 +96,18 @@ def along(points, spots):
         out.append((round(x0 + (x1 - x0) * f + rx * side, 2), round(z0 + (z1 - z0) * f + rz * side, 2),
                     round(yaw, 2)))
     return out
+
+
+def spaced(points, start, step, n):
+    """`n` points [(x, z, yaw), ...] on the line through `points`, the first `start` metres along it
+    and each next one `step` metres further; with the heading of the stretch each lies on."""
+    out, d = [], start
+    for i in range(len(points) - 1):
+        (x0, z0), (x1, z1) = points[i], points[i + 1]
+        length = math.hypot(x1 - x0, z1 - z0)
+        while d <= length and len(out) < n:
+            f = d / length
+            out.append((round(x0 + (x1 - x0) * f, 2), round(z0 + (z1 - z0) * f, 2), round(_yaw((x0, z0), (x1, z1)), 2)))
+            d += step
+        d -= length
+    return out

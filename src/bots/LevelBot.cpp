@@ -97,7 +97,7 @@ bool LevelBot::HazardAhead(const Vector3& at, const Vector3& forward, float metr
                 const Vector3 mine = at + forward * (mps * t);
                 const Vector3 theirs = h.p + h.v * t;
                 // Only what lies ahead or beside counts: what is behind cannot be driven into.
-                if ((theirs - mine).Magnitude() < kHazardRoom && Vector3::Dot(theirs - at, forward) > -1) return true;
+                if ((theirs - mine).Magnitude() < hazardRoom && Vector3::Dot(theirs - at, forward) > -1) return true;
             }
         return false;
     };
@@ -132,13 +132,7 @@ bool LevelBot::FollowRoute(std::string_view route, float dt, float topSpeed) {
     const float dot = forward.x * to.x + forward.z * to.z;
     const float angle = std::atan2(cross, dot) * 57.29578f;
 
-    // Backing off: reverse with the wheels turned the other way, then try again.
-    if (backingFor_ > 0) {
-        backingFor_ -= dt;
-        Hold("Horizontal", angle > 0 ? -1 : 1);
-        Hold("Vertical", -1);
-        return false;
-    }
+    if (BackingOff(dt, target)) return false;
     // In quarter steps, as a thumb on the wheel turns it rather than by every degree.
     Hold("Horizontal", std::round(std::clamp(angle / 20, -1.0f, 1.0f) * 4) / 4);
     if (HazardAhead(at, forward, std::max(speed / 3.6f, 3.0f), dt)) {
@@ -160,7 +154,25 @@ bool LevelBot::FollowRoute(std::string_view route, float dt, float topSpeed) {
     float wanted = std::min(topSpeed, corner + to.Magnitude() * 1.5f);
     if (std::fabs(angle) > 45) wanted = std::min(wanted, 9.0f);
     Hold("Vertical", speed < wanted ? 1 : (speed > wanted + 4 ? -1 : 0));
+    return false;
+}
+
+bool LevelBot::BackingOff(float dt, const Vector3& target) {
+    GameObject* vehicle = Find(vehiclePath);
+    if (!vehicle) return false;
+    if (backingFor_ > 0) {
+        // Reverse with the wheels turned away from the target, then try again.
+        backingFor_ -= dt;
+        Transform* t = vehicle->transform();
+        const Vector3 to = Flat(target - t->position());
+        const Vector3 forward = Flat(t->forward());
+        Hold("Horizontal", forward.z * to.x - forward.x * to.z > 0 ? -1 : 1);
+        Hold("Vertical", -1);
+        return true;
+    }
     // Pushing with the vehicle standing still: something solid is in the way.
+    auto* controller = vehicle->Find<VehicleController>();
+    const float speed = controller ? controller->speed() : 0;
     stuckFor_ = std::fabs(speed) < 1.5f ? stuckFor_ + dt : 0;
     if (stuckFor_ > kStuckAfter) {
         stuckFor_ = 0;

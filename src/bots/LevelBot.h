@@ -38,10 +38,14 @@ protected:
     /// `hazardTag` is about to cross its way, and backing off an obstacle it is stuck on. True once
     /// the last waypoint is passed, or when there is no such route.
     bool FollowRoute(std::string_view route, float dt, float topSpeed = 24);
+    /// Backs the vehicle off (wheels turned away from `target`) once it has pushed against something
+    /// without moving for a while; true while it does, when the caller leaves the axes alone.
+    bool BackingOff(float dt, const Vector3& target);
 
     static constexpr float kClickPause = 0.4f;  ///< seconds between two clicks of the bot
     std::string vehiclePath = "Truck";          ///< the vehicle DriveTo steers
     std::string hazardTag;                      ///< what FollowRoute waits for (traffic, a lion); none if empty
+    float hazardRoom = 4.8f;                    ///< metres FollowRoute keeps from a hazard's middle
 
 private:
     /// True when an object tagged hazardTag, going on as it goes, comes near the vehicle's way in

@@ -17,7 +17,10 @@ void LionLevelBot::Step(float dt) {
         // The road out to the meadow first.
         if (!FollowRoute(lion_.substr(0, lion_.rfind('/')) + "/Route", dt)) return;
         Transform* lion = Find(lion_)->transform();
-        DriveTo(lion->position() + lion->forward() * kLead, 0.5f, 30);
+        const Vector3 aim = lion->position() + lion->forward() * kLead;
+        // Round the rocks and trees: backing off the one it has run into.
+        if (BackingOff(dt, aim)) return;
+        DriveTo(aim, 0.5f, 30);
         return;
     }
     TruckLevelBot::Step(dt);

@@ -22,8 +22,8 @@ void RegisterLevelBots() {
     }
     // Levels with their own machines and work.
     Autoplay::Register(1, [] { return std::make_unique<FenceLevelBot>("Level1/Sites", "Level1/Route"); });
-    // Opening day: the same gates and bay, in the visitors' bus.
-    Autoplay::Register(15, [] { return std::make_unique<TruckLevelBot>("Level15", "Level15/Bus"); });
+    // Opening day: the same gates and bay, in the visitors' bus, waiting for gaps in the street's traffic.
+    Autoplay::Register(15, [] { return std::make_unique<TruckLevelBot>("Level15", "Level15/Bus", "Traffic", 7.5f); });
     // The lion level: catch the lion first.
     Autoplay::Register(5, [] { return std::make_unique<LionLevelBot>("Level5"); });
     // The drag levels: the brush along the tiles, the playground's objects onto their places.

@@ -12,8 +12,10 @@ namespace bm {
 class TruckLevelBot : public LevelBot {
 public:
     /// `level` is the level root's path ("Level1"); its gates are "Gate1", "Gate2", ... below it.
-    /// `vehicle` is the path of the vehicle the player drives there.
-    explicit TruckLevelBot(std::string level, std::string vehicle = "Truck");
+    /// `vehicle` is the path of the vehicle the player drives there; `hazard` the tag of what it waits
+    /// for on the level's route (none if empty), kept `room` metres from.
+    explicit TruckLevelBot(std::string level, std::string vehicle = "Truck", std::string hazard = "",
+                           float room = 4.8f);
     void Step(float dt) override;
 
 private:
