@@ -145,7 +145,8 @@ def build():
         # Left on the main road: the digger on the right, a row of cones on the left.
         obj("Obstacles", [], [parked("Digger", "Excavator", 2.4, 41, 0, size=(2.6, 2.6, 5)),
                               cones("Cones", (-3.4, 56), (-0.6, 56), 4)]),
-        # Once the animals are out: from over the enclosure's south-east corner, the whole of it.
-        obj("EndCam", [{"type": "Camera", "main": True}], position=[ex + 13, 10, ez - 15],
-            euler=[24, -38, 0], active=False),
+        # Once the animals are out: from beyond the enclosure's west side, looking over the pond and
+        # the animals towards the truck in its bay.
+        obj("EndCam", [{"type": "Camera", "main": True}], position=[ex - 15, 9, ez + 3],
+            euler=[26, 90, 0], active=False),
     ], active=False)
