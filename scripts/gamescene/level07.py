@@ -86,11 +86,11 @@ def build():
             parked("Painter", "RoadPainter", OBSTACLES[3][0], OBSTACLES[3][1], OBSTACLES[3][2]),
         ]),
         path("LionPath", round_),
-        animal("Lion", "Lion", L + "/LionPath", round_[0], speed=1.5, start="Walk", events=[
+        dict(animal("Lion", "Lion", L + "/LionPath", round_[0], speed=1.5, start="Walk", events=[
             (0, [m7("LionWalk")]), (1, [m7("LionRun")]), (2, [m7("LionJump")]), (3, [m7("LionRun")]),
             (4, [m7("LionWalk")]),
         ], components=[{"type": "RigidBody", "kinematic": True, "gravity": False},
-                       {"type": "BoxCollider", "size": [1.2, 1.3, 2.4], "center": [0, 0.65, 0]}]),
+                       {"type": "BoxCollider", "size": [1.2, 1.3, 2.4], "center": [0, 0.65, 0]}]), tag="Lion"),
         dropper(),
         obj("Cam", [{"type": "Camera", "main": True, "follow": L + "/Dropper", "followOffset": [0, 5, -11],
                      "followLookOffset": [0, 1.5, 0]}], position=[0, 5, -11]),
