@@ -47,6 +47,7 @@
 #include "missions/OnTriggerAction.h"
 #include "missions/TriggerCollisionManager.h"
 #include "platform/core/Reflect.h"
+#include "shell/CountdownWarning.h"
 #include "shell/DialougeBase.h"
 #include "shell/DialougeSystem.h"
 #include "shell/DialougeSystem3D.h"
@@ -155,6 +156,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<BackOnRoute>("BackOnRoute");
     TypeRegistry::Register<KeyHelp>("KeyHelp");
     TypeRegistry::Register<HudNotice>("HudNotice");
+    TypeRegistry::Register<CountdownWarning>("CountdownWarning");
     TypeRegistry::Register<CageConstruction>("CageConstruction");
     TypeRegistry::Register<WellConstruction>("WellConstruction");
     TypeRegistry::Register<Vortex>("Vortex");
