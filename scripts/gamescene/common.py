@@ -318,6 +318,13 @@ def solid(o, file):
     return o
 
 
+def prop(name, file, position=None, euler=None, colours=None):
+    """A piece of scenery standing in the world (a tree, a rock, a pole, a building, the gate): the
+    model, solid as SOLID gives it. Loads that are carried or moved (poles on a truck's bed) are
+    plain model()s, whose colliders would join the body that carries them."""
+    return solid(model(name, file, position, colours=colours, euler=euler), file)
+
+
 def model(name, file, position=None, colours=None, euler=None):
     """An object holding content/models/FILE.glb; `colours` recolours named top-level nodes."""
     o = obj(name, position=position, euler=euler)
@@ -331,21 +338,20 @@ def model(name, file, position=None, colours=None, euler=None):
 def scenery():
     """Trees, light poles and the zoo's buildings along the road: trees, poles, rocks, the gate
     and the building are solid (static boxes), the bushes and the paths are not."""
-    trees = [solid(model("Tree%d" % i, "Tree", [side * (9 + (i % 3) * 3), 0, -5 + i * 11]), "Tree")
-             for i, side in enumerate([1, -1] * 5)]
+    trees = [prop("Tree%d" % i, "Tree", [side * (9 + (i % 3) * 3), 0, -5 + i * 11]) for i, side in enumerate([1, -1] * 5)]
     # The third stands past the car park's bay (z 51..61), clear of the way into it from the road.
-    poles = [solid(model("Pole%d" % i, "LightPole", [side * 4.6, 0, z], euler=[0, 90 * side, 0]), "LightPole")
+    poles = [prop("Pole%d" % i, "LightPole", [side * 4.6, 0, z], euler=[0, 90 * side, 0])
              for i, (side, z) in enumerate([(1, 10), (-1, 30), (1, 64), (-1, 70)])]
     # Rocks and bushes share two meshes, so all of them cost two draws.
-    rocks = [solid(model("Rock%d" % i, "Rock", p, euler=[0, a, 0]), "Rock") for i, (p, a) in enumerate([
+    rocks = [prop("Rock%d" % i, "Rock", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
         ([-7.5, 0, 2], 20), ([8, 0, 24], 140), ([-13, 0, 40], 75), ([22, 0, 8], 200), ([-20, 0, 66], 310),
         ([11, 0, 88], 30)])]
     bushes = [model("Bush%d" % i, "Bush", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
         ([-9.6, 0, 0.5], 0), ([10.5, 0, 17], 60), ([-12.5, 0, 28], 120), ([7.2, 0, 45], 200), ([-7.4, 0, 62], 250),
         ([13.5, 0, 70], 90), ([-4.5, 0, 86], 30), ([4.6, 0, 87], 160)])]
     return obj("Scenery", [], trees + poles + rocks + bushes + [
-        solid(model("ZooGate", "ZooGate", [0, 0, 82]), "ZooGate"),
-        solid(model("Building", "Building", [18, 0, 60], euler=[0, 270, 0]), "Building"),
+        prop("ZooGate", "ZooGate", [0, 0, 82]),
+        prop("Building", "Building", [18, 0, 60], euler=[0, 270, 0]),
         # Paths into the zoo: gravel on through the gate, trodden dirt from the road to the building.
         flat("GatePath", [5, 22], "Gravel", [5 / 4, 22 / 4], [0, 0.01, 91]),
         flat("BuildingPath", [10, 2.6], "Dirt", [10 / 3, 2.6 / 3], [9, 0.008, 60]),
