@@ -298,7 +298,8 @@ def box(name, size, color, position, euler=None, collider=True, children=()):
 # (bushes, animals, machines with their own bodies) is walked or driven through.
 SOLID = {
     "Tree": [([0.6, 4.6, 0.6], [0, 2.3, 0])],
-    "Rock": [([1.9, 0.6, 1.5], [0.25, 0.3, 0.08])],
+    # Taller than the stone: a boulder the truck could climb on its wheels is still in the way.
+    "Rock": [([1.9, 1.2, 1.5], [0.25, 0.6, 0.08])],
     "LightPole": [([0.4, 6, 0.4], [0, 3, 0])],
     "Building": [([8, 7, 6], [0, 3.5, 0])],
     "ZooGate": [([0.8, 4.8, 0.8], [2.4, 2.4, 0]), ([0.8, 4.8, 0.8], [-2.4, 2.4, 0]), ([6, 0.9, 0.9], [0, 4.4, 0])],
