@@ -65,8 +65,8 @@ TEST_F(ActionSoundInPlayTest, EveryKindOfWorkIsHeardWhereItIsDone) {
     for (const auto& o : dump["objects"])
         for (const auto& c : o["components"]) typesAt[o["path"]].insert(c["type"]);
     const std::map<std::string, std::set<std::string>> doers = {
-        {"hook", {"HookPick"}},
-        {"place", {"CageConstruction", "PlacingPalet", "DragAndPlace"}},
+        {"hook", {"HookPick", "Mission9AI"}},  // the hook of a crane, the crane truck's poles
+        {"place", {"CageConstruction", "PlacingPalet", "DragAndPlace", "Mission9AI"}},
         {"scoop", {"ExcavatorHandDigging"}},
         {"soil", {"ExcavatorHandDigging", "AsphaltSpreader"}},
         {"spill", {"AsphaltDropper"}},
