@@ -14,6 +14,7 @@
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/AnimalsAnimator_SWS.h"
+#include "machines/BackOnRoute.h"
 #include "machines/CranController.h"
 #include "machines/CraneCamera.h"
 #include "machines/ExcavatorBeltMoving.h"
@@ -22,6 +23,7 @@
 #include "machines/ExcavatorHandDigging.h"
 #include "machines/Fix_Angle.h"
 #include "machines/HookPick.h"
+#include "machines/KeyHelp.h"
 #include "machines/LionLevelScript.h"
 #include "machines/LookAt.h"
 #include "machines/MasterCube.h"
@@ -45,11 +47,13 @@
 #include "missions/OnTriggerAction.h"
 #include "missions/TriggerCollisionManager.h"
 #include "platform/core/Reflect.h"
+#include "shell/CountdownWarning.h"
 #include "shell/DialougeBase.h"
 #include "shell/DialougeSystem.h"
 #include "shell/DialougeSystem3D.h"
 #include "shell/DontDestroyOnLoad.h"
 #include "shell/GameManager.h"
+#include "shell/HudNotice.h"
 #include "shell/KorvoAutoType.h"
 #include "shell/LevelManager.h"
 #include "shell/LevelResultText.h"
@@ -148,6 +152,11 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CranController>("CranController");
     TypeRegistry::Register<CraneCamera>("CraneCamera");
     TypeRegistry::Register<MotorHum>("MotorHum");
+    // The world round the machines: back on the route, the keys of the machines, the HUD's notice.
+    TypeRegistry::Register<BackOnRoute>("BackOnRoute");
+    TypeRegistry::Register<KeyHelp>("KeyHelp");
+    TypeRegistry::Register<HudNotice>("HudNotice");
+    TypeRegistry::Register<CountdownWarning>("CountdownWarning");
     TypeRegistry::Register<CageConstruction>("CageConstruction");
     TypeRegistry::Register<WellConstruction>("WellConstruction");
     TypeRegistry::Register<Vortex>("Vortex");

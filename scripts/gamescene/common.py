@@ -148,8 +148,18 @@ def hud():
              ui.icon_obj("Icon", "clock", 50, 70, 36, position=[-62, 0, 0])], active=False),
         ui.button("PauseButton", "", [0, 0, 0], [gm("btn_pause")], w=78, h=78, color=ui.HUD_DARK, glyph="pause",
                   size=40, place="top-left"),
-        ui.button("HelpButton", "", [90, 0, 0], [gm("HelpBtn")], w=78, h=78, color=ui.HUD_DARK, glyph="help",
-                  size=40, place="top-left"),
+        # Help shows the last briefing and, under it, the keys of the machines in use.
+        ui.button("HelpButton", "", [90, 0, 0], [gm("HelpBtn"), call("Canvas/HUD/Keys", "KeyHelp", "Show")], w=78,
+                  h=78, color=ui.HUD_DARK, glyph="help", size=40, place="top-left"),
+        # Under the briefing, between the machines' buttons down the sides.
+        obj("Keys", [ui.rect(660, 0, **ui.at("top")), {"type": "KeyHelp"}], [
+            obj("Box", [ui.rect(660, 104), ui.shape(ui.PANEL, 22, shadow=10, raycastTarget=False)],
+                [obj("Text", [rect(630, 96), ui.text("", 19, WHITE)])], active=False)], position=[0, -218, 0]),
+        # What happened to the player's vehicle (put back on the road), apart from the briefing.
+        obj("Notice", [ui.rect(420, 0, **ui.at("top")), {"type": "HudNotice"}], [
+            obj("Box", [ui.rect(420, 60), ui.shape(ui.YELLOW, 22, shadow=10, raycastTarget=False)],
+                [obj("Text", [rect(400, 54), ui.text("", 24, ui.INK, title=True)])], active=False)],
+            position=[0, -316, 0]),
         ui.button("SettingButton", "Controls", [180, 0, 0], [gm("Setting")], w=190, h=78, color=ui.HUD_DARK,
                   size=26, glyph="controls", place="top-left", active=False),
     ])
@@ -283,6 +293,39 @@ def box(name, size, color, position, euler=None, collider=True, children=()):
     return obj(name, comps, children, position=position, euler=euler, scale=size)
 
 
+# What each scenery model is solid as: a box (size, centre) on the model's own object, or for
+# models with an opening (the zoo gate) boxes on collider-only children. A model not listed here
+# (bushes, animals, machines with their own bodies) is walked or driven through.
+SOLID = {
+    "Tree": [([0.6, 4.6, 0.6], [0, 2.3, 0])],
+    # Taller than the stone: a boulder the truck could climb on its wheels is still in the way.
+    "Rock": [([1.9, 1.2, 1.5], [0.25, 0.6, 0.08])],
+    "LightPole": [([0.4, 6, 0.4], [0, 3, 0])],
+    "Building": [([8, 7, 6], [0, 3.5, 0])],
+    "ZooGate": [([0.8, 4.8, 0.8], [2.4, 2.4, 0]), ([0.8, 4.8, 0.8], [-2.4, 2.4, 0]), ([6, 0.9, 0.9], [0, 4.4, 0])],
+}
+
+
+def solid(o, file):
+    """Gives a scenery model its static colliders from SOLID (nothing when it has none)."""
+    shapes = SOLID.get(file, [])
+    if len(shapes) == 1:
+        size, centre = shapes[0]
+        o["components"].append({"type": "BoxCollider", "size": size, "center": centre})
+    elif shapes:
+        o.setdefault("children", []).extend(
+            obj("Solid%d" % i, [{"type": "BoxCollider", "size": size, "center": centre}])
+            for i, (size, centre) in enumerate(shapes))
+    return o
+
+
+def prop(name, file, position=None, euler=None, colours=None):
+    """A piece of scenery standing in the world (a tree, a rock, a pole, a building, the gate): the
+    model, solid as SOLID gives it. Loads that are carried or moved (poles on a truck's bed) are
+    plain model()s, whose colliders would join the body that carries them."""
+    return solid(model(name, file, position, colours=colours, euler=euler), file)
+
+
 def model(name, file, position=None, colours=None, euler=None):
     """An object holding content/models/FILE.glb; `colours` recolours named top-level nodes."""
     o = obj(name, position=position, euler=euler)
@@ -294,21 +337,22 @@ def model(name, file, position=None, colours=None, euler=None):
 
 
 def scenery():
-    """Trees, light poles and the zoo's buildings along the road; nothing to collide with."""
-    trees = [model("Tree%d" % i, "Tree", [side * (9 + (i % 3) * 3), 0, -5 + i * 11])
-             for i, side in enumerate([1, -1] * 5)]
-    poles = [model("Pole%d" % i, "LightPole", [side * 4.6, 0, 10 + i * 20], euler=[0, 90 * side, 0])
-             for i, side in enumerate([1, -1, 1, -1])]
+    """Trees, light poles and the zoo's buildings along the road: trees, poles, rocks, the gate
+    and the building are solid (static boxes), the bushes and the paths are not."""
+    trees = [prop("Tree%d" % i, "Tree", [side * (9 + (i % 3) * 3), 0, -5 + i * 11]) for i, side in enumerate([1, -1] * 5)]
+    # The third stands past the car park's bay (z 51..61), clear of the way into it from the road.
+    poles = [prop("Pole%d" % i, "LightPole", [side * 4.6, 0, z], euler=[0, 90 * side, 0])
+             for i, (side, z) in enumerate([(1, 10), (-1, 30), (1, 64), (-1, 70)])]
     # Rocks and bushes share two meshes, so all of them cost two draws.
-    rocks = [model("Rock%d" % i, "Rock", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
+    rocks = [prop("Rock%d" % i, "Rock", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
         ([-7.5, 0, 2], 20), ([8, 0, 24], 140), ([-13, 0, 40], 75), ([22, 0, 8], 200), ([-20, 0, 66], 310),
         ([11, 0, 88], 30)])]
     bushes = [model("Bush%d" % i, "Bush", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
         ([-9.6, 0, 0.5], 0), ([10.5, 0, 17], 60), ([-12.5, 0, 28], 120), ([7.2, 0, 45], 200), ([-7.4, 0, 62], 250),
         ([13.5, 0, 70], 90), ([-4.5, 0, 86], 30), ([4.6, 0, 87], 160)])]
     return obj("Scenery", [], trees + poles + rocks + bushes + [
-        model("ZooGate", "ZooGate", [0, 0, 82]),
-        model("Building", "Building", [18, 0, 60], euler=[0, 270, 0]),
+        prop("ZooGate", "ZooGate", [0, 0, 82]),
+        prop("Building", "Building", [18, 0, 60], euler=[0, 270, 0]),
         # Paths into the zoo: gravel on through the gate, trodden dirt from the road to the building.
         flat("GatePath", [5, 22], "Gravel", [5 / 4, 22 / 4], [0, 0.01, 91]),
         flat("BuildingPath", [10, 2.6], "Dirt", [10 / 3, 2.6 / 3], [9, 0.008, 60]),
@@ -322,10 +366,12 @@ def flat(name, size, texture, tiles, position):
 
 
 def gate(level, name, position, euler, color, on_pass, active=True):
-    """A frame of two posts and a beam with a trigger between them that the truck drives through."""
+    """A frame of two posts and a beam with a trigger between them that the truck drives through.
+    The posts are solid; the frame's body is kinematic, so a vehicle that hits a post stops
+    against it instead of shoving the gate away."""
     return obj(name, [
         {"type": "BoxCollider", "size": [5, 3, 1.2], "center": [0, 1.5, 0]},
-        {"type": "RigidBody", "gravity": False},
+        {"type": "RigidBody", "gravity": False, "kinematic": True},
         {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player"], "On_Trigger": on_pass},
     ], [
         box("PostL", [0.4, 3.4, 0.4], color, [-2.9, 1.7, 0]),

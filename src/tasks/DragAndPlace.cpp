@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Tween.h"
+#include "shell/ActionSound.h"
 
 namespace bm {
 
@@ -86,6 +87,7 @@ void DragAndPlace::FixedUpdateee() {
     Tweens::Scale(transform(), target->localScale(), kSnapSeconds).SetEase(Ease::InBounce);
     Tweens::Rotate(transform(), target->euler(), kSnapSeconds);
     slot.gameObject->tag = "Untagged";
+    ActionSound::Play(gameObject(), "place");
     if (auto* r = slot.gameObject->Find<MeshRenderer>()) r->SetEnabled(false);
     if (auto* box = gameObject()->Find<BoxCollider>()) box->SetEnabled(false);
     StartRoutine(WaitEND());
