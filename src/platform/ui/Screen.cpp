@@ -6,6 +6,7 @@ namespace bm {
 namespace {
 int g_width = 1280;
 int g_height = 720;
+float g_bottomBand = 0;
 }  // namespace
 
 void Screen::SetSize(int width, int height) {
@@ -32,7 +33,11 @@ Screen::Insets Screen::SafeInsets() {
     const float aspect = static_cast<float>(g_width) / static_cast<float>(g_height);
     if (aspect > 2.0f) in.left = in.right = kMargin + kNotch;
     if (aspect < 0.5f) in.top = in.bottom = kMargin + kNotch;
+    in.bottom += g_bottomBand;
     return in;
 }
+
+void Screen::SetBottomBand(float units) { g_bottomBand = std::max(0.0f, units); }
+float Screen::BottomBand() { return g_bottomBand; }
 
 }  // namespace bm

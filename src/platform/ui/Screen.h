@@ -28,7 +28,12 @@ public:
     };
     /// A small margin all round, plus room for rounded corners and a camera notch on the short
     /// edges of a long phone-shaped screen (wider than 2:1, or taller than 1:2 in portrait).
+    /// The bottom margin includes the band set with SetBottomBand.
     static Insets SafeInsets();
+    /// Canvas units kept clear at the bottom of the safe area, above the device's own margin (a
+    /// banner's band; 0, the default, for none): UI rects with `safeArea` are laid out above it.
+    static void SetBottomBand(float units);
+    static float BottomBand();
 };
 
 }  // namespace bm
