@@ -79,11 +79,13 @@ void AdScreen::PlaceBanner(float band) {
     GameObject* strip = banner.Get();
     UIRect* r = strip ? strip->Find<UIRect>() : nullptr;
     if (!r || band <= 0) return;
-    // Across the whole width, standing on the device's own bottom margin.
+    // Across the whole width, on the bottom edge or, where the screen has one, above the part of its
+    // bottom a phone keeps for itself; the safe area's plain margin then parts it from the game.
     r->anchor = {0.5f, 0};
     r->pivot = {0.5f, 0};
     r->size = {Screen::CanvasSize().x, band};
-    strip->transform()->SetLocalPosition({0, Screen::SafeInsets().bottom - band, 0});
+    const float below = std::max(0.0f, Screen::SafeInsets().bottom - band - Screen::kSafeMargin);
+    strip->transform()->SetLocalPosition({0, below, 0});
 }
 
 void AdScreen::LateFrame() {

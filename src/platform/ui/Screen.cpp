@@ -27,8 +27,8 @@ Vector2 Screen::CanvasSize() {
 }
 
 Screen::Insets Screen::SafeInsets() {
-    constexpr float kMargin = 16;  // canvas units on every edge
-    constexpr float kNotch = 48;   // more on the short edges of a long screen
+    constexpr float kMargin = kSafeMargin;
+    constexpr float kNotch = 48;  // more on the short edges of a long screen
     Insets in{kMargin, kMargin, kMargin, kMargin};
     const float aspect = static_cast<float>(g_width) / static_cast<float>(g_height);
     if (aspect > 2.0f) in.left = in.right = kMargin + kNotch;

@@ -22,6 +22,8 @@ public:
     /// Size of a root canvas in canvas units (at least the reference size on both axes).
     static Vector2 CanvasSize();
 
+    /// The plain margin of the safe area on every edge, in canvas units (without notches or bands).
+    static constexpr float kSafeMargin = 16;
     /// Margins of the screen's safe area in canvas units, kept clear by UI rects with `safeArea`.
     struct Insets {
         float left = 0, right = 0, top = 0, bottom = 0;
