@@ -61,7 +61,8 @@ void LevelRecord::Frame() {
     if (kept || !gm || !gm->Completed() || gm->Over()) return;
     kept = true;
     const double taken = Time::time - startedAt;
-    const int seconds = static_cast<int>(std::ceil(std::max(0.0, taken) - 1e-6));
+    // Whole seconds as the panel's result line shows them; a stored 0 means "never completed".
+    const int seconds = std::max(1, static_cast<int>(std::lround(std::max(0.0, taken))));
     earnedStars = StarsFor(gm->HadCountdown(), gm->TimeLeft(), gm->CountdownStart(), static_cast<float>(taken),
                            threeStarShare, twoStarShare, threeStarSeconds, twoStarSeconds);
     const int level = Preferences::Instance().Level();

@@ -12,7 +12,8 @@ class Text;
 /// A level's record: when the level is completed it earns one to three stars (by the share of
 /// its countdown left, or where it has none by the time taken) and keeps the best of them and
 /// the best time in the store ("stars" and "bestTime" followed by the level number; the time
-/// in whole seconds, rounded up), and shows the stars and the best time on the level-complete
+/// in whole seconds as the result line shows it, at least 1), and shows the stars and the best
+/// time on the level-complete
 /// panel. The level-selection cards show them (LevelCardRecords).
 class LevelRecord : public Component {
 public:
