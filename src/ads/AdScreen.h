@@ -16,9 +16,10 @@ class Image;
 /// ad is up it is modal, in every run: presses and clicks reach only this screen's own elements
 /// (nothing of the game under it, Input::SetModalLayer) and the banner is covered; where the panel
 /// is drawn the named axes also read 0 (keys and sticks steer nothing) and the game's sound is
-/// paused. Headless runs draw nothing: the ads close by themselves on their schedule. With `bannerAfterConsent` the
-/// banner shows only once the player has agreed to the privacy policy and the consent scene has
-/// gone. The first screen survives scene changes; a later copy destroys its own object.
+/// paused. Headless runs draw nothing: the ads close by themselves on their schedule. With
+/// `bannerAfterConsent` the banner shows only once the player has agreed to the privacy policy and
+/// the consent scene has gone. The first screen survives scene changes; a later copy destroys its
+/// own object.
 class AdScreen : public Component {
 public:
     static void Bind(TypeBuilder<AdScreen>& t);
