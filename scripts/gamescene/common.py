@@ -246,13 +246,13 @@ def canvas():
         # of the progress bar and the briefing. Those places are measured in a 1280x720 dock hung
         # from the top of the safe area, as the HUD is, so on a taller screen (portrait) the closed
         # panel stays above the top edge instead of showing in the upper half.
-        obj("ControlDock", [rect(1280, 720, safeArea=True, **ui.at("top"))], [
+        layer(obj("ControlDock", [rect(1280, 720, safeArea=True, **ui.at("top"))], [
             pivoted(ui.card("ControlPanel", 660, 180, [
             ui.title("Choose how to steer", 600, 50, 32, position=[0, 52, 0]),
             ui.button("Wheel", "Wheel", [-210, -28, 0], [gm("Steering")], w=190, h=76, glyph="steer", size=26),
             ui.button("Arrows", "Arrows", [0, -28, 0], [gm("Arrows")], w=190, h=76, glyph="arrows", size=26),
             ui.button("Tilt", "Tilt", [210, -28, 0], [gm("MobileMotion")], w=190, h=76, glyph="mobile", size=26),
-        ], position=[0, 750, 0]), [0.5, 1.1])]),
+        ], position=[0, 750, 0]), [0.5, 1.1])]), PANEL_LAYER),
         screen("LevelComplete", "Level Complete!", ui.YELLOW, "trophy", [
             # Lit by the LevelRecord on Canvas/Rewards: one to three stars.
             stars_row("Stars", 44, 58, [0, 144, 0]),
