@@ -47,19 +47,25 @@
 #include "missions/OnTriggerAction.h"
 #include "missions/TriggerCollisionManager.h"
 #include "platform/core/Reflect.h"
+#include "shell/ContinueReward.h"
 #include "shell/CountdownWarning.h"
 #include "shell/DialougeBase.h"
 #include "shell/DialougeSystem.h"
 #include "shell/DialougeSystem3D.h"
 #include "shell/DontDestroyOnLoad.h"
+#include "shell/DoubleCoinsReward.h"
 #include "shell/GameManager.h"
 #include "shell/HudNotice.h"
 #include "shell/KorvoAutoType.h"
+#include "shell/LevelCardRecords.h"
+#include "shell/LevelCoins.h"
 #include "shell/LevelManager.h"
+#include "shell/LevelRecord.h"
 #include "shell/LevelResultText.h"
 #include "shell/LevelSelection.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainMenuUI.h"
+#include "shell/PlayerControl.h"
 #include "shell/SaveNotice.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
@@ -125,6 +131,12 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MainMenuUI>("MainMenuUI");
     TypeRegistry::Register<StayAwake>("StayAwake");
     TypeRegistry::Register<LevelResultText>("LevelResultText");
+    // Rewards and records of our own: coins, stars, best times, the Continue.
+    TypeRegistry::Register<LevelCoins>("LevelCoins");
+    TypeRegistry::Register<LevelRecord>("LevelRecord");
+    TypeRegistry::Register<LevelCardRecords>("LevelCardRecords");
+    TypeRegistry::Register<ContinueReward>("ContinueReward");
+    TypeRegistry::Register<DoubleCoinsReward>("DoubleCoinsReward");
     TypeRegistry::Register<SaveNotice>("SaveNotice");
     TypeRegistry::Register<DontDestroyOnLoad>("DontDestroyOnLoad");
     TypeRegistry::Register<DialougeBase>("DialougeBase");
@@ -163,6 +175,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Planet>("Planet");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");
+    // Vehicles and machines ask the shell whether the player has control.
+    PlayerControl::Install();
 }
 
 }  // namespace bm

@@ -64,12 +64,13 @@ def panel(name, children, active=False, color=DARK):
     return obj(name, [rect(0, 0, stretch=True), image(color)], children, active=active)
 
 
-def reward_button(path, caption, kind, position):
-    """A button offering a rewarded video; the ad mediator shows its Child while one is ready."""
+def reward_button(path, caption, kind, position, taker=None):
+    """A button offering a rewarded video; the ad mediator shows its Child while one is ready.
+    `taker` names the component beside it that gives the reward once the video was watched."""
     from gamescene import ui
     name = path.rsplit("/", 1)[1]
     return obj(name, [rect(340, 72), {"type": "RewardButton", "myRewardType": kind,
-                                      "child": {"ref": path + "/Child"}}], [
+                                      "child": {"ref": path + "/Child"}}] + ([{"type": taker}] if taker else []), [
         ui.button("Child", caption, [0, 0, 0], [call(path, "RewardButton", "btnOnClick")], w=340, h=72,
                   color=ui.YELLOW, size=26, glyph="play", text_color=ui.INK, active=False),
     ], position=position)
@@ -162,6 +163,55 @@ def hud():
             position=[0, -316, 0]),
         ui.button("SettingButton", "Controls", [180, 0, 0], [gm("Setting")], w=190, h=78, color=ui.HUD_DARK,
                   size=26, glyph="controls", place="top-left", active=False),
+        coins_counter(),
+    ])
+
+
+def coins_counter():
+    """The player's coins (the LevelCoins on Canvas/Rewards fills it) in the upper right, under
+    the timer's place."""
+    from gamescene import ui
+    return obj("Coins", [ui.rect(170, 54, **ui.at("top-right")), ui.shape(ui.HUD_DARK, 27, raycastTarget=False)], [
+        obj("Coin", [rect(34, 34), ui.shape(YELLOW, 17, gradient=0.3, raycastTarget=False)], position=[-56, 0, 0]),
+        obj("Mark", [rect(14, 14), ui.shape([0.8, 0.55, 0.08, 1], 7, raycastTarget=False)], position=[-56, 0, 0]),
+        obj("Text", [rect(110, 50), ui.text("0", 28, WHITE, align="MiddleLeft", title=True)], position=[22, 0, 0]),
+    ], position=[0, -86, 0])
+
+
+def in_safe_area(children):
+    """Lays a full-screen panel's parts out in the screen's safe area (clear of the banner's band),
+    while the panel's own veil still covers the whole screen."""
+    for c in children:
+        c["components"][0]["safeArea"] = True
+    return children
+
+
+def layer(o, order):
+    """Draws a UI object as a layer of its own, over the lower layers (the levels' controls draw at 1)."""
+    o["components"].insert(1, {"type": "Canvas", "drawOrder": order})
+    return o
+
+
+# The end and pause panels draw over every level's own controls and dialogue boxes; the fade over all.
+PANEL_LAYER = 5
+FADE_LAYER = 9
+
+
+def stars_row(name, size, gap, position):
+    from gamescene import ui
+    return obj(name, [rect(gap * 2 + size, size)],
+               [ui.icon_obj("Star%d" % n, "star", size, size, int(size * 0.85), [0.3, 0.34, 0.42, 0.9],
+                            position=[(n - 2) * gap, 0, 0]) for n in (1, 2, 3)], position=position)
+
+
+def rewards():
+    """The level's coins and record, counted when the level is completed (no drawing of their own)."""
+    panel = "Canvas/LevelComplete"
+    return obj("Rewards", [
+        {"type": "LevelCoins", "hudText": {"ref": "Canvas/HUD/Coins/Text", "component": "Text"},
+         "resultText": {"ref": panel + "/Coins", "component": "Text"}},
+        {"type": "LevelRecord", "bestText": {"ref": panel + "/Best", "component": "Text"},
+         "stars": [{"ref": panel + "/Stars/Star%d" % n, "component": "Text"} for n in (1, 2, 3)]},
     ])
 
 
@@ -174,13 +224,14 @@ def canvas():
     """The HUD and the game's panels: pause, control choice, level complete and game over."""
     from gamescene import ui
 
-    def screen(name, heading, color, glyph, buttons, height=470):
+    def screen(name, heading, color, glyph, buttons, height=470, top=240, title_y=160):
         # A dimmed screen with a rounded box that fades in; the buttons stay the panel's own children.
-        return ui.fading(panel(name, [
-            ui.card("Box", 600, height, [], position=[0, 240 - height / 2, 0]),
-            ui.icon_obj("Icon", glyph, 120, 100, 80, color, position=[0, 270, 0]),
-            ui.title(heading, 800, 90, 60, color, position=[0, 160, 0]),
-        ] + buttons, color=ui.VEIL))
+        # It draws over the levels' own controls, its parts inside the safe area.
+        return layer(ui.fading(panel(name, in_safe_area([
+            ui.card("Box", 600, height, [], position=[0, top - height / 2, 0]),
+            ui.icon_obj("Icon", glyph, 120, 100, 80, color, position=[0, top + 26, 0]),
+            ui.title(heading, 800, 90, 60, color, position=[0, title_y, 0]),
+        ] + buttons), color=ui.VEIL)), PANEL_LAYER)
 
     return obj("Canvas", [{"type": "Canvas", "drawOrder": 0}], [
         hud(),
@@ -195,38 +246,47 @@ def canvas():
         # of the progress bar and the briefing. Those places are measured in a 1280x720 dock hung
         # from the top of the safe area, as the HUD is, so on a taller screen (portrait) the closed
         # panel stays above the top edge instead of showing in the upper half.
-        obj("ControlDock", [rect(1280, 720, safeArea=True, **ui.at("top"))], [
+        layer(obj("ControlDock", [rect(1280, 720, safeArea=True, **ui.at("top"))], [
             pivoted(ui.card("ControlPanel", 660, 180, [
             ui.title("Choose how to steer", 600, 50, 32, position=[0, 52, 0]),
             ui.button("Wheel", "Wheel", [-210, -28, 0], [gm("Steering")], w=190, h=76, glyph="steer", size=26),
             ui.button("Arrows", "Arrows", [0, -28, 0], [gm("Arrows")], w=190, h=76, glyph="arrows", size=26),
             ui.button("Tilt", "Tilt", [210, -28, 0], [gm("MobileMotion")], w=190, h=76, glyph="mobile", size=26),
-        ], position=[0, 750, 0]), [0.5, 1.1])]),
+        ], position=[0, 750, 0]), [0.5, 1.1])]), PANEL_LAYER),
         screen("LevelComplete", "Level Complete!", ui.YELLOW, "trophy", [
+            # Lit by the LevelRecord on Canvas/Rewards: one to three stars.
+            stars_row("Stars", 44, 58, [0, 144, 0]),
             # Filled by the LevelResultText on Managers: the time taken, or that the zoo is finished.
-            obj("Result", [rect(560, 44), ui.text("", 26, ui.MUTED, title=True)], position=[0, 100, 0]),
-            ui.button("Next", "Next", [0, 30, 0], [gm("btn_Next")], w=340, h=80, color=ui.GREEN, glyph="forward"),
+            obj("Result", [rect(560, 34), ui.text("", 24, ui.MUTED, title=True)], position=[0, 104, 0]),
+            # Filled by the LevelRecord and the LevelCoins: the best time, the coins earned.
+            obj("Best", [rect(560, 30), ui.text("", 21, ui.MUTED, title=True)], position=[0, 72, 0]),
+            obj("Coins", [rect(560, 34), ui.text("", 26, ui.YELLOW, title=True)], position=[0, 38, 0]),
+            ui.button("Next", "Next", [0, -22, 0], [gm("btn_Next")], w=340, h=72, color=ui.GREEN, glyph="forward"),
             # In Next's place after the last level (shown by the LevelResultText).
-            obj("Finale", [rect(420, 80), ui.shape(ui.YELLOW, 40, shadow=10, gradient=0.2, raycastTarget=False)], [
-                ui.icon_obj("StarL", "star", 50, 80, 34, ui.INK, position=[-165, 0, 0]),
-                ui.label("Zoo complete!", 300, 80, 32, ui.INK),
-                ui.icon_obj("StarR", "star", 50, 80, 34, ui.INK, position=[165, 0, 0]),
-            ], position=[0, 30, 0], active=False),
-            ui.button("Replay", "Replay", [0, -62, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE,
+            obj("Finale", [rect(420, 72), ui.shape(ui.YELLOW, 36, shadow=10, gradient=0.2, raycastTarget=False)], [
+                ui.icon_obj("StarL", "star", 50, 72, 34, ui.INK, position=[-165, 0, 0]),
+                ui.label("Zoo complete!", 300, 72, 32, ui.INK),
+                ui.icon_obj("StarR", "star", 50, 72, 34, ui.INK, position=[165, 0, 0]),
+            ], position=[0, -22, 0], active=False),
+            ui.button("Replay", "Replay", [0, -104, 0], [gm("btn_Replay")], w=340, h=72, color=BLUE,
                       glyph="replay"),
-            ui.button("MainMenu", "Main menu", [0, -154, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
+            ui.button("MainMenu", "Main menu", [0, -186, 0], [gm("btn_MainMenu")], w=340, h=72, color=ui.GREY,
                       glyph="home"),
             # Under the box: while no video is ready it is hidden and leaves no gap in the box.
-            reward_button("Canvas/LevelComplete/DoubleCoins", "Double coins (video)", "DOUBLECOINS", [0, -285, 0]),
-        ], height=470),
+            reward_button("Canvas/LevelComplete/DoubleCoins", "Double coins (video)", "DOUBLECOINS", [0, -270, 0],
+                          taker="DoubleCoinsReward"),
+        ], height=462, top=240, title_y=200),
         screen("GameOver", "Time is up!", ui.RED, "clock", [
             ui.button("Replay", "Replay", [0, 40, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE, glyph="replay"),
             ui.button("MainMenu", "Main menu", [0, -55, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
-            reward_button("Canvas/GameOver/Continue", "Continue (video)", "CONTINUE", [0, -205, 0]),
+            # After the video was watched to its end, the ContinueReward puts the player back in.
+            reward_button("Canvas/GameOver/Continue", "Continue (video)", "CONTINUE", [0, -205, 0],
+                          taker="ContinueReward"),
         ], height=390),
+        rewards(),
         # Drawn last, over everything; it never takes presses, even while it is dark.
-        obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]),
+        layer(obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]), FADE_LAYER),
     ])
 
 

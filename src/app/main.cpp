@@ -64,7 +64,9 @@ std::string MoreHelp(const std::string& content) {
     out += bm::ScenarioRunner::ActionsHelp();
     out +=
         "\nStore keys the game keeps (store-int, expect-store):\n"
-        "  level, levelUnlock, score, rateUs, control, swordSelected, sword1Unlock, sword2Unlock, PolicyAgreed\n"
+        "  level, levelUnlock, score, rateUs, control, swordSelected, sword1Unlock, sword2Unlock, PolicyAgreed,\n"
+        "  coins (the player's purse), starsN and bestTimeN (level N's best stars, 1 to 3, and best time in\n"
+        "  whole seconds)\n"
         "\nKeys in a window, by machine (the in-game help button shows those of the level's machines):\n";
     out += bm::KeyHelp::AllMachines();
     out +=

@@ -44,6 +44,7 @@ void DragAndPlace::Bind(TypeBuilder<DragAndPlace>& t) {
 }
 
 void DragAndPlace::Frame() {
+    if (!Input::PlayerHasControl()) return;  // the level is over: nothing more is picked
     if (Input::GetPointerDown()) {
         FixedUpdateee();
         Objects kind;
