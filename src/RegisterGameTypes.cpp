@@ -14,6 +14,7 @@
 #include "analytics/MyGameAnalytis.h"
 #include "analytics/My_Game_Analytics.h"
 #include "machines/AnimalsAnimator_SWS.h"
+#include "machines/BackOnRoute.h"
 #include "machines/CranController.h"
 #include "machines/CraneCamera.h"
 #include "machines/ExcavatorBeltMoving.h"
@@ -22,6 +23,7 @@
 #include "machines/ExcavatorHandDigging.h"
 #include "machines/Fix_Angle.h"
 #include "machines/HookPick.h"
+#include "machines/KeyHelp.h"
 #include "machines/LionLevelScript.h"
 #include "machines/LookAt.h"
 #include "machines/MasterCube.h"
@@ -45,17 +47,25 @@
 #include "missions/OnTriggerAction.h"
 #include "missions/TriggerCollisionManager.h"
 #include "platform/core/Reflect.h"
+#include "shell/ContinueReward.h"
+#include "shell/CountdownWarning.h"
 #include "shell/DialougeBase.h"
 #include "shell/DialougeSystem.h"
 #include "shell/DialougeSystem3D.h"
 #include "shell/DontDestroyOnLoad.h"
+#include "shell/DoubleCoinsReward.h"
 #include "shell/GameManager.h"
+#include "shell/HudNotice.h"
 #include "shell/KorvoAutoType.h"
+#include "shell/LevelCardRecords.h"
+#include "shell/LevelCoins.h"
 #include "shell/LevelManager.h"
+#include "shell/LevelRecord.h"
 #include "shell/LevelResultText.h"
 #include "shell/LevelSelection.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainMenuUI.h"
+#include "shell/PlayerControl.h"
 #include "shell/SaveNotice.h"
 #include "shell/SplashScene.h"
 #include "shell/StayAwake.h"
@@ -121,6 +131,12 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MainMenuUI>("MainMenuUI");
     TypeRegistry::Register<StayAwake>("StayAwake");
     TypeRegistry::Register<LevelResultText>("LevelResultText");
+    // Rewards and records of our own: coins, stars, best times, the Continue.
+    TypeRegistry::Register<LevelCoins>("LevelCoins");
+    TypeRegistry::Register<LevelRecord>("LevelRecord");
+    TypeRegistry::Register<LevelCardRecords>("LevelCardRecords");
+    TypeRegistry::Register<ContinueReward>("ContinueReward");
+    TypeRegistry::Register<DoubleCoinsReward>("DoubleCoinsReward");
     TypeRegistry::Register<SaveNotice>("SaveNotice");
     TypeRegistry::Register<DontDestroyOnLoad>("DontDestroyOnLoad");
     TypeRegistry::Register<DialougeBase>("DialougeBase");
@@ -148,12 +164,19 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CranController>("CranController");
     TypeRegistry::Register<CraneCamera>("CraneCamera");
     TypeRegistry::Register<MotorHum>("MotorHum");
+    // The world round the machines: back on the route, the keys of the machines, the HUD's notice.
+    TypeRegistry::Register<BackOnRoute>("BackOnRoute");
+    TypeRegistry::Register<KeyHelp>("KeyHelp");
+    TypeRegistry::Register<HudNotice>("HudNotice");
+    TypeRegistry::Register<CountdownWarning>("CountdownWarning");
     TypeRegistry::Register<CageConstruction>("CageConstruction");
     TypeRegistry::Register<WellConstruction>("WellConstruction");
     TypeRegistry::Register<Vortex>("Vortex");
     TypeRegistry::Register<Planet>("Planet");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");
+    // Vehicles and machines ask the shell whether the player has control.
+    PlayerControl::Install();
 }
 
 }  // namespace bm

@@ -64,12 +64,13 @@ def panel(name, children, active=False, color=DARK):
     return obj(name, [rect(0, 0, stretch=True), image(color)], children, active=active)
 
 
-def reward_button(path, caption, kind, position):
-    """A button offering a rewarded video; the ad mediator shows its Child while one is ready."""
+def reward_button(path, caption, kind, position, taker=None):
+    """A button offering a rewarded video; the ad mediator shows its Child while one is ready.
+    `taker` names the component beside it that gives the reward once the video was watched."""
     from gamescene import ui
     name = path.rsplit("/", 1)[1]
     return obj(name, [rect(340, 72), {"type": "RewardButton", "myRewardType": kind,
-                                      "child": {"ref": path + "/Child"}}], [
+                                      "child": {"ref": path + "/Child"}}] + ([{"type": taker}] if taker else []), [
         ui.button("Child", caption, [0, 0, 0], [call(path, "RewardButton", "btnOnClick")], w=340, h=72,
                   color=ui.YELLOW, size=26, glyph="play", text_color=ui.INK, active=False),
     ], position=position)
@@ -148,10 +149,69 @@ def hud():
              ui.icon_obj("Icon", "clock", 50, 70, 36, position=[-62, 0, 0])], active=False),
         ui.button("PauseButton", "", [0, 0, 0], [gm("btn_pause")], w=78, h=78, color=ui.HUD_DARK, glyph="pause",
                   size=40, place="top-left"),
-        ui.button("HelpButton", "", [90, 0, 0], [gm("HelpBtn")], w=78, h=78, color=ui.HUD_DARK, glyph="help",
-                  size=40, place="top-left"),
+        # Help shows the last briefing and, under it, the keys of the machines in use.
+        ui.button("HelpButton", "", [90, 0, 0], [gm("HelpBtn"), call("Canvas/HUD/Keys", "KeyHelp", "Show")], w=78,
+                  h=78, color=ui.HUD_DARK, glyph="help", size=40, place="top-left"),
+        # Under the briefing, between the machines' buttons down the sides.
+        obj("Keys", [ui.rect(660, 0, **ui.at("top")), {"type": "KeyHelp"}], [
+            obj("Box", [ui.rect(660, 104), ui.shape(ui.PANEL, 22, shadow=10, raycastTarget=False)],
+                [obj("Text", [rect(630, 96), ui.text("", 19, WHITE)])], active=False)], position=[0, -218, 0]),
+        # What happened to the player's vehicle (put back on the road), apart from the briefing.
+        obj("Notice", [ui.rect(420, 0, **ui.at("top")), {"type": "HudNotice"}], [
+            obj("Box", [ui.rect(420, 60), ui.shape(ui.YELLOW, 22, shadow=10, raycastTarget=False)],
+                [obj("Text", [rect(400, 54), ui.text("", 24, ui.INK, title=True)])], active=False)],
+            position=[0, -316, 0]),
         ui.button("SettingButton", "Controls", [180, 0, 0], [gm("Setting")], w=190, h=78, color=ui.HUD_DARK,
                   size=26, glyph="controls", place="top-left", active=False),
+        coins_counter(),
+    ])
+
+
+def coins_counter():
+    """The player's coins (the LevelCoins on Canvas/Rewards fills it) in the upper right, under
+    the timer's place."""
+    from gamescene import ui
+    return obj("Coins", [ui.rect(170, 54, **ui.at("top-right")), ui.shape(ui.HUD_DARK, 27, raycastTarget=False)], [
+        obj("Coin", [rect(34, 34), ui.shape(YELLOW, 17, gradient=0.3, raycastTarget=False)], position=[-56, 0, 0]),
+        obj("Mark", [rect(14, 14), ui.shape([0.8, 0.55, 0.08, 1], 7, raycastTarget=False)], position=[-56, 0, 0]),
+        obj("Text", [rect(110, 50), ui.text("0", 28, WHITE, align="MiddleLeft", title=True)], position=[22, 0, 0]),
+    ], position=[0, -86, 0])
+
+
+def in_safe_area(children):
+    """Lays a full-screen panel's parts out in the screen's safe area (clear of the banner's band),
+    while the panel's own veil still covers the whole screen."""
+    for c in children:
+        c["components"][0]["safeArea"] = True
+    return children
+
+
+def layer(o, order):
+    """Draws a UI object as a layer of its own, over the lower layers (the levels' controls draw at 1)."""
+    o["components"].insert(1, {"type": "Canvas", "drawOrder": order})
+    return o
+
+
+# The end and pause panels draw over every level's own controls and dialogue boxes; the fade over all.
+PANEL_LAYER = 5
+FADE_LAYER = 9
+
+
+def stars_row(name, size, gap, position):
+    from gamescene import ui
+    return obj(name, [rect(gap * 2 + size, size)],
+               [ui.icon_obj("Star%d" % n, "star", size, size, int(size * 0.85), [0.3, 0.34, 0.42, 0.9],
+                            position=[(n - 2) * gap, 0, 0]) for n in (1, 2, 3)], position=position)
+
+
+def rewards():
+    """The level's coins and record, counted when the level is completed (no drawing of their own)."""
+    panel = "Canvas/LevelComplete"
+    return obj("Rewards", [
+        {"type": "LevelCoins", "hudText": {"ref": "Canvas/HUD/Coins/Text", "component": "Text"},
+         "resultText": {"ref": panel + "/Coins", "component": "Text"}},
+        {"type": "LevelRecord", "bestText": {"ref": panel + "/Best", "component": "Text"},
+         "stars": [{"ref": panel + "/Stars/Star%d" % n, "component": "Text"} for n in (1, 2, 3)]},
     ])
 
 
@@ -164,13 +224,14 @@ def canvas():
     """The HUD and the game's panels: pause, control choice, level complete and game over."""
     from gamescene import ui
 
-    def screen(name, heading, color, glyph, buttons, height=470):
+    def screen(name, heading, color, glyph, buttons, height=470, top=240, title_y=160):
         # A dimmed screen with a rounded box that fades in; the buttons stay the panel's own children.
-        return ui.fading(panel(name, [
-            ui.card("Box", 600, height, [], position=[0, 240 - height / 2, 0]),
-            ui.icon_obj("Icon", glyph, 120, 100, 80, color, position=[0, 270, 0]),
-            ui.title(heading, 800, 90, 60, color, position=[0, 160, 0]),
-        ] + buttons, color=ui.VEIL))
+        # It draws over the levels' own controls, its parts inside the safe area.
+        return layer(ui.fading(panel(name, in_safe_area([
+            ui.card("Box", 600, height, [], position=[0, top - height / 2, 0]),
+            ui.icon_obj("Icon", glyph, 120, 100, 80, color, position=[0, top + 26, 0]),
+            ui.title(heading, 800, 90, 60, color, position=[0, title_y, 0]),
+        ] + buttons), color=ui.VEIL)), PANEL_LAYER)
 
     return obj("Canvas", [{"type": "Canvas", "drawOrder": 0}], [
         hud(),
@@ -185,38 +246,47 @@ def canvas():
         # of the progress bar and the briefing. Those places are measured in a 1280x720 dock hung
         # from the top of the safe area, as the HUD is, so on a taller screen (portrait) the closed
         # panel stays above the top edge instead of showing in the upper half.
-        obj("ControlDock", [rect(1280, 720, safeArea=True, **ui.at("top"))], [
+        layer(obj("ControlDock", [rect(1280, 720, safeArea=True, **ui.at("top"))], [
             pivoted(ui.card("ControlPanel", 660, 180, [
             ui.title("Choose how to steer", 600, 50, 32, position=[0, 52, 0]),
             ui.button("Wheel", "Wheel", [-210, -28, 0], [gm("Steering")], w=190, h=76, glyph="steer", size=26),
             ui.button("Arrows", "Arrows", [0, -28, 0], [gm("Arrows")], w=190, h=76, glyph="arrows", size=26),
             ui.button("Tilt", "Tilt", [210, -28, 0], [gm("MobileMotion")], w=190, h=76, glyph="mobile", size=26),
-        ], position=[0, 750, 0]), [0.5, 1.1])]),
+        ], position=[0, 750, 0]), [0.5, 1.1])]), PANEL_LAYER),
         screen("LevelComplete", "Level Complete!", ui.YELLOW, "trophy", [
+            # Lit by the LevelRecord on Canvas/Rewards: one to three stars.
+            stars_row("Stars", 44, 58, [0, 144, 0]),
             # Filled by the LevelResultText on Managers: the time taken, or that the zoo is finished.
-            obj("Result", [rect(560, 44), ui.text("", 26, ui.MUTED, title=True)], position=[0, 100, 0]),
-            ui.button("Next", "Next", [0, 30, 0], [gm("btn_Next")], w=340, h=80, color=ui.GREEN, glyph="forward"),
+            obj("Result", [rect(560, 34), ui.text("", 24, ui.MUTED, title=True)], position=[0, 104, 0]),
+            # Filled by the LevelRecord and the LevelCoins: the best time, the coins earned.
+            obj("Best", [rect(560, 30), ui.text("", 21, ui.MUTED, title=True)], position=[0, 72, 0]),
+            obj("Coins", [rect(560, 34), ui.text("", 26, ui.YELLOW, title=True)], position=[0, 38, 0]),
+            ui.button("Next", "Next", [0, -22, 0], [gm("btn_Next")], w=340, h=72, color=ui.GREEN, glyph="forward"),
             # In Next's place after the last level (shown by the LevelResultText).
-            obj("Finale", [rect(420, 80), ui.shape(ui.YELLOW, 40, shadow=10, gradient=0.2, raycastTarget=False)], [
-                ui.icon_obj("StarL", "star", 50, 80, 34, ui.INK, position=[-165, 0, 0]),
-                ui.label("Zoo complete!", 300, 80, 32, ui.INK),
-                ui.icon_obj("StarR", "star", 50, 80, 34, ui.INK, position=[165, 0, 0]),
-            ], position=[0, 30, 0], active=False),
-            ui.button("Replay", "Replay", [0, -62, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE,
+            obj("Finale", [rect(420, 72), ui.shape(ui.YELLOW, 36, shadow=10, gradient=0.2, raycastTarget=False)], [
+                ui.icon_obj("StarL", "star", 50, 72, 34, ui.INK, position=[-165, 0, 0]),
+                ui.label("Zoo complete!", 300, 72, 32, ui.INK),
+                ui.icon_obj("StarR", "star", 50, 72, 34, ui.INK, position=[165, 0, 0]),
+            ], position=[0, -22, 0], active=False),
+            ui.button("Replay", "Replay", [0, -104, 0], [gm("btn_Replay")], w=340, h=72, color=BLUE,
                       glyph="replay"),
-            ui.button("MainMenu", "Main menu", [0, -154, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
+            ui.button("MainMenu", "Main menu", [0, -186, 0], [gm("btn_MainMenu")], w=340, h=72, color=ui.GREY,
                       glyph="home"),
             # Under the box: while no video is ready it is hidden and leaves no gap in the box.
-            reward_button("Canvas/LevelComplete/DoubleCoins", "Double coins (video)", "DOUBLECOINS", [0, -285, 0]),
-        ], height=470),
+            reward_button("Canvas/LevelComplete/DoubleCoins", "Double coins (video)", "DOUBLECOINS", [0, -270, 0],
+                          taker="DoubleCoinsReward"),
+        ], height=462, top=240, title_y=200),
         screen("GameOver", "Time is up!", ui.RED, "clock", [
             ui.button("Replay", "Replay", [0, 40, 0], [gm("btn_Replay")], w=340, h=80, color=BLUE, glyph="replay"),
             ui.button("MainMenu", "Main menu", [0, -55, 0], [gm("btn_MainMenu")], w=340, h=80, color=ui.GREY,
                       glyph="home"),
-            reward_button("Canvas/GameOver/Continue", "Continue (video)", "CONTINUE", [0, -205, 0]),
+            # After the video was watched to its end, the ContinueReward puts the player back in.
+            reward_button("Canvas/GameOver/Continue", "Continue (video)", "CONTINUE", [0, -205, 0],
+                          taker="ContinueReward"),
         ], height=390),
+        rewards(),
         # Drawn last, over everything; it never takes presses, even while it is dark.
-        obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]),
+        layer(obj("Fade", [rect(0, 0, stretch=True), image([0, 0, 0, 1], raycastTarget=False)]), FADE_LAYER),
     ])
 
 
@@ -283,6 +353,39 @@ def box(name, size, color, position, euler=None, collider=True, children=()):
     return obj(name, comps, children, position=position, euler=euler, scale=size)
 
 
+# What each scenery model is solid as: a box (size, centre) on the model's own object, or for
+# models with an opening (the zoo gate) boxes on collider-only children. A model not listed here
+# (bushes, animals, machines with their own bodies) is walked or driven through.
+SOLID = {
+    "Tree": [([0.6, 4.6, 0.6], [0, 2.3, 0])],
+    # Taller than the stone: a boulder the truck could climb on its wheels is still in the way.
+    "Rock": [([1.9, 1.2, 1.5], [0.25, 0.6, 0.08])],
+    "LightPole": [([0.4, 6, 0.4], [0, 3, 0])],
+    "Building": [([8, 7, 6], [0, 3.5, 0])],
+    "ZooGate": [([0.8, 4.8, 0.8], [2.4, 2.4, 0]), ([0.8, 4.8, 0.8], [-2.4, 2.4, 0]), ([6, 0.9, 0.9], [0, 4.4, 0])],
+}
+
+
+def solid(o, file):
+    """Gives a scenery model its static colliders from SOLID (nothing when it has none)."""
+    shapes = SOLID.get(file, [])
+    if len(shapes) == 1:
+        size, centre = shapes[0]
+        o["components"].append({"type": "BoxCollider", "size": size, "center": centre})
+    elif shapes:
+        o.setdefault("children", []).extend(
+            obj("Solid%d" % i, [{"type": "BoxCollider", "size": size, "center": centre}])
+            for i, (size, centre) in enumerate(shapes))
+    return o
+
+
+def prop(name, file, position=None, euler=None, colours=None):
+    """A piece of scenery standing in the world (a tree, a rock, a pole, a building, the gate): the
+    model, solid as SOLID gives it. Loads that are carried or moved (poles on a truck's bed) are
+    plain model()s, whose colliders would join the body that carries them."""
+    return solid(model(name, file, position, colours=colours, euler=euler), file)
+
+
 def model(name, file, position=None, colours=None, euler=None):
     """An object holding content/models/FILE.glb; `colours` recolours named top-level nodes."""
     o = obj(name, position=position, euler=euler)
@@ -294,21 +397,22 @@ def model(name, file, position=None, colours=None, euler=None):
 
 
 def scenery():
-    """Trees, light poles and the zoo's buildings along the road; nothing to collide with."""
-    trees = [model("Tree%d" % i, "Tree", [side * (9 + (i % 3) * 3), 0, -5 + i * 11])
-             for i, side in enumerate([1, -1] * 5)]
-    poles = [model("Pole%d" % i, "LightPole", [side * 4.6, 0, 10 + i * 20], euler=[0, 90 * side, 0])
-             for i, side in enumerate([1, -1, 1, -1])]
+    """Trees, light poles and the zoo's buildings along the road: trees, poles, rocks, the gate
+    and the building are solid (static boxes), the bushes and the paths are not."""
+    trees = [prop("Tree%d" % i, "Tree", [side * (9 + (i % 3) * 3), 0, -5 + i * 11]) for i, side in enumerate([1, -1] * 5)]
+    # The third stands past the car park's bay (z 51..61), clear of the way into it from the road.
+    poles = [prop("Pole%d" % i, "LightPole", [side * 4.6, 0, z], euler=[0, 90 * side, 0])
+             for i, (side, z) in enumerate([(1, 10), (-1, 30), (1, 64), (-1, 70)])]
     # Rocks and bushes share two meshes, so all of them cost two draws.
-    rocks = [model("Rock%d" % i, "Rock", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
+    rocks = [prop("Rock%d" % i, "Rock", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
         ([-7.5, 0, 2], 20), ([8, 0, 24], 140), ([-13, 0, 40], 75), ([22, 0, 8], 200), ([-20, 0, 66], 310),
         ([11, 0, 88], 30)])]
     bushes = [model("Bush%d" % i, "Bush", p, euler=[0, a, 0]) for i, (p, a) in enumerate([
         ([-9.6, 0, 0.5], 0), ([10.5, 0, 17], 60), ([-12.5, 0, 28], 120), ([7.2, 0, 45], 200), ([-7.4, 0, 62], 250),
         ([13.5, 0, 70], 90), ([-4.5, 0, 86], 30), ([4.6, 0, 87], 160)])]
     return obj("Scenery", [], trees + poles + rocks + bushes + [
-        model("ZooGate", "ZooGate", [0, 0, 82]),
-        model("Building", "Building", [18, 0, 60], euler=[0, 270, 0]),
+        prop("ZooGate", "ZooGate", [0, 0, 82]),
+        prop("Building", "Building", [18, 0, 60], euler=[0, 270, 0]),
         # Paths into the zoo: gravel on through the gate, trodden dirt from the road to the building.
         flat("GatePath", [5, 22], "Gravel", [5 / 4, 22 / 4], [0, 0.01, 91]),
         flat("BuildingPath", [10, 2.6], "Dirt", [10 / 3, 2.6 / 3], [9, 0.008, 60]),
@@ -322,10 +426,12 @@ def flat(name, size, texture, tiles, position):
 
 
 def gate(level, name, position, euler, color, on_pass, active=True):
-    """A frame of two posts and a beam with a trigger between them that the truck drives through."""
+    """A frame of two posts and a beam with a trigger between them that the truck drives through.
+    The posts are solid; the frame's body is kinematic, so a vehicle that hits a post stops
+    against it instead of shoving the gate away."""
     return obj(name, [
         {"type": "BoxCollider", "size": [5, 3, 1.2], "center": [0, 1.5, 0]},
-        {"type": "RigidBody", "gravity": False},
+        {"type": "RigidBody", "gravity": False, "kinematic": True},
         {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player"], "On_Trigger": on_pass},
     ], [
         box("PostL", [0.4, 3.4, 0.4], color, [-2.9, 1.7, 0]),

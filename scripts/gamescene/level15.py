@@ -64,6 +64,7 @@ def bus():
             {"type": "BoxCollider", "isTrigger": True, "size": [6.6, 3, 11], "center": [0, 1.5, 0]},
             {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Visitor"],
              "On_Trigger": [call(L, "MissionAI", "MissionDone")]},
+            {"type": "SoundSource", "clip": "crowd", "playOnStart": True},  # the visitors cheer the bus in
         ], active=False),
     ], position=[ROUTE[0][0], 0.4, ROUTE[0][1]], tag="Player")  # on its wheels
 

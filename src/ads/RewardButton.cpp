@@ -1,8 +1,11 @@
 #include "ads/RewardButton.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "ads/KorvoSdk.h"
+#include "ads/RewardTaker.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -56,6 +59,12 @@ void RewardButton::Rewarded() {
     Log::Info("Rewarding and disabling my child " + gameObject()->name);
     const int v = static_cast<int>(myRewardType);
     if (v >= 0 && v < 7) Log::Info(std::string(kLabels[v]) + std::string(EnumNames<RewardType>::names[v]));
+    // The button only reports; the components beside it give what the reward stands for.
+    std::vector<Ref<Component>> takers;
+    for (auto& c : gameObject()->components())
+        if (c->IsRunning() && dynamic_cast<RewardTaker*>(c.get())) takers.emplace_back(c.get());
+    for (const Ref<Component>& c : takers)
+        if (c) Dispatch(c.Get(), "a reward", [&] { dynamic_cast<RewardTaker*>(c.Get())->TakeReward(myRewardType); });
 }
 
 }  // namespace bm

@@ -11,6 +11,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/WindowedRun.h"
 #include "bots/Autoplay.h"
+#include "machines/KeyHelp.h"
 #include "platform/Engine.h"
 #include "platform/StateDump.h"
 #include "platform/core/Log.h"
@@ -63,9 +64,13 @@ std::string MoreHelp(const std::string& content) {
     out += bm::ScenarioRunner::ActionsHelp();
     out +=
         "\nStore keys the game keeps (store-int, expect-store):\n"
-        "  level, levelUnlock, score, rateUs, control, swordSelected, sword1Unlock, sword2Unlock, PolicyAgreed\n"
-        "\nKeys in a window: w a s d or the arrow keys drive; q e, f r, g t and h y work the crane and\n"
-        "excavator parts; F11 switches fullscreen. The on-screen controls take a mouse or a finger.\n"
+        "  level, levelUnlock, score, rateUs, control, swordSelected, sword1Unlock, sword2Unlock, PolicyAgreed,\n"
+        "  coins (the player's purse), starsN and bestTimeN (level N's best stars, 1 to 3, and best time in\n"
+        "  whole seconds)\n"
+        "\nKeys in a window, by machine (the in-game help button shows those of the level's machines):\n";
+    out += bm::KeyHelp::AllMachines();
+    out +=
+        "  F11 switches fullscreen. The on-screen controls do the same with a mouse or a finger.\n"
         "\nExit status: 0 when the run (and every expectation) held, 1 when an expectation failed, 2 on bad\n"
         "input (an option, a scenario line, a scene or settings file).\n";
     return out;

@@ -43,6 +43,7 @@ void PressNextWhenComplete() {
     }
     if (s.completeSince < 0) s.completeSince = Time::unscaledTime;
     if (Time::unscaledTime - s.completeSince < kNextAfter) return;
+    if (Input::ModalLayer()) return;  // an ad is up over the panel: wait until it has gone
     Input::Click(next);
     s.completeSince = Time::unscaledTime + 5;  // one press, not one a frame while the scene changes
 }

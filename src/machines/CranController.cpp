@@ -15,7 +15,8 @@ namespace bm {
 
 namespace {
 // A control reads its axis truncated toward zero: only a fully held axis moves a part.
-int Step(const char* axis) { return static_cast<int>(Input::AxisValue(axis)); }
+// Without the player's control (a talk, the level's end) no control moves anything.
+int Step(const char* axis) { return Input::PlayerHasControl() ? static_cast<int>(Input::AxisValue(axis)) : 0; }
 
 // A float in its shortest decimal form ("0.38", "5.0199995").
 std::string Decimal(float v) {

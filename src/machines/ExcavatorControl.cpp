@@ -12,7 +12,8 @@ constexpr float kJointStep = 0.3f;   // degrees per physics step of the body, bo
 constexpr float kBucketStep = 1.0f;  // degrees per physics step of the bucket
 
 // Only a fully deflected control moves a joint: the reading truncated toward zero.
-int Deflection(const char* axis) { return static_cast<int>(Input::AxisValue(axis)); }
+// Without the player's control (a talk, the level's end) no control moves anything.
+int Deflection(const char* axis) { return Input::PlayerHasControl() ? static_cast<int>(Input::AxisValue(axis)) : 0; }
 }  // namespace
 
 void ExcavatorControl::Bind(TypeBuilder<ExcavatorControl>& t) {

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Particles.h"
+#include "shell/ActionSound.h"
 
 namespace bm {
 
@@ -63,6 +64,7 @@ void ExcavatorHandDigging::TriggerEntered(Collider& other) {
 }
 
 void ExcavatorHandDigging::PickIt(GameObject* gb) {
+    ActionSound::Play(gameObject(), "scoop");
     Show(arrowInPond, false);
     Show(arrowInTroley, true);
     if (sandParticle) sandParticle->Play();
@@ -73,6 +75,7 @@ void ExcavatorHandDigging::PickIt(GameObject* gb) {
 }
 
 void ExcavatorHandDigging::DropIt() {
+    ActionSound::Play(gameObject(), "soil");
     Show(arrowInPond, true);
     Show(arrowInTroley, false);
     if (dropCount >= static_cast<int>(sandInTroley.size()) - 1) {

@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "shell/ActionSound.h"
 #include "shell/GameManager.h"
 
 namespace bm {
@@ -46,6 +47,7 @@ void HookPick::TriggerEntered(Collider& other) {
     picked = true;
     temp = load;
     load->tag = "Untagged";  // never picked again
+    ActionSound::Play(gameObject(), "hook");
     ObjectToActive(load->name);
     MissionAI::instance->MissionDone();
     // The objective's event list may have switched things around: look at the load again.

@@ -3,6 +3,7 @@
 #include "machines/AnimationSwitch.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflect.h"
+#include "shell/ActionSound.h"
 
 namespace bm {
 
@@ -32,13 +33,17 @@ void LionLevelScript::Switch(Animator* anim, const std::string& state, float spe
 
 void LionLevelScript::LionIdle(Animator* anim) { Switch(anim, "Idle", 0); }
 void LionLevelScript::LionWalk(Animator* anim) { Switch(anim, "Walk", 1.5f); }
-void LionLevelScript::LionRun(Animator* anim) { Switch(anim, "Run", 3); }
+void LionLevelScript::LionRun(Animator* anim) {
+    if (anim) ActionSound::Play(anim->gameObject(), "lion", false);  // it roars as it breaks into a run
+    Switch(anim, "Run", 3);
+}
 void LionLevelScript::LionAttack(Animator* anim) { Switch(anim, "Attack", 3); }
 void LionLevelScript::LionJump(Animator* anim) { Switch(anim, "Jump"); }
 void LionLevelScript::LionBite(Animator* anim) { Switch(anim, "Bite", 0); }
 void LionLevelScript::LionNearCage(Animator* anim) { Switch(anim, "NearCage"); }
 
 void LionLevelScript::LionCaptured(Animator* anim) {
+    if (anim) ActionSound::Play(anim->gameObject(), "lion");
     LionIdle(anim);
     AnimationSwitch::RemoveFollower(*this, anim);
 }

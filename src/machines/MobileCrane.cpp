@@ -13,7 +13,8 @@ namespace bm {
 
 namespace {
 // A control reads its axis truncated toward zero: only a fully held axis moves a part.
-int Step(const char* axis) { return static_cast<int>(Input::AxisValue(axis)); }
+// Without the player's control (a talk, the level's end) no control moves anything.
+int Step(const char* axis) { return Input::PlayerHasControl() ? static_cast<int>(Input::AxisValue(axis)) : 0; }
 }  // namespace
 
 void MobileCrane::Bind(TypeBuilder<MobileCrane>& t) {

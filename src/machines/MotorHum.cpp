@@ -21,6 +21,7 @@ void MotorHum::Bind(TypeBuilder<MotorHum>& t) {
 }
 
 bool MotorHum::Held() const {
+    if (!Input::PlayerHasControl()) return false;  // the machine stands still
     return std::any_of(axes.begin(), axes.end(), [](const std::string& a) { return Input::AxisValue(a) != 0; });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/packages/VehicleController.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/time/Tween.h"
+#include "shell/ActionSound.h"
 #include "tasks/ExtensionMethods.h"
 
 namespace bm {
@@ -96,6 +97,7 @@ bool Mission9AI::HasPole(int k, const std::string& step) {
 
 void Mission9AI::Place(const std::string& side) {
     if (!HasPole(currentPole, side)) return;
+    ActionSound::Play(gameObject(), "hook");  // the crane takes the pole off the bed
     Transform* pole = lighPolesinTruck[currentPole].Get();
     pole->Reparent(hookTransform.Get(), true);
     pole->SetLocalPosition(zero);
@@ -113,6 +115,7 @@ void Mission9AI::Place(const std::string& side) {
 
 void Mission9AI::MovePole(Transform* poleFromTruck, Transform* poleOnRoad) {
     poleFromTruck->Reparent(groundPoleParent.Get(), true);
+    ActionSound::Play(gameObject(), "place");
     Tweens::LocalMove(poleFromTruck, poleOnRoad->position(), kFlight).SetEase(Ease::Linear);
     Tweens::LocalRotate(poleFromTruck, poleOnRoad->euler(), kFlight).SetEase(Ease::Linear);
     Tweens::Scale(poleFromTruck, poleOnRoad->localScale(), kFlight).SetEase(Ease::Linear);

@@ -48,6 +48,8 @@ public:
     void MovePersonToNewLocation(Transform* personTr, Transform* newLoc);
     /// Ends the conversation.
     virtual void DialougeEnd() = 0;
+    /// The conversation has begun to end (its last line was said, or it had none).
+    bool Ending() const { return ending_; }
 
 protected:
     /// Step 3 of the start: walks the characters to their places.

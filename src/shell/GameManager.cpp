@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/KorvoSdk.h"
@@ -189,6 +190,8 @@ void GameManager::Timer(float laptime) {
     m_text = FirstChildText(Ref<GameObject>(timerBG ? timerBG->gameObject() : nullptr), "timerBG");
     timerTextMissingTold = !m_text;  // FirstChildText has just said so
     timer = true;
+    countdownStarted_ = true;
+    countdownStart_ = laptime;
 }
 
 void GameManager::SetTimerText(const std::string& text) {
@@ -278,6 +281,22 @@ Routine GameManager::GameOverRoutine() {
     if (My_Game_Analytics* analytics = My_Game_Analytics::Available())
         analytics->Level_Failed(Preferences::Instance().Level());
     if (KorvoSdk* sdk = KorvoSdk::Available()) sdk->ShowSequence(1);
+}
+
+void GameManager::ContinueAfterGameOver(float extraSeconds) {
+    if (!isOver || isCompleted) return;
+    // Back to playing: the next end of the level, either one, counts again.
+    isOver = false;
+    if (countdownStarted_) {
+        m_leftTime = std::max(0.0f, m_leftTime) + extraSeconds;
+        timer = true;
+        timerRotate = true;
+        Minutes = static_cast<float>(GetLeftMinutes());
+        Seconds = static_cast<float>(GetLeftSeconds());
+        SetTimerText(fmt::format(" {}:{:02}", static_cast<int>(Minutes), static_cast<int>(Seconds)));
+    }
+    pnGameOver->SetActive(false);
+    pnGamePlay->SetActive(true);
 }
 
 // ---- buttons ----

@@ -94,6 +94,20 @@ public:
     /// Deactivates the remembered object `time` seconds later.
     void DeActiveLate(float time);
 
+    // Read by the game's own components (not bound for scenes).
+    /// The level was completed / failed (either may come first; only the first shows its panel).
+    bool Completed() const { return isCompleted; }
+    bool Over() const { return isOver; }
+    /// Whether the countdown was started in this level, the seconds it was started with, and the
+    /// seconds left now.
+    bool HadCountdown() const { return countdownStarted_; }
+    float CountdownStart() const { return countdownStart_; }
+    float TimeLeft() const { return m_leftTime; }
+    /// Takes the player back into a level that is over (not completed): the game-over panel goes,
+    /// the HUD comes back and, where the level has a countdown, it runs again with `extraSeconds`
+    /// more. Nothing happens unless the level is over and not completed.
+    void ContinueAfterGameOver(float extraSeconds);
+
     // Bound from scene content; they do nothing.
     void PlayerHealth() {}
     void PointerDownBarrier() {}
@@ -121,6 +135,8 @@ private:
     float Seconds = 0;
     Ref<Text> m_text;
     bool timerTextMissingTold = false;  ///< the missing countdown text was reported
+    bool countdownStarted_ = false;     ///< Timer ran in this level
+    float countdownStart_ = 0;          ///< seconds Timer last started with
     Ref<GameObject> gbToActiveDeactive;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/time/Tween.h"
+#include "shell/ActionSound.h"
 
 namespace bm {
 
@@ -21,6 +22,7 @@ void AsphaltDropper::TriggerEntered(Collider& other) {
     GameObject* piece = other.gameObject();
     if (!piece->HasTag("ARoad")) return;
     piece->tag = "Untagged";
+    ActionSound::Play(gameObject(), "spill");
     if (Mission7AI::instance)
         Mission7AI::instance->Mission7Done();
     else

@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/time/Tween.h"
+#include "shell/ActionSound.h"
 #include "tasks/ExtensionMethods.h"
 
 namespace bm {
@@ -21,6 +22,7 @@ void AsphaltSpreader::TriggerEntered(Collider& other) {
     GameObject* patch = other.gameObject();
     if (!patch->HasTag("ARoad")) return;
     patch->tag = "Untagged";
+    ActionSound::Play(gameObject(), "soil");
     Transform* p = patch->transform();
     if (p->ChildCount() > 0)
         Tweens::ScaleAxis(p->Child(0), 1, 0, kFlatten).SetEase(Ease::Linear);

@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "shell/ActionSound.h"
 
 namespace bm {
 
@@ -19,6 +20,7 @@ void BreakingSideBarriers::TriggerEntered(Collider& other) {
     if (!barrier->HasTag("Barrier")) return;
     barrier->tag = "Untagged";
     barrier->SetActive(false);
+    ActionSound::Play(gameObject(), "crash");
     particleEmmit.Fire();
     Waste(barrier);
     MissionAI::instance->MissionDone();

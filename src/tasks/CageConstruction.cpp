@@ -9,6 +9,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Tween.h"
+#include "shell/ActionSound.h"
 #include "tasks/ExtensionMethods.h"
 
 namespace bm {
@@ -48,6 +49,7 @@ void CageConstruction::TriggerEntered(Collider& other) {
     GameObject* kit = other.gameObject();
     if (!kit || kit->name != otherName || !once) return;
     once = false;
+    ActionSound::Play(gameObject(), "place");
     temp = kit;
     HideOwnMesh(kit);
     total = static_cast<int>(kit->children().size());

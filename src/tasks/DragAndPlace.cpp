@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Tween.h"
+#include "shell/ActionSound.h"
 
 namespace bm {
 
@@ -43,6 +44,7 @@ void DragAndPlace::Bind(TypeBuilder<DragAndPlace>& t) {
 }
 
 void DragAndPlace::Frame() {
+    if (!Input::PlayerHasControl()) return;  // the level is over: nothing more is picked
     if (Input::GetPointerDown()) {
         FixedUpdateee();
         Objects kind;
@@ -86,6 +88,7 @@ void DragAndPlace::FixedUpdateee() {
     Tweens::Scale(transform(), target->localScale(), kSnapSeconds).SetEase(Ease::InBounce);
     Tweens::Rotate(transform(), target->euler(), kSnapSeconds);
     slot.gameObject->tag = "Untagged";
+    ActionSound::Play(gameObject(), "place");
     if (auto* r = slot.gameObject->Find<MeshRenderer>()) r->SetEnabled(false);
     if (auto* box = gameObject()->Find<BoxCollider>()) box->SetEnabled(false);
     StartRoutine(WaitEND());

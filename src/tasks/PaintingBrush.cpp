@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITweens.h"
+#include "shell/ActionSound.h"
 #include "shell/GameManager.h"
 
 namespace bm {
@@ -79,6 +80,7 @@ void PaintingBrush::ChangeMaterial(Transform* t) {
     if (!t) return;
     GameObject* tile = t->gameObject();
     if (auto* box = tile->Find<BoxCollider>()) box->SetEnabled(false);
+    ActionSound::Play(gameObject(), "paint", false);  // one spray over a stroke of tiles
     if (auto* r = tile->Find<MeshRenderer>()) {
         if (MaterialPtr m = r->material()) {
             Tweens::ColorTo(

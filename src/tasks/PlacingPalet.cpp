@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Tween.h"
+#include "shell/ActionSound.h"
 #include "shell/Preferences.h"
 #include "tasks/ExtensionMethods.h"
 
@@ -36,6 +37,7 @@ void PlacingPalet::TriggerEntered(Collider& other) {
 
 void PlacingPalet::Place(GameObject* site) {
     site->tag = "Untagged";
+    ActionSound::Play(gameObject(), "place");
     ExtensionMethods::RemoveCollider(site);
     if (auto* r = site->Find<MeshRenderer>()) r->SetEnabled(false);
 

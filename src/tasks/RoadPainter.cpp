@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/time/Tween.h"
+#include "shell/ActionSound.h"
 
 namespace bm {
 
@@ -20,6 +21,7 @@ void RoadPainter::TriggerEntered(Collider& other) {
     GameObject* piece = other.gameObject();
     if (!piece->HasTag("ARoad")) return;
     piece->tag = "Untagged";
+    ActionSound::Play(gameObject(), "paint");
     Mission9AI::instance->Mission9Done();
     Ref<GameObject> gone = piece;
     Tweens::ScaleAxis(piece->transform(), 1, 0, kFlatten).SetEase(Ease::Linear).OnComplete([gone] {

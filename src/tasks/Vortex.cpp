@@ -6,6 +6,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "shell/ActionSound.h"
 #include "shell/GameManager.h"
 #include "tasks/WellConstruction.h"
 
@@ -32,6 +33,7 @@ void Vortex::TriggerEntered(Collider& other) {
     Log::Info("Triggered :" + brick->name);
     if (brick->tag != "Brick") return;
     brick->tag = "Untagged";  // a brick is accepted once
+    ActionSound::Play(gameObject(), "brick");
     if (GameObject* hand = handPointer.Get(); hand && hand->active()) hand->SetActive(false);
     placed = true;
     ShowOwnMesh(false);
@@ -50,6 +52,7 @@ void Vortex::EnableMat() {
     }
     if (currentDraggable == 0 || currentDraggable == 2 || currentDraggable == 4) {
         const size_t stage = static_cast<size_t>(currentDraggable / 2);
+        ActionSound::Play(gameObject(), "cement");
         if (stage < cementFull.size() && cementFull[stage]) cementFull[stage]->SetActive(true);
         if (stage < cementParts.size() && cementParts[stage]) cementParts[stage]->SetActive(false);
     }

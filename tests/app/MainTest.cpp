@@ -66,7 +66,10 @@ TEST_F(MainTest, HelpListsTheScenesTheScenarioActionsTheStoreKeysAndTheKeys) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* part : {"--verbose", "Consent, Splash, MainMenu, LoadingScene, Game", "scene-file FILE",
-                             "expect-store KEY", "pointer-down X Y", "levelUnlock", "PolicyAgreed", "F11"})
+                             "expect-store KEY", "pointer-down X Y", "levelUnlock", "PolicyAgreed", "F11",
+                             // each machine's keys as Input binds them
+                             "W S or Up Down drive", "Mobile crane: Q E turn, F R boom up / down",
+                             "Tower crane: Q E turn the jib, G T trolley", "Excavator: Q E turn the cab"})
         EXPECT_THAT(r.output, HasSubstr(part));
 }
 

@@ -36,7 +36,8 @@ TEST_F(HudLayoutTest, NoTwoHudElementsOverlapOnAnyWindowShape) {
                                             "Canvas/HUD/SettingButton",  "Canvas/HUD/Progress",
                                             "Canvas/HUD/Briefing",       "Canvas/HUD/TimerBG",
                                             "Canvas/HUD/Steering/Wheel", "Canvas/HUD/Steering/Accelerate",
-                                            "Canvas/HUD/Steering/Brake", "Canvas/ControlDock/ControlPanel"};
+                                            "Canvas/HUD/Steering/Brake", "Canvas/ControlDock/ControlPanel",
+                                            "Canvas/HUD/Coins"};
     struct Shape {
         int w, h;
     } shapes[] = {{1024, 768}, {1280, 720}, {2532, 1170}, {1170, 2532}};
@@ -67,7 +68,8 @@ TEST_F(HudLayoutTest, MachineControlsAndTheTiltNoticeClearTheHudOnAnyWindowShape
     ASSERT_TRUE(SceneManager::Get().LoadSceneNow("Game", &error)) << error;
     Step();
     const std::vector<std::string> top = {"Canvas/HUD/PauseButton", "Canvas/HUD/HelpButton", "Canvas/HUD/SettingButton",
-                                          "Canvas/HUD/Progress",    "Canvas/HUD/Briefing",   "Canvas/HUD/TimerBG"};
+                                          "Canvas/HUD/Progress",    "Canvas/HUD/Briefing",   "Canvas/HUD/TimerBG",
+                                          "Canvas/HUD/Coins"};
     const std::vector<std::string> wheel = {"Canvas/HUD/Steering/Wheel"};
     const std::vector<std::string> noTilt = {"Canvas/HUD/Steering/Arrows/Left", "Canvas/HUD/Steering/Arrows/Right",
                                              "Canvas/HUD/Steering/NoTiltSensor"};

@@ -4,6 +4,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/input/ScenePick.h"
 #include "platform/ui/UILayout.h"
 
@@ -23,7 +24,7 @@ void DragControl::Cancel() {
 }
 
 void DragControl::PointerPressed(const PointerEventData& e) {
-    if (dragging_) return;
+    if (dragging_ || !Input::PlayerHasControl()) return;
     dragging_ = true;
     finger_ = e.finger;
     onUI_ = e.onUI;
@@ -35,7 +36,7 @@ void DragControl::PointerPressed(const PointerEventData& e) {
 }
 
 void DragControl::PointerDragged(const PointerEventData& e) {
-    if (!dragging_ || e.finger != finger_) return;
+    if (!dragging_ || e.finger != finger_ || !Input::PlayerHasControl()) return;
     if (onUI_) {
         Vector2 d = UILayout::ScreenToCanvas(e.position) - UILayout::ScreenToCanvas(pressPixels_);
         transform()->SetLocalPosition(startLocal_ + Vector3{d.x, d.y, 0});

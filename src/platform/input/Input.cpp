@@ -48,6 +48,7 @@ struct State : ContextPart {
     Vector3 tilt;
     Vector2 wheel;  // notches turned this frame
     bool axesMuted = false;
+    Ref<GameObject> modalLayer;  // while set, presses reach only what is under it
     SteeringMode mode = SteeringMode::Wheel;
     std::vector<AxisSource*> sources;
     unsigned long stamp = 0;
@@ -130,8 +131,20 @@ struct Hit {
     Vector3 point;
 };
 
-// UI first: a press on any UI element never reaches the scene below it.
+bool Under(const GameObject* go, const GameObject* layer) {
+    for (const GameObject* g = go; g; g = g->parent())
+        if (g == layer) return true;
+    return false;
+}
+
+// UI first: a press on any UI element never reaches the scene below it. While a modal layer is
+// up nothing but that layer's own elements is reached, whatever is drawn (or not) over the rest.
 Hit HitAt(Vector2 p) {
+    if (const GameObject* layer = S().modalLayer.Get()) {
+        GameObject* ui = UILayout::HitTest(p);
+        if (ui && Under(ui, layer)) return {HandlerOwner(ui), true, {}};
+        return {nullptr, true, {}};
+    }
     if (GameObject* ui = UILayout::HitTest(p)) return {HandlerOwner(ui), true, {}};
     if (auto h = ScenePick::Pick(p)) return {HandlerOwner(h->object), false, h->point};
     return {};
@@ -312,13 +325,20 @@ bool Input::GetKeyUp(std::string_view key) { return S().keysUp.count(Lower(key))
 
 bool Input::GetPointerDown() {
     auto it = S().fingers.find(0);
-    return it != S().fingers.end() && it->second.downThisFrame;
+    return !S().modalLayer && it != S().fingers.end() && it->second.downThisFrame;
 }
 bool Input::GetPointerUp() {
     auto it = S().fingers.find(0);
-    return it != S().fingers.end() && it->second.upThisFrame;
+    return !S().modalLayer && it != S().fingers.end() && it->second.upThisFrame;
 }
-bool Input::GetPointer() { return GetFinger(0); }
+bool Input::GetPointer() { return !S().modalLayer && GetFinger(0); }
+
+namespace {
+bool (*g_controlAnswer)() = nullptr;  // wiring, like the type registry: it outlives contexts
+}  // namespace
+
+bool Input::PlayerHasControl() { return !g_controlAnswer || g_controlAnswer(); }
+void Input::SetControlAnswer(bool (*answer)()) { g_controlAnswer = answer; }
 Vector2 Input::PointerPosition() { return FingerPosition(0); }
 
 int Input::FingerCount() {
@@ -361,6 +381,8 @@ void Input::TakePress(int finger, GameObject* owner) {
 }
 
 void Input::SetAxesMuted(bool muted) { S().axesMuted = muted; }
+void Input::SetModalLayer(GameObject* layer) { S().modalLayer = layer; }
+GameObject* Input::ModalLayer() { return S().modalLayer.Get(); }
 bool Input::AxesMuted() { return S().axesMuted; }
 
 void Input::HoldAxis(std::string_view name, float value) {
@@ -426,7 +448,9 @@ bool Input::Click(GameObject* go) {
     GameObject* top = UILayout::HitTest(c);
     bool reaches = false;
     for (GameObject* g = top; g; g = g->parent()) reaches = reaches || g == go;
-    if (!reaches)
+    if (const GameObject* layer = S().modalLayer.Get(); layer && !Under(go, layer))
+        Log::Info("click on \"" + go->Path() + "\" reaches nothing: \"" + layer->Path() + "\" is up over the game");
+    else if (!reaches)
         Log::Info("click on \"" + go->Path() + "\" lands on " + (top ? "\"" + top->Path() + "\"" : "nothing") +
                   " at its centre");
     PointerDown(c, 0);

@@ -77,6 +77,19 @@ public:
     /// While muted every named axis reads 0, whoever holds it (a full-screen ad is up).
     static void SetAxesMuted(bool muted);
     static bool AxesMuted();
+    /// While a modal layer is set (a full-screen ad), presses reach only the UI elements under
+    /// `layer`: one anywhere else reaches nothing (no other UI, no scene object), and the game's
+    /// own reads of the pointer (GetPointerDown, GetPointerUp, GetPointer) read nothing.
+    /// nullptr ends it; so does the layer's object going away.
+    static void SetModalLayer(GameObject* layer);
+    static GameObject* ModalLayer();
+
+    /// Whether the player has control of the machines now: the game's answer (installed once with
+    /// SetControlAnswer), yes while none is installed. Vehicles and machines ask it before they
+    /// read the player's input, and stand still while it is no.
+    static bool PlayerHasControl();
+    /// Installs the function that answers PlayerHasControl (nullptr: always yes).
+    static void SetControlAnswer(bool (*answer)());
 
     // Feeding input (the window's event pump and the scenario runner).
     /// Holds a named axis at `value` until set again (0 releases it).

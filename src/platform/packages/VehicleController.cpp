@@ -152,7 +152,10 @@ void VehicleController::FixedStep() {
     speed_ = v.SpeedKmHour();
 
     bool handBrake = false;
-    if (canControl) {
+    // The level's own switch and the game's: no driving while the player has no control at all
+    // (a talk, the level's end), and the truck brakes where it stands.
+    const bool driven = canControl && Input::PlayerHasControl();
+    if (driven) {
         throttle_ = std::clamp(Input::AxisValue("Vertical"), -1.0f, 1.0f);
         steer_ = std::clamp(Input::AxisValue("Horizontal"), -1.0f, 1.0f);
         handBrake = Input::KeyHeld("space");
@@ -162,7 +165,7 @@ void VehicleController::FixedStep() {
 
     float engine = 0, brake = 0;
     float weight = rig_->mass * 9.81f;
-    if (!canControl || handBrake) {
+    if (!driven || handBrake) {
         brake = maxBrakeForce;
     } else if (throttle_ > 0.01f) {
         if (speed_ < -1)

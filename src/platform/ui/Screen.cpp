@@ -6,6 +6,7 @@ namespace bm {
 namespace {
 int g_width = 1280;
 int g_height = 720;
+float g_bottomBand = 0;
 }  // namespace
 
 void Screen::SetSize(int width, int height) {
@@ -26,13 +27,17 @@ Vector2 Screen::CanvasSize() {
 }
 
 Screen::Insets Screen::SafeInsets() {
-    constexpr float kMargin = 16;  // canvas units on every edge
-    constexpr float kNotch = 48;   // more on the short edges of a long screen
+    constexpr float kMargin = kSafeMargin;
+    constexpr float kNotch = 48;  // more on the short edges of a long screen
     Insets in{kMargin, kMargin, kMargin, kMargin};
     const float aspect = static_cast<float>(g_width) / static_cast<float>(g_height);
     if (aspect > 2.0f) in.left = in.right = kMargin + kNotch;
     if (aspect < 0.5f) in.top = in.bottom = kMargin + kNotch;
+    in.bottom += g_bottomBand;
     return in;
 }
+
+void Screen::SetBottomBand(float units) { g_bottomBand = std::max(0.0f, units); }
+float Screen::BottomBand() { return g_bottomBand; }
 
 }  // namespace bm

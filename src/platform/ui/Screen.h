@@ -22,13 +22,20 @@ public:
     /// Size of a root canvas in canvas units (at least the reference size on both axes).
     static Vector2 CanvasSize();
 
+    /// The plain margin of the safe area on every edge, in canvas units (without notches or bands).
+    static constexpr float kSafeMargin = 16;
     /// Margins of the screen's safe area in canvas units, kept clear by UI rects with `safeArea`.
     struct Insets {
         float left = 0, right = 0, top = 0, bottom = 0;
     };
     /// A small margin all round, plus room for rounded corners and a camera notch on the short
     /// edges of a long phone-shaped screen (wider than 2:1, or taller than 1:2 in portrait).
+    /// The bottom margin includes the band set with SetBottomBand.
     static Insets SafeInsets();
+    /// Canvas units kept clear at the bottom of the safe area, above the device's own margin (a
+    /// banner's band; 0, the default, for none): UI rects with `safeArea` are laid out above it.
+    static void SetBottomBand(float units);
+    static float BottomBand();
 };
 
 }  // namespace bm

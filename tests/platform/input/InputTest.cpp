@@ -167,5 +167,55 @@ TEST_F(InputTest, PressesOnTheUIDoNotReachTheSceneBelow) {
     EXPECT_EQ(ups, 1);
 }
 
+TEST_F(InputTest, WhileAModalLayerIsUpPressesReachOnlyItsOwnElements) {
+    // The game's button and a scene object, and a modal layer that draws nothing but one small
+    // button of its own in the corner (a full-screen ad a headless run does not draw).
+    LoadScene(R"({ "scene": "S", "objects": [
+      { "name": "Rock", "components": [ { "type": "PointerEvents" } ] },
+      { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "Next", "components": [ { "type": "UIRect", "size": [200, 100] }, { "type": "Image" },
+                                          { "type": "PointerEvents" } ] } ] },
+      { "name": "Ad", "components": [ { "type": "Canvas", "drawOrder": 9 } ], "children": [
+        { "name": "Close", "position": [500, 300, 0], "components": [ { "type": "UIRect", "size": [100, 60] },
+                                                                      { "type": "Image" }, { "type": "PointerEvents" } ] } ] } ] })");
+    GameObject* rock = Find("Rock");
+    ScenePick::SetScreenRay(TopDownRay);
+    ScenePick::SetCaster([rock](const Ray& r, float) -> std::optional<PickHit> {
+        return PickHit{rock, {r.origin.x, 0, r.origin.z}, r.origin.y};
+    });
+    int next = 0, scene = 0, close = 0;
+    Find("Canvas/Next")->Find<PointerEvents>()->onDown.Listen([&] { ++next; });
+    rock->Find<PointerEvents>()->onDown.Listen([&] { ++scene; });
+    Find("Ad/Close")->Find<PointerEvents>()->onDown.Listen([&] { ++close; });
+    Input::SetModalLayer(Find("Ad"));
+    const struct {
+        const char* what;
+        Vector2 at;
+        int* counter;
+    } taps[] = {
+        {"the game's button", {640, 360}, &next},
+        {"the scene beside it", {200, 600}, &scene},
+        {"the layer's own button", {1140, 60}, &close},
+    };
+    for (const auto& t : taps) {
+        Input::PointerDown(t.at);
+        Step();
+        EXPECT_FALSE(Input::GetPointerDown()) << t.what << ": the game reads no press";
+        Input::PointerUp(t.at);
+        Step();
+    }
+    EXPECT_EQ(next, 0);
+    EXPECT_EQ(scene, 0);
+    EXPECT_EQ(close, 1);
+    // The layer gone, the game hears the player again.
+    Input::SetModalLayer(nullptr);
+    Input::PointerDown({640, 360});
+    Step();
+    EXPECT_TRUE(Input::GetPointerDown());
+    EXPECT_EQ(next, 1);
+    Input::PointerUp({640, 360});
+    Step();
+}
+
 }  // namespace
 }  // namespace bm::test

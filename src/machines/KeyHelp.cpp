@@ -1,0 +1,89 @@
+#include "machines/KeyHelp.h"
+
+#include "machines/CranController.h"
+#include "machines/ExcavatorControl.h"
+#include "machines/MobileCrane.h"
+#include "missions/MissionAI.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/packages/VehicleController.h"
+#include "platform/ui/Text.h"
+
+namespace bm {
+
+namespace {
+
+// The keys as Input binds them to each machine's axes (first key -1, second +1), and what the
+// machine does with each end.
+struct MachineKeys {
+    const char* machine;
+    const char* keys;
+};
+constexpr MachineKeys kDrive{"Driving", "W S or Up Down drive and reverse, A D or Left Right steer, Space brakes"};
+constexpr MachineKeys kMobileCrane{"Mobile crane",
+                                   "Q E turn, F R boom up / down, G T boom in / out, H Y rope down / up"};
+constexpr MachineKeys kTowerCrane{"Tower crane", "Q E turn the jib, G T trolley in / out, H Y rope down / up"};
+constexpr MachineKeys kExcavator{"Excavator", "Q E turn the cab, F R boom, G T arm, H Y bucket"};
+constexpr MachineKeys kAll[] = {kDrive, kMobileCrane, kTowerCrane, kExcavator};
+
+std::string Line(const MachineKeys& k) { return std::string(k.machine) + ": " + k.keys; }
+
+template <class T>
+bool InUse() {
+    for (T* t : World::Get().FindAllInScenes<T>())
+        if (t->enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+void KeyHelp::Bind(TypeBuilder<KeyHelp>& t) {
+    FIELD(t, seconds);
+    t.Check("seconds", "must be above 0", [](const KeyHelp& k) { return k.seconds > 0; });
+    STATE(t, shown);
+    CALL(t, Show);
+}
+
+std::vector<std::string> KeyHelp::LinesInUse() {
+    std::vector<std::string> lines;
+    // A drag level may leave the truck standing out of view: its mission says nobody drives.
+    const MissionAI* mission = MissionAI::instance.Get();
+    if (InUse<VehicleController>() && (!mission || mission->isCarControlActive)) lines.push_back(Line(kDrive));
+    if (InUse<MobileCrane>()) lines.push_back(Line(kMobileCrane));
+    if (InUse<CranController>()) lines.push_back(Line(kTowerCrane));
+    if (InUse<ExcavatorControl>()) lines.push_back(Line(kExcavator));
+    return lines;
+}
+
+std::string KeyHelp::AllMachines() {
+    std::string out;
+    for (const MachineKeys& k : kAll) out += "  " + Line(k) + "\n";
+    return out;
+}
+
+void KeyHelp::Show() {
+    GameObject* box = gameObject()->Child(0);
+    Text* label = box ? box->Find<Text>() : nullptr;
+    if (!label && box && box->Child(0)) label = box->Child(0)->Find<Text>();
+    if (!label) {
+        Log::Error("KeyHelp on " + gameObject()->Path() + ": no box with a Text to show the keys in");
+        return;
+    }
+    const std::vector<std::string> lines = LinesInUse();
+    shown.clear();
+    for (const std::string& l : lines) shown += (shown.empty() ? "" : "\n") + l;
+    if (shown.empty()) shown = "Drag with the mouse or a finger";
+    label->text = shown;
+    box->SetActive(true);
+    StartRoutine(HideAfter(seconds, ++shows));
+}
+
+Routine KeyHelp::HideAfter(float wait, int which) {
+    co_await WaitSeconds{wait};
+    if (which != shows) co_return;  // a newer press has its own time
+    if (GameObject* box = gameObject()->Child(0)) box->SetActive(false);
+}
+
+}  // namespace bm
