@@ -1,24 +1,30 @@
-"""Level 4, new arrivals: the keeper meets the driver, the truck brings the giraffe and the hippo
-through the zoo gate into their enclosure and parks in its unloading bay; once they are let out
+"""Level 4, new arrivals: the keeper meets the driver, the truck brings the giraffe and the hippo up
+the main road past the machines parked on it, through the zoo gate and along the track to their
+enclosure beyond it, in through its narrow gate and into its unloading bay; once they are let out
 they walk their rounds, stopping to rest, and the level ends when the hippo has swum across its
-pond."""
+pond. A camera over the enclosure watches them settle in."""
 from gamescene.common import *
 from gamescene import ui
 import math
 
+from gamescene.roads import cones, parked, route
 from gamescene.zoo import animal, path
 
 SPAWN = [0, 0.05, 4]
 
+# The truck's way: round the parked digger and the cones on the main road, through the zoo gate,
+# along the gravel path and the track west to the enclosure's gate and its bay.
+ROUTE = [(0, 4), (0, 20), (-1.8, 32), (-1.8, 41), (0.4, 48), (2.0, 56), (0.5, 64), (0, 76), (0, 86), (0, 92),
+         (-3, 96.5), (-10, 97), (-17, 97), (-21, 97)]
+
 
 def fence(name, start, end, color=[0.55, 0.4, 0.25, 1]):
-    """A low rail between two ground points (no collider: the animals' paths keep them inside)."""
+    """A rail between two ground points, solid: the truck comes in by the gate only."""
     (x0, z0), (x1, z1) = start, end
     length = ((x1 - x0) ** 2 + (z1 - z0) ** 2) ** 0.5
 
     yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
-    return box(name, [0.15, 0.9, length], color, [(x0 + x1) / 2, 0.45, (z0 + z1) / 2], euler=[0, yaw, 0],
-               collider=False)
+    return box(name, [0.15, 0.9, length], color, [(x0 + x1) / 2, 0.45, (z0 + z1) / 2], euler=[0, yaw, 0])
 
 
 def speech_box(name, speaker, color, position):
@@ -61,12 +67,11 @@ def build():
     def character(name, color, position):
         return obj(name, [], [model("Model", "Visitor", [0, -1, 0], {"Body": color})], position=position)
 
-    # The enclosure to the left of the road, clear of the buildings and trees beside it, with the
-    # pond in its far half; its gate is at the corner nearest the road, so the truck comes through it
-    # at an easy angle from the zoo gate.
-    ex, ez = -14, 60
-    corners = [(ex + 3, ez - 9), (ex - 9, ez - 9), (ex - 9, ez + 9), (ex + 9, ez + 9),
-               (ex + 9, ez - 9)]  # round from the gate's west post to its east one
+    # The enclosure beyond the zoo gate, west of the gravel path, with the pond in its far half; its
+    # gate is in its east side, facing the track from the path.
+    ex, ez = -26, 97
+    corners = [(ex + 9, ez + 2.9), (ex + 9, ez + 9), (ex - 9, ez + 9), (ex - 9, ez - 9), (ex + 9, ez - 9),
+               (ex + 9, ez - 2.9)]  # round from the gate's north post to its south one
     rails = [fence("Rail%d" % i, corners[i], corners[i + 1]) for i in range(len(corners) - 1)]
     A = L + "/Enclosure/Animals/"
     # The level's script switches an animal's animator; the animal's own path calls it at the pond's
@@ -117,7 +122,9 @@ def build():
              "onObjectiveComplete": [call(L + "/Gate2", "GameObject", "SetActive", False),
                                      call(L + "/ParkSpot", "GameObject", "SetActive", True)]},
             {"objectiveBriefing": "The animals are home! Watch them settle in",
-             "onObjectiveComplete": [call(L + "/Enclosure/Animals", "GameObject", "SetActive", True)]},
+             "onObjectiveComplete": [call(L + "/Enclosure/Animals", "GameObject", "SetActive", True),
+                                     call("Main Camera", "GameObject", "SetActive", False),
+                                     call(L + "/EndCam", "GameObject", "SetActive", True)]},
             {"objectiveBriefing": "Well done! The new arrivals settle in", "onObjectiveComplete": []},
         ],
     }, {"type": "Mission4AI"}], [
@@ -126,10 +133,20 @@ def build():
         obj("KeeperSpot", [], position=[4, 1, 13], euler=[0, 250, 0]),
         obj("DriverSpot", [], position=[-4, 1, 13], euler=[0, 110, 0]),
         dialogue,
-        gate(L, "Gate1", [0, 0, 26], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")], active=False),
-        gate(L, "Gate2", [ex + 6, 0, ez - 9.6], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")],
+        gate(L, "Gate1", [0, 0, 76], [0, 0, 0], YELLOW, [call(L, "MissionAI", "MissionDone")], active=False),
+        gate(L, "Gate2", [ex + 9, 0, ez], [0, 90, 0], YELLOW, [call(L, "MissionAI", "MissionDone")],
              active=False),
         enclosure,
-        # Just inside the gate, looking over the enclosure: the camera behind the truck looks on.
-        park_spot(L, [ex + 6, 0, ez - 3], [0, 0, 0]),
+        # Just inside the gate, facing into the enclosure.
+        park_spot(L, [ex + 4, 0, ez], [0, -90, 0]),
+        route(ROUTE),
+        # The track from the gravel path to the enclosure's gate.
+        flat("Track", [16, 5], "Dirt", [16 / 3, 5 / 3], [-9, 0.009, 97]),
+        # Left on the main road: the digger on the right, a row of cones on the left.
+        obj("Obstacles", [], [parked("Digger", "Excavator", 2.4, 41, 0, size=(2.6, 2.6, 5)),
+                              cones("Cones", (-3.4, 56), (-0.6, 56), 4)]),
+        # Once the animals are out: from beyond the enclosure's west side, looking over the pond and
+        # the animals towards the truck in its bay.
+        obj("EndCam", [{"type": "Camera", "main": True}], position=[ex - 15, 9, ez + 3],
+            euler=[26, 90, 0], active=False),
     ], active=False)

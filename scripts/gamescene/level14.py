@@ -1,17 +1,22 @@
-"""Level 14, Clear the road: the barrier breaker rams the five side barriers left along the road's
-right lane, each one broken an objective, against a 90 s clock, while traffic comes the other way
-on the left lane: cars turn in from the side street by the zoo gate and leave behind the player."""
+"""Level 14, Clear the road: the barrier breaker rams the five barriers left on the main road, now on
+one side and now on the other, each one broken an objective, against the clock, while traffic
+crosses the road on the side street between the third and the fourth: the cars stop for nothing
+but what stands in the street before them, so the driver waits for a gap or is held up."""
 from gamescene.common import *
+from gamescene.roads import route
 from gamescene.zoo import path
 
 SPAWN = [40, 0.05, -30]  # the truck waits out of view, clear of the breaker
 
 L = "Level14"
-TIME_LIMIT = 90
-# All on the right lane, from its middle to the road's edge, so the breaker weaves on its own side.
-BARRIERS = [(1.4, 14), (2.6, 26), (1.3, 38), (2.7, 50), (1.6, 62)]
-LANE_X = -2  # the oncoming lane's middle
-STREET_Z = 77  # the side street the traffic turns in from
+TIME_LIMIT = 65
+# Each lane in turn, so the breaker weaves from one side of the road to the other.
+BARRIERS = [(2.4, -22), (-2.4, -4), (2.4, 16), (-2.4, 44), (2.4, 62), (-22, 78.4, 90)]
+STREET_Z = 34  # the side street the traffic crosses the road on
+# The breaker's way: a zig-zag over the barriers, across the side street and into the west street.
+ROUTE = [(1.8, -36), (1.8, -30), (2.4, -22), (0, -13), (-2.4, -4), (0, 6), (2.4, 16), (1, 26), (-1, 38),
+         (-2.4, 44), (0, 53), (2.4, 62), (1.5, 70), (-3, 76.2), (-12, 77.6), (-22, 78.2), (-32, 77.4)]
+WEST_Z = 77  # the street west by the zoo gate, where the last barrier stands
 STRIPES = [[0.85, 0.2, 0.15, 1], [0.95, 0.95, 0.92, 1]]
 
 # Pieces a broken barrier leaves by the road (the breaker throws copies of them beside it).
@@ -20,13 +25,13 @@ TEMPLATES = {"BarrierChunk%d" % i: obj("BarrierChunk%d" % i, [], [
         collider=False)]) for i in range(3)}
 
 
-def barrier(i, x, z):
+def barrier(i, x, z, yaw=0):
     stripes = [box("Stripe%d" % k, [0.5, 0.8, 0.42], STRIPES[k % 2], [-1.0 + 0.5 * k, 0, 0], collider=False)
                for k in range(5)]
     legs = [box("Leg%d" % k, [0.15, 0.5, 0.5], [0.25, 0.25, 0.27, 1], [x_, -0.4, 0], collider=False)
             for k, x_ in enumerate([-1.0, 1.0])]
     return obj("Barrier%d" % i, [{"type": "BoxCollider", "isTrigger": True, "size": [2.6, 1.4, 0.8]}],
-               stripes + legs, position=[x, 0.6, z], tag="Barrier")
+               stripes + legs, position=[x, 0.6, z], euler=[0, yaw, 0] if yaw else None, tag="Barrier")
 
 
 def breaker():
@@ -41,7 +46,7 @@ def breaker():
                     {"type": "BreakingSideBarriers",
                      "particleEmmit": [call(L + "/Breaker/Ram", "Particles", "Play")],
                      "gb": [{"template": "BarrierChunk%d" % i} for i in range(3)]}]),
-    ], position=[1.8, 0.4, 0], tag="Player")  # on its wheels: dropped onto its box it can stick
+    ], position=[1.8, 0.4, ROUTE[0][1]], tag="Player")  # on its wheels: dropped onto its box it can stick
 
 
 def vehicle(name, file, colour, half_length, speed=10):
@@ -53,8 +58,8 @@ def vehicle(name, file, colour, half_length, speed=10):
     width = 1.8 if file == "Car" else 2.5
     o = obj(name, [
         {"type": "RigidBody", "kinematic": True, "gravity": False},
-        {"type": "PathFollower", "path": L + "/Route", "speed": speed, "loopType": "Once",
-         "events": [{"waypoint": len(ROUTE) - 1, "calls": [call(me, "PathFollower", "StartMove"),
+        {"type": "PathFollower", "path": L + "/TrafficRoute", "speed": speed, "loopType": "Once",
+         "events": [{"waypoint": len(TRAFFIC) - 1, "calls": [call(me, "PathFollower", "StartMove"),
                                                           call(me, "GameObject", "SetActive", False)]}]},
     ], [
         {"name": "Body", "components": [{"type": "MeshRenderer", "materials": [mat(colour)]}] if colour else [],
@@ -67,15 +72,13 @@ def vehicle(name, file, colour, half_length, speed=10):
                        {"type": "OnTriggerAction", "useTag": True, "otherTags": ["Player", "Traffic"],
                         "On_Trigger": [call(me, "PathFollower", "Pause")],
                         "On_Trigger_Exit": [call(me, "PathFollower", "Resume")]}]),
-    ], position=ROUTE[0], active=False)
+    ], position=TRAFFIC[0], active=False)
     o["model"] = "models/%s.glb" % file
     return o
 
 
-# From far along the side street, round the corner by the zoo gate and down the left lane to behind
-# the start, out of sight.
-ROUTE = [[-44, 0, STREET_Z], [-6, 0, STREET_Z], [-3, 0, STREET_Z - 1.5], [LANE_X, 0, STREET_Z - 4.5],
-         [LANE_X, 0, -45]]
+# Along the side street from the west, across the main road and on to the east, out of sight.
+TRAFFIC = [[-60, 0, STREET_Z], [60, 0, STREET_Z]]
 
 
 def traffic():
@@ -85,9 +88,11 @@ def traffic():
     # The generator sends each listed entry once: the four cars listed over and over keep the traffic
     # coming for the whole clock, one car at least every 4 s.
     sends = [L + "/Traffic/" + c["name"] for c in cars] * 6
-    street = box("SideStreet", [44, 0.02, 6], [0.3, 0.3, 0.32, 1], [-26, 0.012, STREET_Z], collider=False)
+    street = box("SideStreet", [120, 0.02, 6], [0.3, 0.3, 0.32, 1], [0, 0.012, STREET_Z], collider=False)
     street["components"][0]["castShadows"] = False
-    return [street, path("Route", ROUTE),
+    west = box("WestStreet", [40, 0.02, 6], [0.3, 0.3, 0.32, 1], [-24, 0.012, WEST_Z], collider=False)
+    west["components"][0]["castShadows"] = False
+    return [street, west, path("TrafficRoute", TRAFFIC),
             obj("Traffic", [{"type": "TrafficGenerator", "timeToActiveNewCar": 4, "cars": sends}], cars)]
 
 
@@ -105,7 +110,8 @@ def build():
                     gm("Timer", TIME_LIMIT)],
         "missionObjectives": objectives,
     }], [
-        obj("Barriers", [], [barrier(i, x, z) for i, (x, z) in enumerate(BARRIERS)]),
+        obj("Barriers", [], [barrier(i, *b) for i, b in enumerate(BARRIERS)]),
+        route(ROUTE),
         breaker(),
         *traffic(),
         obj("Cam", [{"type": "Camera", "main": True, "follow": L + "/Breaker", "followOffset": [0, 5, -11],

@@ -13,15 +13,17 @@ namespace {
 constexpr float kIntoSite = 1;
 }  // namespace
 
-FenceLevelBot::FenceLevelBot(std::string sites) : sites_(std::move(sites)) {}
+FenceLevelBot::FenceLevelBot(std::string sites, std::string route)
+    : sites_(std::move(sites)), route_(std::move(route)) {}
 
-void FenceLevelBot::Step(float) {
+void FenceLevelBot::Step(float dt) {
     GameObject* sites = Find(sites_);
     GameObject* truck = Find(vehiclePath);
     if (!sites || !truck || !sites->activeInTree()) {
         StopDriving();
         return;
     }
+    if (!FollowRoute(route_, dt)) return;
     const Vector3 at = truck->transform()->position();
     Vector3 best;
     float bestDistance = std::numeric_limits<float>::max();

@@ -14,8 +14,13 @@ LionLevelBot::LionLevelBot(std::string level) : TruckLevelBot(level), lion_(leve
 
 void LionLevelBot::Step(float dt) {
     if (Shown(lion_ + "/CatchZone")) {
+        // The road out to the meadow first.
+        if (!FollowRoute(lion_.substr(0, lion_.rfind('/')) + "/Route", dt)) return;
         Transform* lion = Find(lion_)->transform();
-        DriveTo(lion->position() + lion->forward() * kLead, 0.5f, 30);
+        const Vector3 aim = lion->position() + lion->forward() * kLead;
+        // Round the rocks and trees: backing off the one it has run into.
+        if (BackingOff(dt, aim)) return;
+        DriveTo(aim, 0.5f, 30);
         return;
     }
     TruckLevelBot::Step(dt);

@@ -8,9 +8,12 @@
 
 namespace bm {
 
-RoadWorksBot::RoadWorksBot(std::vector<Stage> stages) : stages_(std::move(stages)) {}
+RoadWorksBot::RoadWorksBot(std::vector<Stage> stages, std::string route, std::string hazard)
+    : stages_(std::move(stages)), route_(std::move(route)) {
+    hazardTag = std::move(hazard);
+}
 
-void RoadWorksBot::Step(float) {
+void RoadWorksBot::Step(float dt) {
     const Stage* stage = nullptr;
     GameObject* machine = nullptr;
     for (const Stage& s : stages_) {
@@ -26,6 +29,7 @@ void RoadWorksBot::Step(float) {
         return;
     }
     vehiclePath = stage->vehicle;
+    if (!route_.empty() && !FollowRoute(route_, dt)) return;
     const Vector3 at = machine->transform()->position();
     Vector3 best;
     float bestDistance = std::numeric_limits<float>::max();

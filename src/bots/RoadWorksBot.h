@@ -6,7 +6,8 @@
 
 namespace bm {
 
-/// Plays a road-works level: drives the machine of the current stage onto the nearest work spot
+/// Plays a road-works level: drives the machine of the current stage along the level's route, then
+/// onto the nearest work spot
 /// still open (an active object with the stage's tag among the children of its groups) until none
 /// is left. The current stage is the first whose machine is active; a machine whose driving is
 /// taken away (a crane at work) is left alone.
@@ -17,11 +18,14 @@ public:
         std::vector<std::string> groups;  ///< paths of the objects whose children are the spots
         std::string tag;                  ///< the tag of an open spot
     };
-    explicit RoadWorksBot(std::vector<Stage> stages);
+    /// `route` is the level's road over the spots, driven first (by each stage's machine in turn);
+    /// `hazard` the tag of what the machine waits for on it (traffic, a lion), none if empty.
+    explicit RoadWorksBot(std::vector<Stage> stages, std::string route = "", std::string hazard = "");
     void Step(float dt) override;
 
 private:
     std::vector<Stage> stages_;
+    std::string route_;
 };
 
 }  // namespace bm

@@ -10,17 +10,29 @@ namespace {
 constexpr float kThroughGate = 4;
 }  // namespace
 
-TruckLevelBot::TruckLevelBot(std::string level, std::string vehicle) : level_(std::move(level)) {
+TruckLevelBot::TruckLevelBot(std::string level, std::string vehicle, std::string hazard, float room)
+    : level_(std::move(level)) {
     vehiclePath = std::move(vehicle);
+    hazardTag = std::move(hazard);
+    hazardRoom = room;
 }
 
-void TruckLevelBot::Step(float) {
+void TruckLevelBot::Step(float dt) {
     // A conversation first: the player reads it and presses Continue.
     if (Shown(level_ + "/Dialogue/Continue")) {
         StopDriving();
         ClickWhenShown(level_ + "/Dialogue/Continue");
         return;
     }
+    // Nothing to drive to yet (the level is still talking): wait.
+    bool open = Shown(level_ + "/ParkSpot");
+    for (int i = 1; i <= 9 && !open; ++i) open = Shown(level_ + "/Gate" + std::to_string(i));
+    if (!open) {
+        StopDriving();
+        return;
+    }
+    // The level's road first, where it has one; then the gates still open and the bay.
+    if (!FollowRoute(level_ + "/Route", dt)) return;
     for (int i = 1; i <= 9; ++i) {
         GameObject* gate = Find(level_ + "/Gate" + std::to_string(i));
         if (!gate) break;

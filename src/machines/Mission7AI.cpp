@@ -23,7 +23,9 @@ void Mission7AI::Mission7Done() {
         GameManager::instance->LevelComplete();
         return;
     }
-    GameManager::instance->Percentage(current, total);
+    // The pieces done, this one included: the last of `total` pieces fills the bar, which
+    // completes the level.
+    GameManager::instance->Percentage(current + 1, total);
     current += 1;
 }
 

@@ -25,6 +25,8 @@ void Mission1AI::Mission1Done() {
     // The last section ends the level outright (a count of none ends it at the first report);
     // the bar is never asked to show a ratio over a total of zero.
     if (current >= total) {
+        // The full bar first, so it reads 100 % as the level completes.
+        if (total > 0) GameManager::instance->Percentage(current, total);
         GameManager::instance->LevelComplete();
         return;
     }

@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
-#include "shell/GameManager.h"
 #include "tasks/PlacingPalet.h"
 
 namespace bm {
@@ -32,7 +31,8 @@ void Mission6AI::StartAgain() {
 void Mission6AI::Mission6Done() {
     ++current;
     if (current < total) {
-        GameManager::instance->Percentage(current, total);
+        // Of both rounds together, so the bar never falls back when the second one begins.
+        MissionAI::ShowPieces(current, total);
         return;
     }
     // Reports past the end finish the next objective again, one each.

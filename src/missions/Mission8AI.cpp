@@ -4,7 +4,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
-#include "shell/GameManager.h"
 
 namespace bm {
 
@@ -33,7 +32,8 @@ void Mission8AI::Mission8Done() {
         current = 0;
         return;
     }
-    GameManager::instance->Percentage(current, total);
+    // Of all the passes together, so the bar never falls back when the next pass begins.
+    MissionAI::ShowPieces(current, total);
 }
 
 void Mission8AI::DeactiveAll() {

@@ -11,7 +11,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/time/Tween.h"
 #include "shell/ActionSound.h"
-#include "shell/GameManager.h"
 #include "tasks/ExtensionMethods.h"
 
 namespace bm {
@@ -66,8 +65,9 @@ void Mission9AI::Mission9Done() {
         MissionAI::instance->MissionDone();
         return;
     }
-    // The bar lags one piece behind: the first report shows 0 %.
-    GameManager::instance->Percentage(current, total);
+    // The pieces painted so far, this one included (the count is one short of the pieces), as a
+    // share of the whole level: the poles that follow are its later objectives.
+    MissionAI::ShowPieces(current + 1, total + 1);
     ++current;
 }
 

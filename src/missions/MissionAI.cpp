@@ -76,4 +76,13 @@ void MissionAI::CarControls(bool status) { isCarControlActive = status; }
 
 void MissionAI::Percentage(bool status) { activePercent = status; }
 
+void MissionAI::ShowPieces(int done, int count) {
+    MissionAI* m = instance.Get();
+    if (!m || m->totalObjectives <= 0 || count <= 0) {
+        GameManager::instance->Percentage(done, count);
+        return;
+    }
+    GameManager::instance->Percentage(m->currentObjective * count + done, m->totalObjectives * count);
+}
+
 }  // namespace bm

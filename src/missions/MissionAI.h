@@ -38,6 +38,12 @@ public:
     /// Sets activePercent.
     void Percentage(bool status);
 
+    /// Shows `done` of the `count` pieces of the running mission's current objective on the
+    /// progress bar as a share of the whole mission: the objectives before it full, this one
+    /// split into `count` steps. So a level of several rounds reads its total across all of
+    /// them and only moves forward. Without a running mission (or objectives) it is done / count.
+    static void ShowPieces(int done, int count);
+
 private:
     /// Fires `list`, noting `what` fires so that MissionDone() calls from inside it are refused.
     void Fire(EventList& list, const std::string& what);

@@ -11,7 +11,7 @@ namespace {
 
 class Mission7AITest : public LevelSceneFixture {};
 
-TEST_F(Mission7AITest, ReportsZeroOneTwoOfThreeThenCompletesTheLevel) {
+TEST_F(Mission7AITest, EachPieceMovesTheBarAndTheLastFillsItAndCompletesTheLevel) {
     Preferences::Instance().SetLevel(2);
     LoadHud();
     auto* m7 = Find("Level2")->Add<Mission7AI>();
@@ -20,14 +20,19 @@ TEST_F(Mission7AITest, ReportsZeroOneTwoOfThreeThenCompletesTheLevel) {
     EXPECT_EQ(Mission7AI::instance.Get(), m7);
     auto* gm = Get<GameManager>("Managers");
     auto completed = [&] { return State(gm, "isCompleted").get<bool>(); };
-    for (const char* shown : {"0.0%", "33.3%", "66.7%"}) {
+    // Each report counts the piece just done; the last one fills the bar, which completes the level.
+    for (const char* shown : {"33.3%", "66.7%"}) {
         m7->Mission7Done();
         EXPECT_EQ(Get<Text>("Canvas/HUD/Progress/Text")->text, shown);
         Step(1);
         EXPECT_FALSE(completed()) << shown;
     }
-    EXPECT_EQ(State(m7, "current"), 3);
     m7->Mission7Done();
+    EXPECT_EQ(Get<Text>("Canvas/HUD/Progress/Text")->text, "100.0%");
+    Step(1);
+    EXPECT_TRUE(completed());
+    EXPECT_EQ(State(m7, "current"), 3);
+    m7->Mission7Done();  // past the end: completing again is ignored
     EXPECT_TRUE(completed());
 }
 

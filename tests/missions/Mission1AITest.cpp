@@ -37,7 +37,8 @@ TEST_F(Mission1AITest, CountsActiveFencesAndCompletesTheLevelAtTheLast) {
         }
         const std::string before = Progress();
         m->Mission1Done();  // the last one (or, with nothing to count, the first) ends the level
-        EXPECT_EQ(Progress(), before) << "no progress call for the last piece";
+        // The bar is full as the level completes (with nothing to count it is left alone).
+        EXPECT_EQ(Progress(), c.fences > 0 ? std::string("100.0%") : before);
         EXPECT_TRUE(Completed());
         m->Mission1Done();  // further reports ask again, and are ignored
         EXPECT_EQ(Lines("Level Complete Fun"), 1);
@@ -50,7 +51,9 @@ TEST_F(Mission1AITest, Mission6FinishesThePassSwapsTheFencePartAndCountsAgain) {
     MissionAI* mission = MissionAI::instance.Get();
     EXPECT_EQ(State(m, "total"), 2);
     m->Mission6Done();
-    EXPECT_EQ(Progress(), "50.0%");
+    // One of this round's two sites, in the first of the controller's two rounds: the bar counts
+    // both rounds together.
+    EXPECT_EQ(Progress(), "25.0%");
     EXPECT_EQ(State(mission, "currentObjective"), 0);
     m->Mission6Done();
     EXPECT_EQ(State(mission, "currentObjective"), 1);

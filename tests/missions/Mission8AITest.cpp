@@ -20,7 +20,7 @@ protected:
     int Current() { return State(Mission8AI::instance.Get(), "current").get<int>(); }
 };
 
-TEST_F(Mission8AITest, FiveFencesCountFourPatchesAPassThenStartAgain) {
+TEST_F(Mission8AITest, FiveFencesCountFourPatchesAPassAndTheBarRunsOnAcrossPasses) {
     LoadWith(5);
     EXPECT_EQ(State(Mission8AI::instance.Get(), "total"), 4);
     struct Case {
@@ -28,9 +28,11 @@ TEST_F(Mission8AITest, FiveFencesCountFourPatchesAPassThenStartAgain) {
         int current, objective;
         bool piecesShown;
     };
-    for (const Case& c : {Case{"25.0%", 1, 0, true}, Case{"50.0%", 2, 0, true}, Case{"75.0%", 3, 0, true},
+    // Each patch is a quarter of its pass, and each pass one of the controller's three objectives,
+    // so the bar only moves forward from one pass to the next.
+    for (const Case& c : {Case{"8.3%", 1, 0, true}, Case{"16.7%", 2, 0, true}, Case{"25.0%", 3, 0, true},
                           Case{"33.3%", 0, 1, false},  // the pass ends: the controller's bar, 1 of 3 objectives
-                          Case{"25.0%", 1, 1, false}}) {
+                          Case{"41.7%", 1, 1, false}}) {
         SCOPED_TRACE(c.progress);
         Mission8AI::instance->Mission8Done();
         EXPECT_EQ(Progress(), c.progress);

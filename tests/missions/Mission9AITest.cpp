@@ -69,7 +69,7 @@ protected:
     bool Swing(const char* side) { return Find("Crane")->Find<Animator>()->GetBool(side); }
 };
 
-TEST_F(Mission9AITest, ElevenPiecesShowZeroToNinetyThenFinish) {
+TEST_F(Mission9AITest, ElevenPiecesFillTheFirstOfThreeObjectivesThenFinishIt) {
     LoadWith(11, 0);
     EXPECT_EQ(State(Script(), "total"), 10);
     for (int i = 0; i < 11; ++i) {
@@ -79,13 +79,14 @@ TEST_F(Mission9AITest, ElevenPiecesShowZeroToNinetyThenFinish) {
     for (int i = 0; i < 10; ++i) {
         Script()->Mission9Done();
         char want[16];
-        std::snprintf(want, sizeof want, "%.1f%%", 10.0 * i);
+        // The pieces so far, this one included, of the eleven of the first objective of three.
+        std::snprintf(want, sizeof want, "%.1f%%", 100.0 * (i + 1) / 33);
         EXPECT_EQ(Progress(), want) << "report " << i + 1;
         EXPECT_EQ(Objective(), 0);
     }
     Script()->Mission9Done();
     EXPECT_EQ(Objective(), 1);
-    EXPECT_EQ(Progress(), "33.3%") << "the finishing report makes no bar call of its own";
+    EXPECT_EQ(Progress(), "33.3%") << "the finishing report leaves the bar to the controller";
     Script()->Mission9Done();
     EXPECT_EQ(Objective(), 2) << "further reports finish the next objective each";
 }

@@ -30,7 +30,7 @@ TEST_F(AsphaltDropperTest, APieceIsCountedOnceAndItsHeapSettlesToATenth) {
     EXPECT_EQ(Find("R0")->tag, "Untagged");
     EXPECT_EQ(Find("R1")->tag, "ARoad") << "only the touched piece is consumed";
     EXPECT_EQ(counted(), 1) << "counted at the contact";
-    EXPECT_EQ(Progress(), "0.0%");
+    EXPECT_EQ(Progress(), "50.0%") << "the piece just done is on the bar";
     RunFor(0.12);
     EXPECT_GT(heap->localScale().y, 0.3f);
     EXPECT_LT(heap->localScale().y, 0.8f);

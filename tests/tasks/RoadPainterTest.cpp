@@ -23,7 +23,8 @@ TEST_F(RoadPainterTest, APieceIsCountedAtOnceAndGoneAfterItFlattens) {
     ASSERT_NE(Find("R0"), nullptr);
     EXPECT_EQ(Find("R0")->tag, "Untagged");
     EXPECT_EQ(State(Mission9AI::instance.Get(), "current"), 1) << "counted at the contact";
-    EXPECT_EQ(Progress(), "0.0%");
+    // One of the three pieces of the first of three objectives.
+    EXPECT_EQ(Progress(), "11.1%");
     RunFor(0.15);
     ASSERT_NE(Find("R0"), nullptr);
     EXPECT_LT(Find("R0")->transform()->localScale().y, 0.7f);
