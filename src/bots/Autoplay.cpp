@@ -60,14 +60,19 @@ void Autoplay::BeforeFrame(float dt) {
     LevelManager* manager = World::Get().FindInScenes<LevelManager>();
     int level = manager ? manager->CurrentLevel() : 0;
     if (!manager || level <= 0) {
-        if (s.bot) Input::ReleaseAll();
+        if (s.bot) {
+            Input::ReleaseAll();
+            Input::ReleaseHeldAxes();
+        }
         s.bot.reset();
         s.manager = nullptr;
         s.level = 0;
         return;
     }
     if (!s.bot || s.manager.Get() != manager || s.level != level) {
+        // Nothing the last level's bot held (a throttle, a joint) carries into this level.
         Input::ReleaseAll();
+        Input::ReleaseHeldAxes();
         s.bot.reset();
         s.manager = manager;
         s.level = level;

@@ -393,6 +393,8 @@ void Input::HoldAxis(std::string_view name, float value) {
         S().heldAxes[std::string(name)] = v;
 }
 
+void Input::ReleaseHeldAxes() { S().heldAxes.clear(); }
+
 void Input::PointerDown(Vector2 p, int finger) { S().queue.push_back({QueuedEvent::Down, finger, p, {}}); }
 void Input::PointerUp(Vector2 p, int finger) { S().queue.push_back({QueuedEvent::Up, finger, p, {}}); }
 void Input::PointerMove(Vector2 p, int finger) { S().queue.push_back({QueuedEvent::Move, finger, p, {}}); }

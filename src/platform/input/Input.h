@@ -115,6 +115,8 @@ public:
     static bool HasTiltSensor();
     /// Lets go of every key, finger and gamepad control (the window lost focus).
     static void ReleaseAll();
+    /// Lets go of every axis held by HoldAxis (a bot handing over to the next level's bot).
+    static void ReleaseHeldAxes();
     /// A press and release in the middle of a UI element (the runner's click); false with a log
     /// line when the element is not on screen. The press is delivered at the next frame's input
     /// poll and the release one frame later, so a button's onClick fires in the second frame.
