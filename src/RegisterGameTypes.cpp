@@ -22,6 +22,7 @@
 #include "machines/ExcavatorHandDigging.h"
 #include "machines/Fix_Angle.h"
 #include "machines/HookPick.h"
+#include "machines/JointPace.h"
 #include "machines/LionLevelScript.h"
 #include "machines/LookAt.h"
 #include "machines/MasterCube.h"
@@ -64,6 +65,9 @@
 #include "tasks/BreakingSideBarriers.h"
 #include "tasks/CageConstruction.h"
 #include "tasks/DragAndPlace.h"
+#include "tasks/OfferedMark.h"
+#include "tasks/OwnSlot.h"
+#include "tasks/PaintProgress.h"
 #include "tasks/PaintingBrush.h"
 #include "tasks/PlacingPalet.h"
 #include "tasks/Planet.h"
@@ -141,16 +145,20 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PlayerFollower>("PlayerFollower");
     TypeRegistry::Register<MasterCube>("MasterCube");
     TypeRegistry::Register<PaintingBrush>("PaintingBrush");
+    TypeRegistry::Register<PaintProgress>("PaintProgress");
     TypeRegistry::Register<DragAndPlace>("DragAndPlace");
+    TypeRegistry::Register<OwnSlot>("OwnSlot");
     // Machines and construction tasks.
     TypeRegistry::Register<MobileCrane>("MobileCrane");
     TypeRegistry::Register<HookPick>("HookPick");
     TypeRegistry::Register<CranController>("CranController");
     TypeRegistry::Register<CraneCamera>("CraneCamera");
+    TypeRegistry::Register<JointPace>("JointPace");
     TypeRegistry::Register<MotorHum>("MotorHum");
     TypeRegistry::Register<CageConstruction>("CageConstruction");
     TypeRegistry::Register<WellConstruction>("WellConstruction");
     TypeRegistry::Register<Vortex>("Vortex");
+    TypeRegistry::Register<OfferedMark>("OfferedMark");
     TypeRegistry::Register<Planet>("Planet");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");

@@ -1,0 +1,58 @@
+#include "tasks/OwnSlot.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/time/Tween.h"
+#include "tasks/DragAndPlace.h"
+
+namespace bm {
+
+namespace {
+constexpr float kHomeSeconds = 0.6f;
+constexpr float kBefore = 0.05f;  // metres between a piece put before its slot and the slot
+}  // namespace
+
+void OwnSlot::Bind(TypeBuilder<OwnSlot>& t) {
+    FIELD(t, slot);
+    FIELD(t, reach);
+    STATE(t, home);
+    CALL(t, Dropped);
+}
+
+void OwnSlot::Started() { home = transform()->position(); }
+
+void OwnSlot::Dropped() {
+    auto* box = gameObject()->Find<BoxCollider>();
+    if (box && !box->enabled()) return;  // placed already
+    const Vector3 at = transform()->position();
+    if (slot && slot->HasTag("Floor")) {
+        const Vector3 middle = slot->transform()->position();
+        if (std::hypot(at.x - middle.x, at.z - middle.z) <= reach) {
+            auto* place = gameObject()->Find<DragAndPlace>();
+            if (!place) {
+                Log::Info("OwnSlot on " + gameObject()->Path() + ": no DragAndPlace to place the piece");
+                return;
+            }
+            // Just before the slot (a slot is a unit box scaled to its size), where the piece's
+            // forward ray meets it first: a ray from inside the slot would pass it by.
+            const float before = slot->transform()->localScale().z * 0.5f + kBefore;
+            transform()->SetPosition({middle.x, at.y, middle.z - before});
+            place->FixedUpdateee();
+            return;
+        }
+    }
+    // What the next press would snap the piece into: the first thing ahead of it.
+    for (const RayHit& h : Physics::CastRayAll(at, Vector3(0, 0, 1))) {
+        if (h.gameObject == gameObject()) continue;
+        if (h.gameObject->HasTag("Floor") && h.gameObject != slot.Get()) Tweens::Move(transform(), home, kHomeSeconds);
+        return;
+    }
+}
+
+}  // namespace bm
