@@ -15,6 +15,7 @@ namespace bm {
 
 namespace {
 constexpr float kHomeSeconds = 0.6f;
+constexpr float kAbove = 5;       // metres above the piece the ray down starts
 constexpr float kBefore = 0.05f;  // metres between a piece put before its slot and the slot
 }  // namespace
 
@@ -47,12 +48,18 @@ void OwnSlot::Dropped() {
             return;
         }
     }
-    // What the next press would snap the piece into: the first thing ahead of it.
+    // Let go on another free slot (a ray down from above it), or before one, where the next press
+    // would snap it in (the first thing ahead of it): back to where it started.
+    auto other = [&](const GameObject* g) { return g->HasTag("Floor") && g != slot.Get(); };
+    bool wrong = false;
+    for (const RayHit& h : Physics::CastRayAll(at + Vector3(0, kAbove, 0), Vector3(0, -1, 0), kAbove * 2))
+        wrong = wrong || (h.gameObject != gameObject() && other(h.gameObject));
     for (const RayHit& h : Physics::CastRayAll(at, Vector3(0, 0, 1))) {
         if (h.gameObject == gameObject()) continue;
-        if (h.gameObject->HasTag("Floor") && h.gameObject != slot.Get()) Tweens::Move(transform(), home, kHomeSeconds);
-        return;
+        wrong = wrong || other(h.gameObject);
+        break;
     }
+    if (wrong) Tweens::Move(transform(), home, kHomeSeconds);
 }
 
 }  // namespace bm

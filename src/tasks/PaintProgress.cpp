@@ -25,23 +25,27 @@ void PaintProgress::Bind(TypeBuilder<PaintProgress>& t) {
 }
 
 void PaintProgress::Started() {
-    total = 0;
+    floor.clear();
     if (!tiles) {
         Log::Info("PaintProgress on " + gameObject()->Path() + ": no tiles to count");
     } else {
-        for (auto& child : tiles->gameObject()->children()) total += child->HasTag("Floor");
+        for (auto& child : tiles->gameObject()->children())
+            if (child->HasTag("Floor")) floor.emplace_back(child.get());
     }
+    done.assign(floor.size(), false);
+    total = static_cast<int>(floor.size());
     painted = 0;
     Show();
 }
 
 void PaintProgress::Frame() {
-    if (!tiles || total == 0) return;
-    int untagged = 0;
-    for (auto& child : tiles->gameObject()->children()) untagged += !child->HasTag("Floor");
-    // The children that were never tiles stay untagged from the start.
-    const int now = untagged - (static_cast<int>(tiles->gameObject()->children().size()) - total);
-    if (now <= painted) return;  // the bar only grows
+    int now = painted;
+    for (size_t i = 0; i < floor.size(); ++i)
+        if (!done[i] && floor[i] && !floor[i]->HasTag("Floor")) {
+            done[i] = true;  // a painted tile stays counted
+            ++now;
+        }
+    if (now == painted) return;
     painted = now;
     Show();
 }

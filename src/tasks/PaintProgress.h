@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 
 namespace bm {
@@ -25,8 +27,10 @@ public:
 private:
     void Show();
 
-    int total = 0;    ///< tiles to paint
-    int painted = 0;  ///< tiles painted so far
+    std::vector<Ref<GameObject>> floor;  ///< the tiles, taken when the scene starts
+    std::vector<bool> done;              ///< which of them are painted
+    int total = 0;                       ///< tiles to paint
+    int painted = 0;                     ///< tiles painted so far
 };
 
 }  // namespace bm
