@@ -88,7 +88,7 @@ def controls():
     """The crane's controls, for two thumbs: the left works the boom's pitch and the turntable,
     the right the rope and the inner boom. Every machine shows the same joint the same way: a
     pitch or a rope up on top, a turn left on the left, in on the left."""
-    return obj("Controls", [{"type": "Canvas", "drawOrder": 1}], [
+    return obj("Controls", [{"type": "Canvas", "drawOrder": CONTROLS_ORDER}], [
         ui.hold_pill("Boom", "Boom", "BigPart", ("BoomUp", "up", -1), ("BoomDown", "down", 1), "bottom-left",
                      [0, 0, 0], vertical=True),
         ui.hold_pill("Turn", "Turn", "StateRotatPart", ("TurnLeft", "rotateLeft", -1),
@@ -97,6 +97,19 @@ def controls():
                      "bottom-right", [-120, 0, 0]),
         hook_pill(),
     ])
+
+
+# The machines' controls are drawn under the game's canvas: the result and pause panels cover them.
+CONTROLS_ORDER = -1
+
+
+def closing_shot(level, position, euler):
+    """The camera of the level's end, framing what was built: shown in place of the level's own
+    camera when the last objective is done."""
+    camera = obj("ClosingCamera", [{"type": "Camera", "main": True}], position=position, euler=euler, active=False)
+    calls = [call(level + "/Camera", "GameObject", "SetActive", False),
+             call(level + "/ClosingCamera", "GameObject", "SetActive", True)]
+    return camera, calls
 
 
 def motor_hum(axes):
@@ -152,6 +165,9 @@ def build():
     objectives = kit_objectives("Set kit %d down on its yellow square", "Cage %d stands! Now lift kit %d", "All three cages stand!")
     hook = crane_hook(L, polar(-10, 8, 3))
     camera = crane_camera(L, [0, 9, -13], [0, 0.5, 0], [CRANE_AT[0], 12, CRANE_AT[2] - 16])
+    # From beyond the cages, looking back at them and the crane.
+    closing, show_closing = closing_shot(L, [CRANE_AT[0] + 15, 7, CRANE_AT[2] + 1.6], [40, -90, 0])
+    objectives[-1]["onObjectiveComplete"] = show_closing
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
         "onStartStatement": "Lower the hook onto the kit with the green arrow",
@@ -165,6 +181,7 @@ def build():
         obj("Kits", [], kits),
         obj("Sites", [], sites),
         camera,
+        closing,
         controls(),
         motor_hum(["StateRotatPart", "BigPart", "InnerPart", "Rope"]),
     ], active=False)

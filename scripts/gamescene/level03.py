@@ -4,7 +4,7 @@ import math
 
 from gamescene import ui
 from gamescene.common import *
-from gamescene.level02 import TURN_PACE, pace
+from gamescene.level02 import CONTROLS_ORDER, TURN_PACE, pace
 
 SPAWN = [0, 0.05, 0]
 
@@ -126,7 +126,7 @@ def controls():
              for name, axis, minus, plus, color, place, position in rows]
     pills.append(ui.hold_pill("Boom", "Boom", "ExcvatorArm", ("Plus", "up", 1), ("Minus", "down", -1), "bottom-left",
                               [320, 252, 0], ui.MACHINE_BOOM, vertical=True))
-    return obj("Controls", [{"type": "Canvas", "drawOrder": 1}], pills)
+    return obj("Controls", [{"type": "Canvas", "drawOrder": CONTROLS_ORDER}], pills)
 
 
 def at(dx, dz):

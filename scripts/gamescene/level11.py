@@ -4,13 +4,14 @@ import math
 
 from gamescene import ui
 from gamescene.common import *
-from gamescene.level02 import KIT_HEIGHT, TURN_PACE, crane_camera, hook_pill, kit, motor_hum, pace, site
+from gamescene.level02 import (CONTROLS_ORDER, KIT_HEIGHT, TURN_PACE, closing_shot, crane_camera, hook_pill, kit,
+                               motor_hum, pace, site)
 
 # The truck is not used here: it waits out of view.
 SPAWN = [0, 0.05, -6]
 
 L = "Level11"
-MAST_AT = [-40, 0, 96]  # the aviaries go up in the zoo's far left corner
+MAST_AT = [45, 0, 88]  # the aviaries go up in the zoo's far right corner, past the gate
 # (jib yaw, metres from the mast) of each kit, lying in the yard, and of each site on the slab:
 # 45 degrees apart at 8 m, so that the aviaries stand clear of one another.
 KITS = [(20, 13.5), (62, 13.5), (-14, 13.5)]
@@ -29,7 +30,7 @@ def polar(yaw, radius, y=0):
 
 def controls():
     """For two thumbs: the left slews the jib, the right runs the trolley and the hook."""
-    return obj("Controls", [{"type": "Canvas", "drawOrder": 1}], [
+    return obj("Controls", [{"type": "Canvas", "drawOrder": CONTROLS_ORDER}], [
         ui.hold_pill("Slew", "Slew", "StateRotatPart", ("SlewLeft", "rotateLeft", -1),
                      ("SlewRight", "rotateRight", 1), "bottom-left", [0, 0, 0], ui.MACHINE_TURN),
         ui.hold_pill("Trolley", "Trolley", "StateScroll", ("TrolleyIn", "compress", -1),
@@ -65,6 +66,9 @@ def build():
     slab = obj("Slab", [{"type": "MeshRenderer", "shape": "cylinder", "size": [21, 0.2, 21], "castShadows": False,
                          "materials": [mat([0.62, 0.62, 0.6, 1])]}], position=[MAST_AT[0], 0.1, MAST_AT[2]])
     camera = crane_camera(L, [12, 8, -8], [0, 0.5, 0], [MAST_AT[0] + 12, 14, MAST_AT[2] + 4])
+    # From beyond the aviaries, the three of them across the view and the crane behind.
+    closing, show_closing = closing_shot(L, [MAST_AT[0] + 10, 8, MAST_AT[2] + 11], [38, -140, 0])
+    objectives[-1]["onObjectiveComplete"] = show_closing
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
         "onStartStatement": "Tower crane: lower the hook onto the kit with the green arrow",
@@ -81,6 +85,7 @@ def build():
         obj("Kits", [], kits),
         obj("Sites", [], sites),
         camera,
+        closing,
         controls(),
         motor_hum(["StateRotatPart", "StateScroll", "Rope"]),
     ], active=False)
