@@ -64,8 +64,9 @@ std::string MoreHelp(const std::string& content) {
     out +=
         "\nStore keys the game keeps (store-int, expect-store):\n"
         "  level, levelUnlock, score, rateUs, control, swordSelected, sword1Unlock, sword2Unlock, PolicyAgreed\n"
-        "\nKeys in a window: w a s d or the arrow keys drive; q e, f r, g t and h y work the crane and\n"
-        "excavator parts; F11 switches fullscreen. The on-screen controls take a mouse or a finger.\n"
+        "\nKeys in a window: w a s d or the arrow keys drive; q e turn, r f raise and lower a boom, g t\n"
+        "and h y work the other crane and excavator parts; F11 switches fullscreen. The on-screen\n"
+        "controls take a mouse or a finger.\n"
         "\nExit status: 0 when the run (and every expectation) held, 1 when an expectation failed, 2 on bad\n"
         "input (an option, a scenario line, a scene or settings file).\n";
     return out;
