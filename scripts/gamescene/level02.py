@@ -12,8 +12,8 @@ L = "Level2"
 CRANE_AT = [36, 0, 6]  # on the meadow right of the road, where the first cages stand
 TURRET_AT = [CRANE_AT[0], CRANE_AT[2] - 0.4]  # the turntable's axis (x, z): the model puts it 0.4 m behind the truck's centre
 KIT_HEIGHT = 1.28           # the hook's point of a kit standing on the ground
-KITS = [(-45, 8.5), (-80, 8.5), (-115, 8.5)]   # (yaw from the crane's front, radius) of each kit
-SITES = [(40, 9.0), (75, 9.0), (110, 9.0)]     # and of each cage site
+KITS = [(-25, 8.5), (-60, 8.5), (-95, 8.5)]   # (yaw from the crane's front, radius) of each kit
+SITES = [(20, 9.0), (55, 9.0), (90, 9.0)]     # and of each cage site, 5.4 m apart
 ORANGE = [0.95, 0.5, 0.12, 1]
 # Colours of the kit's meshes, one per part of each mesh in the model's order.
 STEEL, DARKGREY, GREY, WOOD = [0.7, 0.72, 0.75, 1], [0.2, 0.21, 0.23, 1], [0.55, 0.56, 0.58, 1], [0.6, 0.45, 0.28, 1]
@@ -166,7 +166,7 @@ def build():
     hook = crane_hook(L, polar(-10, 8, 3))
     camera = crane_camera(L, [0, 9, -13], [0, 0.5, 0], [CRANE_AT[0], 12, CRANE_AT[2] - 16])
     # From beyond the cages, looking back at them and the crane.
-    closing, show_closing = closing_shot(L, [CRANE_AT[0] + 15, 7, CRANE_AT[2] + 1.6], [40, -90, 0])
+    closing, show_closing = closing_shot(L, [CRANE_AT[0] + 15, 7, CRANE_AT[2] + 4], [40, -90, 0])
     objectives[-1]["onObjectiveComplete"] = show_closing
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,

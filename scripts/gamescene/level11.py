@@ -16,7 +16,7 @@ MAST_AT = [45, 0, 88]  # the aviaries go up in the zoo's far right corner, past 
 # 45 degrees apart at 8 m, so that the aviaries stand clear of one another.
 KITS = [(20, 13.5), (62, 13.5), (-14, 13.5)]
 SITES = [(-5, 8.0), (40, 8.0), (85, 8.0)]
-TIME_LIMIT = 150
+TIME_LIMIT = 200
 # The tower crane steps 0.1 degree a step and its trolley 3 m/s (a unit of the rail is 3 m); its
 # hook already runs at 1.5 m/s.
 SLEW_PACE = TURN_PACE * 10
@@ -57,8 +57,8 @@ def crane():
 
 
 def build():
-    """Three kits, each lifted (one objective) and built on the site (another), in two and a half
-    minutes."""
+    """Three kits, each lifted (one objective) and built on the site (another), in three minutes
+    and twenty seconds."""
     kits = [kit(n + 1, polar(yaw, radius, KIT_HEIGHT), yaw) for n, (yaw, radius) in enumerate(KITS)]
     sites = [site(n + 1, polar(yaw, radius, 0.22), yaw) for n, (yaw, radius) in enumerate(SITES)]
     objectives = kit_objectives("Bring kit %d in to its yellow square", "Aviary %d stands! Now lift kit %d", "The aviaries stand!")
