@@ -35,6 +35,7 @@
 #include "machines/Rotate.h"
 #include "machines/TrafficGenerator.h"
 #include "machines/WheelMover.h"
+#include "machines/WideView.h"
 #include "missions/Mission1AI.h"
 #include "missions/Mission3AI.h"
 #include "missions/Mission4AI.h"
@@ -153,6 +154,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<HookPick>("HookPick");
     TypeRegistry::Register<CranController>("CranController");
     TypeRegistry::Register<CraneCamera>("CraneCamera");
+    TypeRegistry::Register<WideView>("WideView");
     TypeRegistry::Register<JointPace>("JointPace");
     TypeRegistry::Register<MotorHum>("MotorHum");
     TypeRegistry::Register<CageConstruction>("CageConstruction");

@@ -101,7 +101,7 @@ def build():
         box("Shaft", [0.18, 0.7, 0.18], GREEN, [0, 0.45, 0], collider=False),
         box("Tip", [0.4, 0.2, 0.4], GREEN, [0, 0, 0], euler=[0, 45, 0], collider=False),
     ], position=[WELL[0], 2.3, WELL[2]])
-    camera = obj("Camera", [{"type": "Camera", "main": True, "fieldOfView": 50}],
+    camera = obj("Camera", [{"type": "Camera", "main": True, "fieldOfView": 50}, {"type": "WideView", "aspect": 1.2}],
                  position=[WELL[0] - 2.2, 8.5, WELL[2] - 8.5], euler=[42, 0, 0])
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,

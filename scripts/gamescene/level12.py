@@ -1,6 +1,7 @@
 """Level 12, the pavilion floor: the player drags the brush across the floor, row by row; its tip
 paints the tile it stands on, up to the grout line ahead, and the work bar completes the level
 when the last tile is painted."""
+from gamescene import ui
 from gamescene.common import *
 
 SPAWN = [40, 0.05, -30]  # the truck waits out of view
@@ -58,13 +59,14 @@ def build():
     ], position=BRUSH_REST)
     # Under the game's canvas, so that the result panel covers it when the floor is done.
     work_canvas = obj("WorkCanvas", [{"type": "Canvas", "drawOrder": -1}], [
-        obj("Bar", [rect(420, 44), {"type": "PaintProgress", "tiles": {"ref": L + "/Floor", "component": "Transform"},
+        # Where the HUD's own bar stands, at the top of the safe area on any screen.
+        obj("Bar", [rect(420, 44, safeArea=True, **ui.at("top")), {"type": "PaintProgress", "tiles": {"ref": L + "/Floor", "component": "Transform"},
                                     "text": {"ref": W + "/Bar/Text", "component": "Text"},
                                     "fill": {"ref": W + "/Bar/Fill", "component": "Image"}}], [
             obj("Back", [rect(420, 44), image([0.15, 0.15, 0.18, 0.9], raycastTarget=False, cornerRadius=22)]),
             obj("Fill", [rect(410, 34), image([0.77, 0.61, 0.47, 1], fill=0, raycastTarget=False)]),
             obj("Text", [rect(410, 40), text("", 26)]),
-        ], position=[0, 320, 0]),
+        ], position=[0, -8, 0]),
         obj("Hand", [rect(380, 64), image([0.1, 0.12, 0.2, 0.85], raycastTarget=False, cornerRadius=24, shadow=14)],
             [obj("Text", [rect(360, 56), dict(text("Drag the brush across each row", 24, YELLOW), font="Title")])],
             position=[-330, -120, 0]),
@@ -80,7 +82,7 @@ def build():
          "onStart": [call("Main Camera", "GameObject", "SetActive", False)],
          "missionObjectives": []},
     ], [
-        obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 13, 18], euler=[55, 0, 0]),
+        obj("Camera", [{"type": "Camera", "main": True}, {"type": "WideView", "aspect": 1.0}], position=[CX, 13, 18], euler=[55, 0, 0]),
         floor_edge,
         obj("Floor", [], tiles),
         obj("Grout", [], [grout(r) for r in range(ROWS)]),

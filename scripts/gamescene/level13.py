@@ -67,7 +67,8 @@ def build():
                      call("Canvas/HUD/Steering", "GameObject", "SetActive", False)],
          "missionObjectives": [{"objectiveBriefing": b, "onObjectiveComplete": []} for b in briefings]},
     ], [
-        obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 11, SLOT_Z - 13], euler=[55, 0, 0]),
+        obj("Camera", [{"type": "Camera", "main": True}, {"type": "WideView", "aspect": 1.0}], position=[CX, 11, SLOT_Z - 13],
+            euler=[55, 0, 0]),
         sandpit(),
         obj("Markers", [], markers),
         obj("Slots", [], slots),

@@ -45,6 +45,9 @@ void OwnSlot::Dropped() {
             const float before = slot->transform()->localScale().z * 0.5f + kBefore;
             transform()->SetPosition({middle.x, at.y, middle.z - before});
             place->FixedUpdateee();
+            // The release that follows no longer finds the piece (its collider is off): its
+            // highlight is put away here.
+            place->DisableHighLighter(static_cast<int>(place->obj));
             return;
         }
     }
