@@ -23,6 +23,7 @@
 #include "machines/ExcavatorHandDigging.h"
 #include "machines/Fix_Angle.h"
 #include "machines/HookPick.h"
+#include "machines/JointPace.h"
 #include "machines/KeyHelp.h"
 #include "machines/LionLevelScript.h"
 #include "machines/LookAt.h"
@@ -36,6 +37,7 @@
 #include "machines/Rotate.h"
 #include "machines/TrafficGenerator.h"
 #include "machines/WheelMover.h"
+#include "machines/WideView.h"
 #include "missions/Mission1AI.h"
 #include "missions/Mission3AI.h"
 #include "missions/Mission4AI.h"
@@ -74,6 +76,9 @@
 #include "tasks/BreakingSideBarriers.h"
 #include "tasks/CageConstruction.h"
 #include "tasks/DragAndPlace.h"
+#include "tasks/OfferedMark.h"
+#include "tasks/OwnSlot.h"
+#include "tasks/PaintProgress.h"
 #include "tasks/PaintingBrush.h"
 #include "tasks/PlacingPalet.h"
 #include "tasks/Planet.h"
@@ -157,12 +162,16 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PlayerFollower>("PlayerFollower");
     TypeRegistry::Register<MasterCube>("MasterCube");
     TypeRegistry::Register<PaintingBrush>("PaintingBrush");
+    TypeRegistry::Register<PaintProgress>("PaintProgress");
     TypeRegistry::Register<DragAndPlace>("DragAndPlace");
+    TypeRegistry::Register<OwnSlot>("OwnSlot");
     // Machines and construction tasks.
     TypeRegistry::Register<MobileCrane>("MobileCrane");
     TypeRegistry::Register<HookPick>("HookPick");
     TypeRegistry::Register<CranController>("CranController");
     TypeRegistry::Register<CraneCamera>("CraneCamera");
+    TypeRegistry::Register<WideView>("WideView");
+    TypeRegistry::Register<JointPace>("JointPace");
     TypeRegistry::Register<MotorHum>("MotorHum");
     // The world round the machines: back on the route, the keys of the machines, the HUD's notice.
     TypeRegistry::Register<BackOnRoute>("BackOnRoute");
@@ -172,6 +181,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CageConstruction>("CageConstruction");
     TypeRegistry::Register<WellConstruction>("WellConstruction");
     TypeRegistry::Register<Vortex>("Vortex");
+    TypeRegistry::Register<OfferedMark>("OfferedMark");
     TypeRegistry::Register<Planet>("Planet");
     // Consent.
     TypeRegistry::Register<KorvoPrivacyPolicyController>("KorvoPrivacyPolicyController");

@@ -1,7 +1,10 @@
 """Level 3, Dig the pond: the excavator scoops the pond's four soil layers into the trolley beside
 it; when the pond is dug, the hippos walk in and swim."""
+import math
+
 from gamescene import ui
 from gamescene.common import *
+from gamescene.level02 import CONTROLS_ORDER, TURN_PACE, pace
 
 SPAWN = [0, 0.05, 0]
 
@@ -9,20 +12,35 @@ L = "Level3"
 EXC = L + "/Excavator"
 CAB = EXC + "/Model/Tracks/Cab"
 BUCKET = CAB + "/Boom/Arm/Bucket"
-POND = [0, 0, 16]      # six metres ahead of the excavator's slewing centre
-TROLEY = [-6, 0, 10]   # six metres to its left
+# The pond is dug on the meadow left of the road, south of the pavilion.
+AT = [-40, 0, -6]                     # the excavator
+POND = [AT[0], 0, AT[2] + 6]          # six metres ahead of the excavator's slewing centre
+TROLEY = [AT[0] - 6, 0, AT[2]]        # six metres to its left
 SOIL = [[0.45, 0.3, 0.18, 1], [0.4, 0.27, 0.16, 1], [0.36, 0.24, 0.14, 1], [0.32, 0.21, 0.12, 1]]
+BANK = [0.5, 0.4, 0.26, 1]
+BANK_RADIUS = 3.6
+# The excavator steps its joints 0.3 degree a step, the bucket one degree.
+JOINT_PACE = TURN_PACE / 0.3
 
 
 def pond():
-    """Four layers of soil heaped over the water, dug from the top; none can be dug until the
-    bucket makes it diggable."""
-    layers = [obj("Layer%d" % i, [{"type": "MeshRenderer", "shape": "box", "materials": [mat(SOIL[i])]}],
-                  position=[0, 0.875 - 0.25 * i, 0], scale=[3.2 + 0.2 * i, 0.25, 3.2 + 0.2 * i])
+    """The pond's basin inside a ring of dug-out earth, open on the far side where the hippos come
+    in; four layers of soil still fill it, each narrower than the one above, as a dug bowl
+    narrows; none can be dug until the bucket makes it diggable. Below them the water."""
+    layers = [obj("Layer%d" % i, [{"type": "MeshRenderer", "shape": "cylinder", "materials": [mat(SOIL[i])]}],
+                  position=[0, 0.8 - 0.2 * i, 0], scale=[6.4 - 0.9 * i, 0.2, 6.4 - 0.9 * i])
               for i in range(4)]
-    water = obj("Water", [{"type": "MeshRenderer", "shape": "box", "castShadows": False,
-                           "materials": [mat([0.2, 0.5, 0.85, 1])]}], position=[0, 0.02, 0], scale=[4.4, 0.04, 4.4])
-    return obj("Pond", [], layers + [water], position=POND)
+    water = obj("Water", [{"type": "MeshRenderer", "shape": "cylinder", "castShadows": False,
+                           "materials": [mat([0.2, 0.5, 0.85, 1])]}], position=[0, 0.1, 0], scale=[6.8, 0.06, 6.8])
+    bed = obj("Bed", [{"type": "MeshRenderer", "shape": "cylinder", "castShadows": False,
+                       "materials": [mat([0.3, 0.24, 0.16, 1])]}], position=[0, 0.03, 0], scale=[7.4, 0.06, 7.4])
+    banks = []
+    for i in range(13):
+        a = math.radians(90 + 360 / 16 * (i + 2))  # three of sixteen left out, on the far side
+        banks.append(box("Bank%d" % i, [1.5, 0.9, 0.9], BANK,
+                         [round(BANK_RADIUS * math.cos(a), 3), 0.45, round(BANK_RADIUS * math.sin(a), 3)],
+                         euler=[0, round(90 - math.degrees(a), 2), 0], collider=False))
+    return obj("Pond", [], layers + [water, bed] + banks, position=POND)
 
 
 def troley():
@@ -31,6 +49,12 @@ def troley():
     heaps = [box("Heap%d" % i, [2.1, 0.25, 2.9], SOIL[i], [0, 0.55 + 0.25 * i, 0], collider=False) for i in range(4)]
     for h in heaps:
         h["active"] = False
+    # Each load that lands settles a little and counts one step of the bar (the fourth dump ends
+    # the digging itself, before its heap would show).
+    for h in heaps[:3]:
+        h["components"].append({"type": "TweenAnimation", "playOnStart": True, "steps": [
+            {"kind": "LocalMove", "to": [0, -0.05, 0], "relative": True, "duration": 0.3}],
+            "onComplete": [call(L, "MissionAI", "MissionDone")]})
     return obj("Troley", [{"type": "BoxCollider", "size": [2.6, 1.3, 3.4], "center": [0, 0.65, 0]}], [
         box("Floor", [2.6, 0.2, 3.4], c, [0, 0.4, 0], collider=False),
         box("WallL", [0.1, 0.9, 3.4], c, [-1.25, 0.85, 0], collider=False),
@@ -55,6 +79,7 @@ def arrow(name, position, active):
 def excavator():
     m = model("Model", "Excavator", euler=[0, -90, 0])
     bucket = {"name": "Bucket", "components": [
+        pace("eulerZ", TURN_PACE, -100, 40),
         {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.0, 1.3], "center": [0.3, -0.5, 0]},
         {"type": "Particles", "burstCount": 30, "speed": 3.5},
         {"type": "ExcavatorHandDigging",
@@ -64,8 +89,9 @@ def excavator():
          "arrowInTroley": {"ref": L + "/ArrowTroley"}, "arrowInPond": {"ref": L + "/ArrowPond"},
          "sandParticle": {"ref": BUCKET, "component": "Particles"}}],
         "children": [dict(box("Soil", [0.7, 0.35, 1.0], SOIL[0], [0.35, -0.35, 0], collider=False), active=False)]}
-    m["children"] = [{"name": "Tracks", "children": [{"name": "Cab", "children": [
-        {"name": "Boom", "children": [{"name": "Arm", "children": [bucket]}]}]}]}]
+    m["children"] = [{"name": "Tracks", "children": [{"name": "Cab", "components": [pace("eulerY", JOINT_PACE, -170, 170)], "children": [
+        {"name": "Boom", "components": [pace("eulerZ", JOINT_PACE, -15, 60)], "children": [
+            {"name": "Arm", "components": [pace("eulerZ", JOINT_PACE, -130, -15)], "children": [bucket]}]}]}]}]
     # The tracks ride on four wheels under their ends, so that they sit on the ground.
     wheels = [obj("Wheel%d" % i, [{"type": "SuspensionWheel", "radius": 0.45, "suspensionDistance": 0.1,
                                     "center": [0, 0, 0]}], position=[x, 0.5, z])
@@ -77,7 +103,7 @@ def excavator():
         {"type": "ExcavatorControl", "body": CAB, "lBow": CAB + "/Boom", "arm": CAB + "/Boom/Arm",
          "hand": BUCKET, "minBody": -170, "maxBody": 170, "minLBow": -15, "maxLBow": 60,
          "minArm": -130, "maxArm": -15, "minHand": -100, "maxHand": 40},
-    ], [m] + wheels + [belt("BeltL", -1.2), belt("BeltR", 1.2)], position=[0, 0.05, 10], tag="Player")
+    ], [m] + wheels + [belt("BeltL", -1.2), belt("BeltR", 1.2)], position=[AT[0], 0.05, AT[2]], tag="Player")
 
 
 def belt(name, x):
@@ -91,14 +117,21 @@ def belt(name, x):
 
 def controls():
     """The digging gear's joints, one pill each, stacked over the steering wheel (the cab and the
-    boom) and over the pedals (the arm and the bucket)."""
-    rows = [("Turn", "ExcvatorBody", "rotateLeft", "rotateRight", ui.MACHINE_TURN, "bottom-left", 252),
-            ("Boom", "ExcvatorArm", "down", "up", ui.MACHINE_BOOM, "bottom-left", 372),
-            ("Arm", "ExcvatorForeArm", "compress", "expand", ui.MACHINE_BOOM, "bottom-right", 206),
-            ("Bucket", "ExcvatorHand", "grab", "release", ui.MACHINE_ROPE, "bottom-right", 326)]
-    return obj("Controls", [{"type": "Canvas", "drawOrder": 1}], [
-        ui.hold_pill(name, name, axis, ("Minus", minus, -1), ("Plus", plus, 1), place, [0, y, 0], color)
-        for name, axis, minus, plus, color, place, y in rows])
+    boom) and over the pedals (the arm and the bucket). The boom's pill stands upright with up on
+    top, as the mobile crane's does; a turn left is on the left, as on both cranes."""
+    rows = [("Turn", "ExcvatorBody", "rotateLeft", "rotateRight", ui.MACHINE_TURN, "bottom-left", [0, 252, 0]),
+            ("Arm", "ExcvatorForeArm", "compress", "expand", ui.MACHINE_BOOM, "bottom-right", [0, 206, 0]),
+            ("Bucket", "ExcvatorHand", "grab", "release", ui.MACHINE_ROPE, "bottom-right", [0, 326, 0])]
+    pills = [ui.hold_pill(name, name, axis, ("Minus", minus, -1), ("Plus", plus, 1), place, position, color)
+             for name, axis, minus, plus, color, place, position in rows]
+    pills.append(ui.hold_pill("Boom", "Boom", "ExcvatorArm", ("Plus", "up", 1), ("Minus", "down", -1), "bottom-left",
+                              [320, 252, 0], ui.MACHINE_BOOM, vertical=True))
+    return obj("Controls", [{"type": "Canvas", "drawOrder": CONTROLS_ORDER}], pills)
+
+
+def at(dx, dz):
+    """A point on the ground DX, DZ metres from the pond's middle."""
+    return [POND[0] + dx, 0, POND[2] + dz]
 
 
 def hippo(name, position, yaw, target, on_swim):
@@ -123,6 +156,9 @@ def build():
         "onStart": [call("Truck", "GameObject", "SetActive", False),
                     call("Main Camera", "GameObject", "SetActive", False)],
         "missionObjectives": [
+            {"objectiveBriefing": "One load in the trolley: three to go", "onObjectiveComplete": []},
+            {"objectiveBriefing": "Two loads in: two to go", "onObjectiveComplete": []},
+            {"objectiveBriefing": "Three loads in: the last one", "onObjectiveComplete": []},
             {"objectiveBriefing": "The pond is dug! Here come the hippos",
              "onObjectiveComplete": [call(L + "/Controls", "GameObject", "SetActive", False)]
              + walk("Hippo1") + walk("Hippo2")},
@@ -134,8 +170,10 @@ def build():
                          {"type": "MotorHum", "axes": ["ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm", "ExcvatorHand"]}]),
         arrow("ArrowPond", [POND[0], 3.0, POND[2]], True),
         arrow("ArrowTroley", [TROLEY[0], 3.2, TROLEY[2]], False),
-        hippo("Hippo1", [6, 0, 21], -129, [0.8, 0, 16.6], [call(L, "MissionAI", "MissionDone")]),
-        hippo("Hippo2", [-3, 0, 23], 157, [-0.8, 0, 15.4], []),
+        # They wait on the far side and come in through the gap in the bank, side by side.
+        hippo("Hippo1", at(-2.6, 9), -170, at(-1.5, 0.4), [call(L, "MissionAI", "MissionDone")]),
+        hippo("Hippo2", at(2.6, 10), 170, at(1.5, -0.8), []),
         obj("Cam", [{"type": "Camera", "main": True, "follow": EXC, "followOffset": [-3, 9, -8],
-                     "followLookOffset": [-2, 0.5, 4], "followSmoothing": 0}], position=[5, 9, 3]),
+                     "followLookOffset": [-2, 0.5, 4], "followSmoothing": 0}],
+            position=[AT[0] + 5, 9, AT[2] - 7]),
     ], active=False)

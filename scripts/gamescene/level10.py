@@ -8,8 +8,9 @@ from gamescene.common import *
 SPAWN = [0, 0.05, -6]
 
 L = "Level10"
-WELL = [2.2, 0, 31]       # the well's centre
-TRAY = [-2.6, 0.5, 30]    # the centre the offered bricks circle round
+# The well stands on the meadow right of the road, past the keepers' building.
+WELL = [40.2, 0, 61]      # the well's centre
+TRAY = [35.4, 0.5, 60]    # the centre the offered bricks circle round
 BRICK = [0.7, 0.26, 0.34]  # a brick of the tray
 PIECE = [0.5, 0.2, 0.26]   # a brick of the wall
 RING = 1.05               # radius of the wall's bricks
@@ -50,9 +51,15 @@ def cement(n):
 
 def brick(n):
     """A brick on the tray: it circles the tray's centre, is dragged by the finger, and builds
-    course n when it lands on the well. Only the offered one has its collider on."""
+    course n when it lands on the well. Only the offered one has its collider on, and the yellow
+    arrow over it while it waits."""
     a = 2 * math.pi * n / 6
-    return obj("Brick%d" % (n + 1), [
+    name = "Brick%d" % (n + 1)
+    arrow = obj("Ready", [], [
+        box("Stem", [0.16, 0.6, 0.16], YELLOW, [0, 0.95, 0], collider=False),
+        box("Head", [0.46, 0.2, 0.46], YELLOW, [0, 0.55, 0], euler=[0, 45, 0], collider=False),
+    ], active=n == 0)
+    return obj(name, [
         {"type": "MeshRenderer", "shape": "box", "size": BRICK, "materials": [mat(BRICK_RED)]},
         {"type": "BoxCollider", "size": [BRICK[0] * 1.3, 0.6, BRICK[2] * 2], "enabled": n == 0},
         {"type": "RigidBody", "gravity": False, "kinematic": True},
@@ -62,7 +69,8 @@ def brick(n):
         {"type": "TweenAnimation", "sequential": True, "steps": [
             {"kind": "Scale", "to": [1.35, 1.35, 1.35], "duration": 0.25},
             {"kind": "Scale", "to": [1, 1, 1], "duration": 0.3}]},
-    ], position=[round(1.4 * math.sin(a), 3), 0.18, round(1.4 * math.cos(a), 3)], tag="Brick")
+        {"type": "OfferedMark", "mark": "%s/Tray/%s/Ready" % (L, name)},
+    ], [arrow], position=[round(1.4 * math.sin(a), 3), 0.18, round(1.4 * math.cos(a), 3)], tag="Brick")
 
 
 def build():
@@ -93,8 +101,8 @@ def build():
         box("Shaft", [0.18, 0.7, 0.18], GREEN, [0, 0.45, 0], collider=False),
         box("Tip", [0.4, 0.2, 0.4], GREEN, [0, 0, 0], euler=[0, 45, 0], collider=False),
     ], position=[WELL[0], 2.3, WELL[2]])
-    camera = obj("Camera", [{"type": "Camera", "main": True, "fieldOfView": 50}],
-                 position=[0, 8.5, 22.5], euler=[42, 0, 0])
+    camera = obj("Camera", [{"type": "Camera", "main": True, "fieldOfView": 50}, {"type": "WideView", "aspect": 1.2}],
+                 position=[WELL[0] - 2.2, 8.5, WELL[2] - 8.5], euler=[42, 0, 0])
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
         "onStartStatement": "Drag the bricks one by one onto the well",

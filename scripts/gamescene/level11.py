@@ -4,16 +4,23 @@ import math
 
 from gamescene import ui
 from gamescene.common import *
-from gamescene.level02 import KIT_HEIGHT, crane_camera, hook_pill, kit, motor_hum, site
+from gamescene.level02 import (CONTROLS_ORDER, KIT_HEIGHT, TURN_PACE, closing_shot, crane_camera, hook_pill, kit,
+                               motor_hum, pace, site)
 
 # The truck is not used here: it waits out of view.
 SPAWN = [0, 0.05, -6]
 
 L = "Level11"
-MAST_AT = [-4, 0, 34]
-KITS = [(0, 13.0), (35, 13.0), (70, 13.0)]   # (jib yaw, metres from the mast) of each kit
-SITES = [(0, 6.5), (35, 6.5), (70, 6.5)]     # and of each site on the slab, on the kits' lines
-TIME_LIMIT = 240
+MAST_AT = [45, 0, 88]  # the aviaries go up in the zoo's far right corner, past the gate
+# (jib yaw, metres from the mast) of each kit, lying in the yard, and of each site on the slab:
+# 45 degrees apart at 8 m, so that the aviaries stand clear of one another.
+KITS = [(20, 13.5), (62, 13.5), (-14, 13.5)]
+SITES = [(-5, 8.0), (40, 8.0), (85, 8.0)]
+TIME_LIMIT = 200
+# The tower crane steps 0.1 degree a step and its trolley 3 m/s (a unit of the rail is 3 m); its
+# hook already runs at 1.5 m/s.
+SLEW_PACE = TURN_PACE * 10
+TROLLEY_PACE = 0.5
 
 
 def polar(yaw, radius, y=0):
@@ -23,7 +30,7 @@ def polar(yaw, radius, y=0):
 
 def controls():
     """For two thumbs: the left slews the jib, the right runs the trolley and the hook."""
-    return obj("Controls", [{"type": "Canvas", "drawOrder": 1}], [
+    return obj("Controls", [{"type": "Canvas", "drawOrder": CONTROLS_ORDER}], [
         ui.hold_pill("Slew", "Slew", "StateRotatPart", ("SlewLeft", "rotateLeft", -1),
                      ("SlewRight", "rotateRight", 1), "bottom-left", [0, 0, 0], ui.MACHINE_TURN),
         ui.hold_pill("Trolley", "Trolley", "StateScroll", ("TrolleyIn", "compress", -1),
@@ -36,6 +43,10 @@ def crane():
     jib = "%s/Crane/Tower/Jib" % L
     rope = jib + "/Rail/Trolley/Rope"
     c = model("Crane", "TowerCrane", MAST_AT)
+    c["children"] = [{"name": "Tower", "children": [{"name": "Jib", "components": [pace("eulerY", SLEW_PACE, -20, 100)],
+                                                     "children": [{"name": "Rail", "children": [
+                                                         {"name": "Trolley", "components": [
+                                                             pace("positionZ", TROLLEY_PACE, 0.4, 5)]}]}]}]}]
     c["components"] = [{
         "type": "CranController",
         "rotatPart": jib, "minRotatePart": -20, "maxRotatePart": 100,
@@ -46,13 +57,18 @@ def crane():
 
 
 def build():
-    """Three kits, each lifted (one objective) and built on the site (another), in four minutes."""
+    """Three kits, each lifted (one objective) and built on the site (another), in three minutes
+    and twenty seconds."""
     kits = [kit(n + 1, polar(yaw, radius, KIT_HEIGHT), yaw) for n, (yaw, radius) in enumerate(KITS)]
     sites = [site(n + 1, polar(yaw, radius, 0.22), yaw) for n, (yaw, radius) in enumerate(SITES)]
     objectives = kit_objectives("Bring kit %d in to its yellow square", "Aviary %d stands! Now lift kit %d", "The aviaries stand!")
     hook = crane_hook(L, polar(0, 9, 8))
-    slab = box("Slab", [9, 0.2, 16], [0.62, 0.62, 0.6, 1], polar(35, 6.5, 0.1), euler=[0, 35, 0], collider=False)
+    slab = obj("Slab", [{"type": "MeshRenderer", "shape": "cylinder", "size": [21, 0.2, 21], "castShadows": False,
+                         "materials": [mat([0.62, 0.62, 0.6, 1])]}], position=[MAST_AT[0], 0.1, MAST_AT[2]])
     camera = crane_camera(L, [12, 8, -8], [0, 0.5, 0], [MAST_AT[0] + 12, 14, MAST_AT[2] + 4])
+    # From beyond the aviaries, the three of them across the view and the crane behind.
+    closing, show_closing = closing_shot(L, [MAST_AT[0] + 10, 8, MAST_AT[2] + 11], [38, -140, 0])
+    objectives[-1]["onObjectiveComplete"] = show_closing
     return obj(L, [{
         "type": "MissionAI", "activePercent": True, "isCarControlActive": False,
         "onStartStatement": "Tower crane: lower the hook onto the kit with the green arrow",
@@ -69,6 +85,7 @@ def build():
         obj("Kits", [], kits),
         obj("Sites", [], sites),
         camera,
+        closing,
         controls(),
         motor_hum(["StateRotatPart", "StateScroll", "Rope"]),
     ], active=False)

@@ -1,12 +1,13 @@
 """Level 13, the playground: the player drags the bat, the board, the golf club and the weight
-onto their places; a press anywhere while an object stands just before its place snaps it in."""
+onto their own places: let go on its own outline, a piece is placed; let go on another's, it
+slides back. (A press anywhere while a piece stands just before its own place snaps it in too.)"""
 from gamescene.common import *
 
 SPAWN = [40, 0.05, -30]  # the truck waits out of view
 
-CX = -30  # the playground lies on the meadow left of the road
-SLOT_Z = 36
-START_Z = 29
+CX = -50  # the playground lies on the meadow far left of the road, past the pavilion
+SLOT_Z = 66
+START_Z = 59
 # name, size, colour, slot x, start x. No object starts in line with a place (along +z), so
 # nothing snaps before it has been dragged.
 THINGS = [
@@ -20,17 +21,18 @@ GROW = 1.15  # a slot is a little larger than its object: the snap grows it with
 
 def sandpit():
     """The playground's sand, edged with low timber boards, a bench at its side."""
-    sand = flat("Sand", [16, 14], "Sand", [4, 3.5], [CX, 0.0, 32])
+    mid = SLOT_Z - 4
+    sand = flat("Sand", [16, 14], "Sand", [4, 3.5], [CX, 0.0, mid])
     wood = [0.55, 0.38, 0.22, 1]
-    edges = [box("EdgeN", [16.6, 0.25, 0.3], wood, [CX, 0.12, 39.15], collider=False),
-             box("EdgeS", [16.6, 0.25, 0.3], wood, [CX, 0.12, 24.85], collider=False),
-             box("EdgeW", [0.3, 0.25, 14], wood, [CX - 8.15, 0.12, 32], collider=False),
-             box("EdgeE", [0.3, 0.25, 14], wood, [CX + 8.15, 0.12, 32], collider=False)]
+    edges = [box("EdgeN", [16.6, 0.25, 0.3], wood, [CX, 0.12, mid + 7.15], collider=False),
+             box("EdgeS", [16.6, 0.25, 0.3], wood, [CX, 0.12, mid - 7.15], collider=False),
+             box("EdgeW", [0.3, 0.25, 14], wood, [CX - 8.15, 0.12, mid], collider=False),
+             box("EdgeE", [0.3, 0.25, 14], wood, [CX + 8.15, 0.12, mid], collider=False)]
     bench = obj("Bench", [], [box("Seat", [3, 0.12, 0.7], wood, [0, 0.5, 0], collider=False),
                               box("Back", [3, 0.6, 0.1], wood, [0, 0.85, 0.32], collider=False),
                               box("LegL", [0.12, 0.5, 0.6], [0.25, 0.25, 0.28, 1], [-1.3, 0.25, 0], collider=False),
                               box("LegR", [0.12, 0.5, 0.6], [0.25, 0.25, 0.28, 1], [1.3, 0.25, 0], collider=False)],
-                position=[CX + 9.6, 0, 34], euler=[0, 90, 0])
+                position=[CX + 9.6, 0, mid + 2], euler=[0, 90, 0])
     return obj("Sandpit", [], [sand] + edges + [bench])
 
 
@@ -40,9 +42,11 @@ def build():
     things, slots, markers = [], [], []
     for i, (name, size, colour, slot_x, start_x) in enumerate(THINGS):
         thing = box(name, size, colour, [CX + start_x, size[1] / 2, START_Z])
-        thing["components"] += [{"type": "DragControl"},
+        thing["components"] += [{"type": "DragControl",
+                                 "onEndDrag": [call("%s/Things/%s" % (L, name), "OwnSlot", "Dropped")]},
                                 {"type": "DragAndPlace", "camera": cam,
-                                 "parentObj": {"ref": L + "/Markers", "component": "Transform"}}]
+                                 "parentObj": {"ref": L + "/Markers", "component": "Transform"}},
+                                {"type": "OwnSlot", "slot": "%s/Slots/Slot%d" % (L, i + 1)}]
         things.append(thing)
         slot_size = [s * GROW for s in size]
         ghost = [colour[0], colour[1], colour[2], 0.45]
@@ -58,12 +62,13 @@ def build():
                  "The playground is ready!"]
     return obj(L, [
         {"type": "MissionAI", "activePercent": True, "isCarControlActive": False,
-         "onStartStatement": "Drag each thing just before its place, then tap to set it",
+         "onStartStatement": "Drag each thing onto the outline of its own shape",
          "onStart": [call("Main Camera", "GameObject", "SetActive", False),
                      call("Canvas/HUD/Steering", "GameObject", "SetActive", False)],
          "missionObjectives": [{"objectiveBriefing": b, "onObjectiveComplete": []} for b in briefings]},
     ], [
-        obj("Camera", [{"type": "Camera", "main": True}], position=[CX, 11, 23], euler=[55, 0, 0]),
+        obj("Camera", [{"type": "Camera", "main": True}, {"type": "WideView", "aspect": 1.0}], position=[CX, 11, SLOT_Z - 13],
+            euler=[55, 0, 0]),
         sandpit(),
         obj("Markers", [], markers),
         obj("Slots", [], slots),

@@ -45,6 +45,8 @@ void ExcavatorLevelBot::Release() {
 }
 
 void ExcavatorLevelBot::Step(float) {
+    // The excavator digs where it stands: no throttle or steering left held from an earlier level.
+    StopDriving();
     const std::string cab = level_ + "/Excavator/Model/Tracks/Cab";
     GameObject* joints[3] = {Find(cab), Find(cab + "/Boom"), Find(cab + "/Boom/Arm")};
     GameObject* bucket = Find(cab + "/Boom/Arm/Bucket");

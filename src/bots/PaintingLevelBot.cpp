@@ -1,6 +1,8 @@
 #include "bots/PaintingLevelBot.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -8,9 +10,9 @@
 namespace bm {
 
 namespace {
-constexpr float kStrokeSpeed = 2.5f;  // metres per second along the row
-constexpr float kBeforeRow = 1.6f;    // metres between the brush and the front row's centres
-constexpr float kPastRow = 1.2f;      // metres the stroke runs on beyond the outer columns
+constexpr float kStrokeSpeed = 4;  // metres per second along a row
+constexpr float kTipAhead = 0.9f;  // metres from the brush to a row's centres: its tip then lies on the row
+constexpr float kPastRow = 1.2f;   // metres the stroke runs on beyond the row's outer tiles
 }  // namespace
 
 PaintingLevelBot::PaintingLevelBot(std::string level) : level_(std::move(level)) {}
@@ -24,18 +26,28 @@ void PaintingLevelBot::Step(float dt) {
     GameObject* floor = Find(level_ + "/Floor");
     if (!brush || !brush->activeInTree() || !floor || Shown("Canvas/LevelComplete")) return;
     if ((wait_ -= dt) > 0) return;
-    // The extent of the tiles, read from the scene: the stroke runs along the front row.
-    float minX = 1e9f, maxX = -1e9f, frontZ = 1e9f;
+    // The rows still to paint, read from the scene (z rounded to the decimetre, then its x extent).
+    std::map<int, std::pair<float, float>> rows;
     for (auto& tile : floor->children()) {
+        if (!tile->HasTag("Floor")) continue;
         Vector3 p = tile->transform()->position();
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        frontZ = std::min(frontZ, p.z);
+        auto [it, fresh] = rows.try_emplace(static_cast<int>(std::lround(p.z * 10)), p.x, p.x);
+        it->second.first = std::min(it->second.first, p.x);
+        it->second.second = std::max(it->second.second, p.x);
     }
-    if (minX > maxX) return;
-    Vector3 from = brush->transform()->position();
-    float y = from.y, z = frontZ - kBeforeRow;
-    drag_.Begin(from, {Vector3(minX - kPastRow, y, z), Vector3(maxX + kPastRow, y, z)}, kStrokeSpeed);
+    if (rows.empty()) return;
+    // One stroke across every row in turn, to and fro.
+    const Vector3 from = brush->transform()->position();
+    std::vector<Vector3> via;
+    bool leftToRight = true;
+    for (auto& [z10, span] : rows) {
+        const float z = z10 / 10.0f - kTipAhead;
+        const float a = span.first - kPastRow, b = span.second + kPastRow;
+        via.emplace_back(leftToRight ? a : b, from.y, z);
+        via.emplace_back(leftToRight ? b : a, from.y, z);
+        leftToRight = !leftToRight;
+    }
+    drag_.Begin(from, via, kStrokeSpeed);
 }
 
 }  // namespace bm

@@ -8,7 +8,7 @@ namespace bm {
 
 namespace {
 constexpr float kDragSpeed = 5;      // metres per second
-constexpr float kBeforeSlot = 2.2f;  // metres before its place (towards -z) the object is let go
+constexpr float kBeforeSlot = 2.2f;  // metres before the places (towards -z) the way runs along
 constexpr float kSettle = 3.5f;      // seconds for the snap and its objective
 }  // namespace
 
@@ -29,11 +29,12 @@ void PlaygroundLevelBot::Step(float dt) {
                 if (!slot) continue;
                 Vector3 from = thing->transform()->position();
                 Vector3 slotAt = slot->transform()->position();
-                Vector3 before(slotAt.x, from.y, slotAt.z - kBeforeSlot);
-                drag_.Begin(from, {Vector3(from.x, from.y, from.z - 1), Vector3(before.x, from.y, from.z - 1), before},
+                // Back from the start row, across in front of the places, then up onto its own.
+                const float lane = slotAt.z - kBeforeSlot;
+                drag_.Begin(from,
+                            {Vector3(from.x, from.y, from.z - 1), Vector3(slotAt.x, from.y, from.z - 1),
+                             Vector3(slotAt.x, from.y, lane), Vector3(slotAt.x, from.y, slotAt.z)},
                             kDragSpeed);
-                // The tap lands on the empty ground beside the place.
-                tapAt_ = Vector3(slotAt.x, 0, slotAt.z - kBeforeSlot - 2);
                 phase_ = Phase::Drag;
                 return;
             }
@@ -41,18 +42,9 @@ void PlaygroundLevelBot::Step(float dt) {
         }
         case Phase::Drag:
             if (drag_.Step(dt)) {
-                phase_ = Phase::Tap;
-                wait_ = 0.3f;
+                phase_ = Phase::Settle;
+                wait_ = kSettle;
             }
-            return;
-        case Phase::Tap:
-            ScreenDrag::Tap(tapAt_);
-            phase_ = Phase::Release;
-            return;
-        case Phase::Release:
-            ScreenDrag::Release(tapAt_);
-            phase_ = Phase::Settle;
-            wait_ = kSettle;
             return;
         case Phase::Settle:
             phase_ = Phase::Choose;

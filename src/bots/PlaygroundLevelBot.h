@@ -6,9 +6,9 @@
 
 namespace bm {
 
-/// Plays the playground level: drags each object still free to just before its place (the object's
-/// n-th place "SlotN"), lets go, taps the empty ground so that it snaps in, and waits for its
-/// objective before the next one.
+/// Plays the playground level: drags each object still free onto its own place (the object's n-th
+/// place "SlotN"), going round in front of the places, lets go there so that it is placed, and
+/// waits for its objective before the next one.
 class PlaygroundLevelBot : public LevelBot {
 public:
     /// `level` is the level root's path; the objects are below "Things", their places below "Slots".
@@ -16,12 +16,11 @@ public:
     void Step(float dt) override;
 
 private:
-    enum class Phase { Choose, Drag, Tap, Release, Settle };
+    enum class Phase { Choose, Drag, Settle };
     std::string level_;
     ScreenDrag drag_;
     Phase phase_ = Phase::Choose;
     float wait_ = 1.5f;
-    Vector3 tapAt_;
 };
 
 }  // namespace bm

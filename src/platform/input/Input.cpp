@@ -64,13 +64,15 @@ struct Binding {
     Pad pad;
     std::string_view padAxis;  // stick axis for StickX / StickY
     bool digital;              // the machines move only at exactly -1 or +1
+    bool flip = false;         // the pad moves it the other way (a crane boom raised by -1)
 };
 constexpr Binding kBindings[] = {
     {"Horizontal", "a", "d", "left", "right", Pad::StickX, "leftx", false},
     {"Vertical", "s", "w", "down", "up", Pad::StickY, "lefty", false},
     {"StateRotatPart", "q", "e", "", "", Pad::StickX, "rightx", true},
     {"ExcvatorBody", "q", "e", "", "", Pad::StickX, "rightx", true},
-    {"BigPart", "f", "r", "", "", Pad::StickY, "righty", true},
+    // r raises and f lowers a boom on every machine: the crane's rises at -1, the excavator's at +1.
+    {"BigPart", "r", "f", "", "", Pad::StickY, "righty", true, true},
     {"ExcvatorArm", "f", "r", "", "", Pad::StickY, "righty", true},
     {"InnerPart", "g", "t", "", "", Pad::Shoulders, "", true},
     {"StateScroll", "g", "t", "", "", Pad::Shoulders, "", true},
@@ -110,6 +112,7 @@ float BindingValue(std::string_view axis) {
             case Pad::None:
                 break;
         }
+        if (b.flip) pad = -pad;
         pad = std::clamp(pad, -1.0f, 1.0f);
         if (b.digital) pad = pad >= 0.5f ? 1.0f : (pad <= -0.5f ? -1.0f : 0.0f);
         return pad;

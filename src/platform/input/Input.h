@@ -33,14 +33,14 @@ enum class SteeringMode { Wheel, Arrows, Tilt };
 ///   Vertical          s w, down up           left stick y (up +1), d-pad down/up
 ///   StateRotatPart    q e                    right stick x
 ///   ExcvatorBody      q e                    right stick x
-///   BigPart           f r                    right stick y (up +1)
+///   BigPart           r f                    right stick y (up -1: the crane's boom rises at -1)
 ///   ExcvatorArm       f r                    right stick y (up +1)
 ///   InnerPart         g t                    left / right shoulder
 ///   StateScroll       g t                    left / right shoulder
 ///   ExcvatorForeArm   g t                    left / right shoulder
 ///   Rope              h y                    left / right trigger
 ///   ExcvatorHand      h y                    left / right trigger
-/// (first key -1, second +1; both held: 0).
+/// (first key -1, second +1; both held: 0). r raises a boom and f lowers it on every machine.
 class Input {
 public:
     /// Value of a named axis ("Horizontal", "Vertical", the cranes' axes) in [-1, 1]: the

@@ -71,7 +71,7 @@ TEST_F(InputTest, KeyboardAndGamepadBindingsCoverEveryNamedAxis) {
     } cases[] = {
         {"Horizontal", "a", "d"},   {"Horizontal", "left", "right"}, {"Vertical", "s", "w"},
         {"Vertical", "down", "up"}, {"StateRotatPart", "q", "e"},    {"ExcvatorBody", "q", "e"},
-        {"BigPart", "f", "r"},      {"ExcvatorArm", "f", "r"},       {"InnerPart", "g", "t"},
+        {"BigPart", "r", "f"},      {"ExcvatorArm", "f", "r"},       {"InnerPart", "g", "t"},
         {"StateScroll", "g", "t"},  {"ExcvatorForeArm", "g", "t"},   {"Rope", "h", "y"},
         {"ExcvatorHand", "h", "y"},
     };
@@ -101,7 +101,8 @@ TEST_F(InputTest, GamepadSticksSteerSmoothlyButMachineAxesOnlyAtFullDeflection) 
     EXPECT_FLOAT_EQ(Input::AxisValue("Horizontal"), 0.3f);
     EXPECT_FLOAT_EQ(Input::AxisValue("Vertical"), 0.8f);
     EXPECT_EQ(Input::AxisValue("StateRotatPart"), 0.0f);
-    EXPECT_EQ(Input::AxisValue("BigPart"), -1.0f);
+    EXPECT_EQ(Input::AxisValue("BigPart"), 1.0f) << "the crane's boom goes down";
+    EXPECT_EQ(Input::AxisValue("ExcvatorArm"), -1.0f) << "and so does the excavator's";
     Input::GamepadAxis("righttrigger", 1);
     EXPECT_EQ(Input::AxisValue("Rope"), 1.0f);
     Input::GamepadButton("leftshoulder", true);
@@ -119,10 +120,10 @@ TEST_F(InputTest, RunnerHeldAxesAreClampedAndGiveWayToKeys) {
     EXPECT_EQ(Input::AxisValue("BigPart"), 1.0f);
     Input::HoldAxis("BigPart", -0.5f);
     EXPECT_EQ(Input::AxisValue("BigPart"), -0.5f);
-    Input::KeyDown("r");
+    Input::KeyDown("f");
     Step();
     EXPECT_EQ(Input::AxisValue("BigPart"), 1.0f) << "bindings come before the runner's value";
-    Input::KeyUp("r");
+    Input::KeyUp("f");
     Step();
     EXPECT_EQ(Input::AxisValue("BigPart"), -0.5f);
     Input::HoldAxis("BigPart", 0);
