@@ -15,17 +15,16 @@ namespace bm {
 
 namespace {
 
-// The keys as Input binds them to each machine's axes (first key -1, second +1), and what the
-// machine does with each end.
+// The keys as Input binds them to each machine's axes, and what the machine does with each.
 struct MachineKeys {
     const char* machine;
     const char* keys;
 };
 constexpr MachineKeys kDrive{"Driving", "W S or Up Down drive and reverse, A D or Left Right steer, Space brakes"};
 constexpr MachineKeys kMobileCrane{"Mobile crane",
-                                   "Q E turn, F R boom up / down, G T boom in / out, H Y rope down / up"};
+                                   "Q E turn, R F boom up / down, G T boom in / out, H Y rope down / up"};
 constexpr MachineKeys kTowerCrane{"Tower crane", "Q E turn the jib, G T trolley in / out, H Y rope down / up"};
-constexpr MachineKeys kExcavator{"Excavator", "Q E turn the cab, F R boom, G T arm, H Y bucket"};
+constexpr MachineKeys kExcavator{"Excavator", "Q E turn the cab, R F boom up / down, G T arm, H Y bucket"};
 constexpr MachineKeys kAll[] = {kDrive, kMobileCrane, kTowerCrane, kExcavator};
 
 std::string Line(const MachineKeys& k) { return std::string(k.machine) + ": " + k.keys; }

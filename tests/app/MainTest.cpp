@@ -68,7 +68,7 @@ TEST_F(MainTest, HelpListsTheScenesTheScenarioActionsTheStoreKeysAndTheKeys) {
     for (const char* part : {"--verbose", "Consent, Splash, MainMenu, LoadingScene, Game", "scene-file FILE",
                              "expect-store KEY", "pointer-down X Y", "levelUnlock", "PolicyAgreed", "F11",
                              // each machine's keys as Input binds them
-                             "W S or Up Down drive", "Mobile crane: Q E turn, F R boom up / down",
+                             "W S or Up Down drive", "Mobile crane: Q E turn, R F boom up / down",
                              "Tower crane: Q E turn the jib, G T trolley", "Excavator: Q E turn the cab"})
         EXPECT_THAT(r.output, HasSubstr(part));
 }

@@ -33,8 +33,8 @@ TEST_F(KeyHelpTest, HelpShowsTheLastBriefingAndTheKeysOfTheLevelsMachines) {
     };
     const Case cases[] = {
         {1, drive},  // the pallet truck
-        {2, "Mobile crane: Q E turn, F R boom up / down, G T boom in / out, H Y rope down / up"},
-        {3, drive + "\nExcavator: Q E turn the cab, F R boom, G T arm, H Y bucket"},
+        {2, "Mobile crane: Q E turn, R F boom up / down, G T boom in / out, H Y rope down / up"},
+        {3, drive + "\nExcavator: Q E turn the cab, R F boom up / down, G T arm, H Y bucket"},
         {11, "Tower crane: Q E turn the jib, G T trolley in / out, H Y rope down / up"},
         {12, "Drag with the mouse or a finger"},  // the truck stands by, but nobody drives
     };
