@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "RegisterGameTypes.h"
+#include "app/HeadlessRun.h"
 #include "app/NumberReader.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowedRun.h"
@@ -88,7 +89,8 @@ bool NumberOption(const char* name, const std::string& text, bm::NumberKind kind
 
 int main(int argc, char** argv) {
     CLI::App app{"Brindlemoor: build a zoo with construction machines"};
-    bool headless = false, fullscreen = false, autoplay = false, verbose = false, serveWebHost = false;
+    bool headless = false, fullscreen = false, autoplay = false, verbose = false, serveWebHost = false,
+         realtime = false;
     std::string scenario, scene, window = "1280x720", storeFile, settingsFile, screenshot, logFile, dumpFile, content;
     std::string screenshotAtText = "1", secondsText, dtText;
     app.add_flag("--headless", headless, "run without a window or sound, on fixed frames");
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-at", screenshotAtText, "seconds to run before the screenshot (default 1)");
     app.add_flag("--autoplay", autoplay, "bots play the levels by the player's inputs");
     app.add_option("--dt", dtText, "headless frame length in seconds (default 1/60)");
+    app.add_flag("--realtime", realtime,
+                 "headless: pace the frames by the wall clock, as a phone runs them (each at least --dt long)");
     app.add_option("--log", logFile, "write every log line to this file");
     app.add_flag("--verbose", verbose,
                  "show every log line on the console, not only warnings, errors and scene changes");
@@ -132,6 +136,19 @@ int main(int argc, char** argv) {
     if (!secondsText.empty() && !NumberOption("--seconds", secondsText, bm::NumberKind::Seconds, seconds))
         return kBadInput;
     if (!NumberOption("--screenshot-at", screenshotAtText, bm::NumberKind::Seconds, screenshotAt)) return kBadInput;
+
+    if (headless && !screenshot.empty()) {
+        std::fprintf(stderr,
+                     "brindlemoor: --screenshot needs a window: a headless run draws nothing (without a display, "
+                     "drop --headless and set SDL_VIDEODRIVER=offscreen)\n");
+        return kBadInput;
+    }
+    if (realtime && !headless) {
+        std::fprintf(stderr,
+                     "brindlemoor: --realtime is for headless runs: a window's frames always follow the "
+                     "wall clock\n");
+        return kBadInput;
+    }
 
     bm::EngineOptions options;
     options.headless = headless;
@@ -254,18 +271,16 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (headless) {
-        if (!scenario.empty()) {
-            while (runner.BeforeFrame() && !bm::FrameLoop::Get().QuitRequested()) {
-                bm::Autoplay::BeforeFrame(static_cast<float>(dt));
-                bm::FrameLoop::Get().Step(static_cast<float>(dt));
-            }
-            runner.Finish("the game quit");
-        } else {
-            while (bm::Time::unscaledTime + 1e-9 < seconds && !bm::FrameLoop::Get().QuitRequested()) {
-                bm::Autoplay::BeforeFrame(static_cast<float>(dt));
-                bm::FrameLoop::Get().Step(static_cast<float>(dt));
-            }
-        }
+        bm::HeadlessOptions h;
+        h.frameTime = dt;
+        h.realtime = realtime;
+        h.beforeFrame = [&runner, &scenario, seconds](float frame) {
+            if (!scenario.empty() ? !runner.BeforeFrame() : bm::Time::unscaledTime + 1e-9 >= seconds) return false;
+            bm::Autoplay::BeforeFrame(frame);
+            return true;
+        };
+        bm::RunHeadless(h);
+        if (!scenario.empty()) runner.Finish("the game quit");
     } else {
         bm::WindowOptions w;
         w.width = options.width;
@@ -273,17 +288,30 @@ int main(int argc, char** argv) {
         w.fullscreen = fullscreen;
         w.screenshotFile = screenshot;
         w.screenshotAt = screenshotAt;
-        w.beforeFrame = [&runner, &scenario](float frame) {
-            if (!scenario.empty() && !runner.BeforeFrame()) return false;
+        // A scenario that is over before the screenshot's time leaves the game running until then.
+        bool scenarioOver = scenario.empty();
+        w.beforeFrame = [&runner, &scenarioOver, &screenshot](float frame) {
+            if (!scenarioOver && !runner.BeforeFrame()) {
+                scenarioOver = true;
+                if (screenshot.empty() || bm::FrameLoop::Get().QuitRequested()) return false;
+            }
             bm::Autoplay::BeforeFrame(frame);
             return true;
         };
         status = bm::RunWindowed(w);
         // A window that never opened (status 2) ran none of the scenario; that was said already.
-        if (!scenario.empty() && status != kBadInput)
+        if (!scenario.empty() && status != kBadInput) {
+            char at[64];
+            std::snprintf(at, sizeof at, "the run ended at the screenshot (--screenshot-at %g)", screenshotAt);
             runner.Finish(bm::FrameLoop::Get().QuitRequested() ? "the game quit"
-                          : !screenshot.empty()                ? "the run ended at the screenshot"
+                          : !screenshot.empty()                ? at
                                                                : "the window was closed");
+        }
+    }
+    if (!scenario.empty() && status != kBadInput) {
+        std::fflush(stderr);
+        std::printf("%s\n", bm::Log::Escaped(runner.Summary()).c_str());
+        std::fflush(stdout);
     }
     if (!scenario.empty() && status == 0) status = runner.ExitCode();
 

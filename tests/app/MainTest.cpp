@@ -12,6 +12,7 @@ namespace bm::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class MainTest : public RunnerFixture {};
 
@@ -42,6 +43,7 @@ TEST_F(MainTest, ABadOptionOrValueExitsWithTwoAndSaysWhat) {
         {"--window 1280", "--window must look like 1280x720"},
         {"--scenario tests/app", "tests/app: is a folder"},
         {"--scene", "--scene"},
+        {"--screenshot shot.png", "--screenshot needs a window: a headless run draws nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -49,6 +51,10 @@ TEST_F(MainTest, ABadOptionOrValueExitsWithTwoAndSaysWhat) {
         EXPECT_EQ(r.status, 2) << r.output;
         EXPECT_THAT(r.output, HasSubstr(c.mustName));
     }
+    EXPECT_FALSE(std::filesystem::exists(std::string(BM_SOURCE_DIR) + "/shot.png"));
+    RunResult realtime = RunBinary("--realtime --seconds 0.1", "SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(realtime.status, 2) << realtime.output;
+    EXPECT_THAT(realtime.output, HasSubstr("--realtime is for headless runs"));
     // A setting out of its range stops the start, naming the key.
     RunResult r = Run("--settings '" + Write("big.json", R"({"http": {"maxBodyBytes": 1e300}})") + "' --seconds 0.1");
     EXPECT_EQ(r.status, 2) << r.output;
@@ -88,18 +94,43 @@ TEST_F(MainTest, WithoutADisplayOneLineSaysWhatToDo) {
     EXPECT_THAT(script.output, HasSubstr("--headless"));
 }
 
+TEST_F(MainTest, AWindowNobodyCanSeeIsSaidOnce) {
+    const std::string hidden[] = {"SDL_VIDEODRIVER=offscreen",
+                                  // a display named but nobody answering there
+                                  "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876"};
+    for (const std::string& env : hidden) {
+        SCOPED_TRACE(env);
+        const std::string shot = (dir_ / "shot.png").string();
+        RunResult r = RunBinary(
+            "--store '" + (dir_ / "store.db").string() + "' --screenshot '" + shot + "' --screenshot-at 0.1", env);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(Count(r.output, "the window is not shown"), 1) << r.output;
+        EXPECT_TRUE(std::filesystem::exists(shot));
+        EXPECT_THAT(r.output, Not(HasSubstr("XDG_RUNTIME_DIR"))) << "the stray line of a display library";
+        std::filesystem::remove(shot);
+    }
+}
+
 TEST_F(MainTest, TheConsoleShowsSceneChangesWarningsAndErrorsAndVerboseShowsEveryLine) {
-    const std::string playthrough = "--scenario tests/shell/scenarios/PlaythroughFromFirstLaunch.scenario";
+    const std::string file = "tests/shell/scenarios/PlaythroughFromFirstLaunch.scenario";
+    const std::string playthrough = "--scenario " + file;
     RunResult quiet = Run(playthrough);
     ASSERT_EQ(quiet.status, 0) << quiet.output;
-    int scenes = 0;
+    int scenes = 0, summaries = 0;
     for (const std::string& l : Lines(quiet.output)) {
+        // The runner's own last line sums the scenario up.
+        if (l.rfind(file + ": ", 0) == 0) {
+            ++summaries;
+            EXPECT_THAT(l, HasSubstr("expectations held"));
+            continue;
+        }
         const bool sceneChange =
             l.rfind("[INFO] scene \"", 0) == 0 && l.size() > 8 && l.compare(l.size() - 8, 8, "\" loaded") == 0;
         scenes += sceneChange;
         EXPECT_TRUE(sceneChange || l.rfind("[WARNING] ", 0) == 0 || l.rfind("[ERROR] ", 0) == 0) << l;
     }
     EXPECT_GT(scenes, 0);
+    EXPECT_EQ(summaries, 1) << quiet.output;
 
     RunResult verbose = Run(playthrough + " --verbose");
     ASSERT_EQ(verbose.status, 0);
