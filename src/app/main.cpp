@@ -241,6 +241,8 @@ int main(int argc, char** argv) {
     if (autoplay) {
         bm::RegisterLevelBots();
         bm::Autoplay::Enable();
+        // A scenario enters the levels it means; without one the bots start from the first screen.
+        if (scenario.empty()) bm::Autoplay::DriveMenus();
     }
     if (headless) bm::Random::Seed(20261223);
     if (!bm::SceneManager::Get().LoadBuildOrder()) return kBadInput;

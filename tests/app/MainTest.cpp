@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +112,34 @@ TEST_F(MainTest, AWindowNobodyCanSeeIsSaidOnce) {
         EXPECT_THAT(r.output, Not(HasSubstr("XDG_RUNTIME_DIR"))) << "the stray line of a display library";
         std::filesystem::remove(shot);
     }
+}
+
+TEST_F(MainTest, AutoplayWithoutAScenarioPlaysTheWholeGameFromTheConsentPanel) {
+    const std::string log = (dir_ / "run.log").string(), dump = (dir_ / "dump.json").string();
+    RunResult r = Run("--autoplay --seconds 900 --log '" + log + "' --dump '" + dump + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In this order: the consent panel, agreed to; the menu; the levels one after the other; the end.
+    std::vector<std::string> steps = {"scene \"Consent\" loaded", "scene \"Splash\" loaded",
+                                      "scene \"MainMenu\" loaded", "scene \"LoadingScene\" loaded"};
+    for (int level = 1; level <= 15; ++level) steps.push_back("autoplay: the bot plays level " + std::to_string(level));
+    steps.push_back("autoplay: the last level is complete, the game is played through");
+    size_t at = 0;
+    for (const std::string& step : steps) {
+        at = text.find(step, at);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << step;
+    }
+    const nlohmann::json store = ReadJson(dump)["store"];
+    EXPECT_EQ(store.value("PolicyAgreed", 0), 1);
+    EXPECT_EQ(store.value("levelUnlock", 0), 15);
+    EXPECT_TRUE(store.contains("stars15")) << store.dump();
+
+    // With a scenario the bots play only the levels it enters: nobody answers the consent panel.
+    RunResult scenario =
+        Run("--autoplay --scenario '" +
+            Write("wait.scenario", "run 5\nexpect Canvas/ConsentPanel GameObject.activeInTree true\n") + "'");
+    EXPECT_EQ(scenario.status, 0) << scenario.output;
 }
 
 TEST_F(MainTest, TheConsoleShowsSceneChangesWarningsAndErrorsAndVerboseShowsEveryLine) {
