@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -264,6 +265,29 @@ TEST_F(ScenarioRunnerTest, AnUnreadableFileOrABadLineExitsWithTwoNamingTheLine) 
     RunResult folder = Run("--scenario '" + dir_.string() + "'");
     EXPECT_EQ(folder.status, 2);
     EXPECT_THAT(folder.output, HasSubstr(dir_.string() + ": is a folder"));
+}
+
+TEST_F(ScenarioRunnerTest, TheReadmeShowsTheExampleScenarioAsItIs) {
+    // The indented block after the README's first mention of the example, taken as it reads.
+    std::ifstream readme(std::string(BM_SOURCE_DIR) + "/README.md");
+    std::string line, shown;
+    bool found = false, inBlock = false;
+    while (std::getline(readme, line)) {
+        if (!found) {
+            found = line.find("`content/examples/hello.scenario`") != std::string::npos;
+            continue;
+        }
+        if (line.rfind("    ", 0) == 0) {
+            inBlock = true;
+            shown += line.substr(4) + "\n";
+        } else if (inBlock) {
+            break;
+        }
+    }
+    std::ifstream example(std::string(BM_SOURCE_DIR) + "/content/examples/hello.scenario");
+    const std::string file((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(shown, file);
 }
 
 TEST_F(ScenarioRunnerTest, PathsInAScenarioAreTakenFromItsOwnFolder) {
