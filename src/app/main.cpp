@@ -65,9 +65,16 @@ std::string MoreHelp(const std::string& content) {
     out += bm::ScenarioRunner::ActionsHelp();
     out +=
         "\nStore keys the game keeps (store-int, expect-store):\n"
-        "  level, levelUnlock, score, rateUs, control, swordSelected, sword1Unlock, sword2Unlock, PolicyAgreed,\n"
-        "  coins (the player's purse), starsN and bestTimeN (level N's best stars, 1 to 3, and best time in\n"
-        "  whole seconds)\n"
+        "  PolicyAgreed  1 once the player has agreed on the consent panel\n"
+        "  level         the level being played or chosen last (1 to 15)\n"
+        "  levelUnlock   the highest level open in the level selection\n"
+        "  coins         the player's purse\n"
+        "  starsN        level N's best stars (1 to 3)\n"
+        "  bestTimeN     level N's best time in whole seconds\n"
+        "  rateUs        main-menu openings plus one (the rate-us panel opens by its own button)\n"
+        "  score, control, swordSelected, sword1Unlock, sword2Unlock\n"
+        "                kept under the names of the saved-game layout the game carries; nothing in this\n"
+        "                game reads or changes them (a fresh store holds 0, 1, 1, 0, 0)\n"
         "\nKeys in a window, by machine (the in-game help button shows those of the level's machines):\n";
     out += bm::KeyHelp::AllMachines();
     out +=
@@ -181,8 +188,11 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
-    // The console shows warnings, errors and scene changes; --verbose and the log file get every line.
+    // The console shows warnings and errors; --verbose and the log file get every line.
     bm::Log::SetConsoleLevel(verbose ? bm::LogLevel::Info : bm::LogLevel::Warning);
+    // A player at the window needs no word of the scenes going by; headless and scenario runs, the
+    // developers' runs, show one line per scene change.
+    bm::Log::SetConsoleNotices(headless || !scenario.empty());
     std::FILE* logOut = nullptr;
     if (!logFile.empty()) {
         logOut = std::fopen(logFile.c_str(), "w");

@@ -74,11 +74,15 @@ TEST_F(MainTest, AnUnknownSceneIsSaidOnceWithTheNamesThatExist) {
 TEST_F(MainTest, HelpListsTheScenesTheScenarioActionsTheStoreKeysAndTheKeys) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* part : {"--verbose", "Consent, Splash, MainMenu, LoadingScene, Game", "scene-file FILE",
-                             "expect-store KEY", "pointer-down X Y", "levelUnlock", "PolicyAgreed", "F11",
-                             // each machine's keys as Input binds them
-                             "W S or Up Down drive", "Mobile crane: Q E turn, F R boom up / down",
-                             "Tower crane: Q E turn the jib, G T trolley", "Excavator: Q E turn the cab"})
+    for (const char* part :
+         {"--verbose", "Consent, Splash, MainMenu, LoadingScene, Game", "scene-file FILE", "expect-store KEY",
+          "pointer-down X Y", "levelUnlock", "PolicyAgreed", "F11", "wait-downloads [SECONDS]", "--realtime",
+          "--serve-web-host", "--content",
+          // the keys of the saved-game layout that this game does not use, said so
+          "swordSelected, sword1Unlock, sword2Unlock", "kept under the names of the saved-game layout",
+          // each machine's keys as Input binds them
+          "W S or Up Down drive", "Mobile crane: Q E turn, F R boom up / down",
+          "Tower crane: Q E turn the jib, G T trolley", "Excavator: Q E turn the cab"})
         EXPECT_THAT(r.output, HasSubstr(part));
 }
 
@@ -110,6 +114,8 @@ TEST_F(MainTest, AWindowNobodyCanSeeIsSaidOnce) {
         EXPECT_EQ(Count(r.output, "the window is not shown"), 1) << r.output;
         EXPECT_TRUE(std::filesystem::exists(shot));
         EXPECT_THAT(r.output, Not(HasSubstr("XDG_RUNTIME_DIR"))) << "the stray line of a display library";
+        // A player's window says nothing of the scenes going by.
+        EXPECT_THAT(r.output, Not(HasSubstr("[INFO]"))) << r.output;
         std::filesystem::remove(shot);
     }
 }
@@ -140,6 +146,17 @@ TEST_F(MainTest, AutoplayWithoutAScenarioPlaysTheWholeGameFromTheConsentPanel) {
         Run("--autoplay --scenario '" +
             Write("wait.scenario", "run 5\nexpect Canvas/ConsentPanel GameObject.activeInTree true\n") + "'");
     EXPECT_EQ(scenario.status, 0) << scenario.output;
+}
+
+TEST_F(MainTest, WithoutASoundCardOnlyTheGamesOwnWarningSaysSo) {
+    // ALSA's own lines about a missing card go to the log; the console keeps one warning at most
+    // (none where a card answers).
+    RunResult r = Shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa '" + std::string(BM_BINARY) + "' --store '" +
+                        (dir_ / "store.db").string() + "' --screenshot '" + (dir_ / "shot.png").string() +
+                        "' --screenshot-at 0.1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_THAT(r.output, Not(HasSubstr("ALSA lib"))) << r.output;
+    EXPECT_LE(Count(r.output, "no sound output"), 1) << r.output;
 }
 
 TEST_F(MainTest, TheConsoleShowsSceneChangesWarningsAndErrorsAndVerboseShowsEveryLine) {
