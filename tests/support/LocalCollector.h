@@ -22,9 +22,12 @@ namespace bm::test {
 
 class LocalCollector {
 public:
-    /// How the collector answers: accept (200), refuse (400), stall (no answer until told or
-    /// stopped), fail (500), badSignature (401 as if the signature did not match).
-    enum class Mode { Accept, Refuse, Stall, Fail, BadSignature };
+    /// How the collector answers: accept (200), refuse (400 to every batch), stall (no answer until told or
+    /// stopped), fail (500), badSignature (401 as if the signature did not match), busy (429),
+    /// rejectNamed (400 naming, as GameAnalytics does, each event whose event_id or name holds
+    /// "Rejected", when a batch has one; other batches are taken in), disabled (GameAnalytics' init
+    /// answers "enabled": false).
+    enum class Mode { Accept, Refuse, Stall, Fail, BadSignature, Busy, RejectNamed, Disabled };
 
     struct Options {
         std::string host = "127.0.0.1";

@@ -6,6 +6,7 @@
 #include <future>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "platform/device/Settings.h"
 #include "platform/net/Codec.h"
@@ -106,11 +107,14 @@ struct AnalyticsSender::Shared {
     std::vector<std::pair<LogLevel, std::string>> lines;
     std::atomic<std::int64_t> accepted{0};
 
+    std::atomic<std::int64_t> rejected{0};
+
     struct Service {
         std::string name, url;
         int failures = 0;
         Clock::time_point retryAt{};
         bool initialised = false;  // GameAnalytics: the init call of this run has been accepted
+        bool stopped = false;      // nothing more goes to this collector in this run (401, or switched off)
     };
     std::vector<Service> services;
     std::mt19937 random{std::random_device{}()};
@@ -137,17 +141,43 @@ struct AnalyticsSender::Shared {
         return Codec::Base64(Codec::HmacSha256(delivery.secretKey, body));
     }
 
-    HttpResponse SendGameAnalytics(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped) {
-        if (!s.initialised) {
-            std::string init =
-                nlohmann::json{{"platform", kPlatform}, {"os_version", kOsVersion}, {"sdk_version", kSdkVersion}}
-                    .dump();
-            std::string signature = Signature(init);
-            HttpResponse r = Post(s.url + "/init", std::move(init),
-                                  {{"Content-Type", "application/json"}, {"Authorization", signature}});
-            if (!r.Ok()) return r;
-            s.initialised = true;
+    // Ends delivery to one collector for the rest of the run; its events stay queued for the next.
+    void StopService(Service& s, const std::string& why) {
+        s.stopped = true;
+        Say(LogLevel::Warning, "Analytics: " + s.name + " collector " + why +
+                                   "; nothing more is sent to it in this run, its events stay queued");
+    }
+
+    // GameAnalytics' init call, once a run before the first batch: false when it failed (said, and
+    // backed off or stopped) or when the answer switches the game off for this run.
+    bool Init(Service& s) {
+        if (s.initialised) return true;
+        std::string init =
+            nlohmann::json{{"platform", kPlatform}, {"os_version", kOsVersion}, {"sdk_version", kSdkVersion}}.dump();
+        std::string signature = Signature(init);
+        HttpResponse r = Post(s.url + "/init", std::move(init),
+                              {{"Content-Type", "application/json"}, {"Authorization", signature}});
+        if (cancel) return false;
+        if (!r.Ok()) {
+            if (r.error.empty() && r.status == 401)
+                StopService(s, "refused the game key (the init answered HTTP 401)");
+            else
+                Failed(s, "init " + (r.error.empty() ? "answered HTTP " + std::to_string(r.status) : r.error),
+                       std::nullopt);
+            return false;
         }
+        const nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+        if (answer.is_object() && answer.contains("enabled") && answer["enabled"].is_boolean() &&
+            !answer["enabled"].get<bool>()) {
+            StopService(s, "answered the init with \"enabled\": false");
+            return false;
+        }
+        s.initialised = true;
+        return true;
+    }
+
+    HttpResponse SendGameAnalytics(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped) {
+        (void)s;
         nlohmann::json events = nlohmann::json::array();
         for (const auto& e : batch) events.push_back(AnalyticsSender::GameAnalyticsEvent(e, delivery));
         if (dropped > 0) {
@@ -190,6 +220,7 @@ struct AnalyticsSender::Shared {
         }
         std::int64_t dropped = outbox->Dropped(s.name);
         if (batch.empty() && dropped == 0) return !unreadable.empty();
+        if (s.name == "gameAnalytics" && !Init(s)) return false;
         HttpResponse r = s.name == "gameAnalytics" ? SendGameAnalytics(s, batch, dropped) : SendJson(s, batch, dropped);
         if (cancel) return false;
         if (r.Ok()) {
@@ -204,9 +235,52 @@ struct AnalyticsSender::Shared {
             accepted++;
             return true;
         }
-        Failed(s, r.error.empty() ? "answered HTTP " + std::to_string(r.status) : r.error, batch.size());
-        if (s.name == "gameAnalytics" && r.status == 401) s.initialised = false;
+        const bool answered = r.error.empty();
+        if (answered && r.status == 401) {
+            StopService(s, "refused the key (HTTP 401)");
+            return false;
+        }
+        // Any other refusal is about the events themselves: sending them again would be refused again
+        // and, the oldest going first, hold back every later event. 429 (too many requests) and the
+        // 5xx answers are the collector's own trouble and are waited out.
+        if (answered && r.status >= 400 && r.status < 500 && r.status != 429) {
+            Reject(s, batch, dropped, r);
+            return true;
+        }
+        Failed(s, answered ? "answered HTTP " + std::to_string(r.status) : r.error, batch.size());
         return false;
+    }
+
+    // Drops what a collector refused: the events its answer names (GameAnalytics names each
+    // rejected event with its errors), else the whole batch.
+    void Reject(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped,
+                const HttpResponse& r) {
+        std::set<std::string> named;
+        const nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+        if (answer.is_array())
+            for (const auto& item : answer) {
+                const nlohmann::json& event = item.is_object() && item.contains("event") ? item["event"] : item;
+                std::string id = TextOf(event, "event_uuid");
+                if (id.empty()) id = TextOf(event, "id");
+                if (!id.empty()) named.insert(id);
+            }
+        std::vector<std::int64_t> seqs;
+        for (const auto& e : batch)
+            if (named.empty() || named.count(e.id)) seqs.push_back(e.seq);
+        if (seqs.empty())  // the answer names none of the batch's events: the batch goes
+            for (const auto& e : batch) seqs.push_back(e.seq);
+        const bool whole = seqs.size() == batch.size();
+        rejected += static_cast<std::int64_t>(seqs.size());
+        std::string excerpt = r.body.substr(0, 200);
+        for (char& c : excerpt)
+            if (c == '\n' || c == '\r') c = ' ';
+        Say(LogLevel::Warning, "Analytics: " + s.name + " collector refused " + std::to_string(seqs.size()) +
+                                   (whole ? " events (the batch)" : " of the batch's events it named") + " with HTTP " +
+                                   std::to_string(r.status) + " (" + excerpt + "); they are dropped, " +
+                                   std::to_string(rejected.load()) + " in this run");
+        if (!outbox->Remove(seqs) || (whole && dropped > 0 && !outbox->ForgetDropped(s.name, dropped)))
+            Say(LogLevel::Warning, "Analytics: " + s.name + " refused events the outbox could not remove");
+        s.failures = 0;
     }
 
     // Counts a failed try and sets when the service is tried again.
@@ -233,6 +307,7 @@ struct AnalyticsSender::Shared {
             if (consent()) {
                 for (auto& s : services) {
                     if (cancel) break;
+                    if (s.stopped) continue;
                     if (Clock::now() < s.retryAt) {
                         next = std::min(next, s.retryAt);
                         continue;
@@ -304,5 +379,6 @@ std::vector<std::pair<LogLevel, std::string>> AnalyticsSender::TakeLogLines() {
 }
 
 std::int64_t AnalyticsSender::AcceptedBatches() const { return shared_->accepted; }
+std::int64_t AnalyticsSender::RejectedEvents() const { return shared_->rejected; }
 
 }  // namespace bm

@@ -37,10 +37,13 @@ struct AnalyticsDelivery {
 };
 
 /// Takes batches of events from the outbox on its own thread and posts them to their collectors,
-/// each service in its own protocol. A batch leaves the outbox only after its collector answered
-/// 2xx; on any failure the service waits (exponential, with jitter, capped) and tries again. Sends
-/// nothing while `consent` returns false. Never logs from its thread: lines wait in a queue for
-/// TakeLogLines on the main thread.
+/// each service in its own protocol. A batch leaves the outbox after its collector answered 2xx.
+/// A refusal of the events (4xx but 401 and 429) drops the events the answer names, else the
+/// whole batch, with a warning, and counts them; 401 (a key the collector does not know) and a
+/// GameAnalytics init answering `"enabled": false` end delivery to that collector for the run,
+/// its events staying queued; 429, 5xx and no answer make the service wait (exponential, with
+/// jitter, capped) and try again. Sends nothing while `consent` returns false. Never logs from its
+/// thread: lines wait in a queue for TakeLogLines on the main thread.
 class AnalyticsSender {
 public:
     /// `outbox` is the sender's own connection (or the shared one of an outbox in memory).
@@ -58,6 +61,8 @@ public:
     std::vector<std::pair<LogLevel, std::string>> TakeLogLines();
     /// Batches the collectors accepted so far (tests, benchmarks).
     std::int64_t AcceptedBatches() const;
+    /// Events dropped so far because a collector refused them.
+    std::int64_t RejectedEvents() const;
 
     /// The GameAnalytics event a queued event turns into (tests).
     static nlohmann::json GameAnalyticsEvent(const AnalyticsOutbox::Event& e, const AnalyticsDelivery& d);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -143,10 +144,8 @@ TEST_F(AnalyticsSenderTest, AFailingCollectorKeepsTheEventsQueuedUntilItAccepts)
         Mode mode;
         int status;  // what the collector answers while faulty; 0: no answer (the request times out)
     };
-    const Case cases[] = {{"fail", Mode::Fail, 500},
-                          {"refuse", Mode::Refuse, 400},
-                          {"bad signature answer", Mode::BadSignature, 401},
-                          {"stall", Mode::Stall, 0}};
+    // The collector's own trouble; a refusal of the events or of the key is not waited out (below).
+    const Case cases[] = {{"fail", Mode::Fail, 500}, {"busy", Mode::Busy, 429}, {"stall", Mode::Stall, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         collector->SetMode(c.mode);
@@ -184,17 +183,92 @@ TEST_F(AnalyticsSenderTest, AFailingCollectorKeepsTheEventsQueuedUntilItAccepts)
     }
 }
 
-TEST_F(AnalyticsSenderTest, AWrongSecretIsRefusedByTheCollectorAndNothingIsLost) {
-    AnalyticsDelivery d = Delivery();
-    d.secretKey = "not the secret";
-    d.facebookEndpoint.clear();
-    d.fabricEndpoint.clear();
-    StartSender(d);
-    QueueLevel(5);
-    ASSERT_TRUE(collector->WaitForAnswers(401, 2, 10));
-    EXPECT_GE(collector->BadSignatures(), 2);
-    EXPECT_EQ(outbox->Count(), 3);
-    EXPECT_TRUE(collector->Events().empty());
+TEST_F(AnalyticsSenderTest, ARefusedKeyEndsDeliveryForTheRunAndNothingIsLost) {
+    struct Case {
+        const char* name;
+        bool wrongSecret;  // else the collector answers every request with 401
+    };
+    for (const Case& c : {Case{"a wrong secret", true}, Case{"a 401 answer to the batch", false}}) {
+        SCOPED_TRACE(c.name);
+        AnalyticsDelivery d = Delivery();
+        if (c.wrongSecret) d.secretKey = "not the secret";
+        d.facebookEndpoint.clear();
+        d.fabricEndpoint.clear();
+        if (!c.wrongSecret) collector->SetMode(Mode::BadSignature);
+        StartSender(d);
+        QueueLevel(5);
+        ASSERT_TRUE(collector->WaitForAnswers(401, 1, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // many retry waits
+        sender->Wake();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(collector->Answers()[401], 1) << "asked once, not again in this run";
+        EXPECT_EQ(outbox->Count(), 3);
+        EXPECT_TRUE(collector->Events().empty());
+        auto lines = sender->TakeLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].second.find("nothing more is sent to it in this run"), std::string::npos) << lines[0].second;
+        // The next run, with the key right, delivers them.
+        sender.reset();
+        collector->SetMode(Mode::Accept);
+        StartSender(Delivery());
+        ASSERT_TRUE(collector->WaitForEvents(1, 10));
+        ASSERT_TRUE(Drained());
+        sender.reset();
+        collector = nullptr;
+        LocalCollector::Options o;
+        o.secrets["5c6bcb5402204249437fb5a7a80a4959"] = "16813a12f718bc5c620f56944e1abc3ea13ccbac";
+        collector = std::make_unique<LocalCollector>(o);
+        ASSERT_TRUE(collector->Start());
+    }
+}
+
+TEST_F(AnalyticsSenderTest, RefusedEventsAreDroppedWithAWarningAndHoldNothingBack) {
+    // A refused batch is sent once, dropped and counted; the events after it still arrive.
+    collector->SetMode(Mode::Refuse);
+    StartSender(Delivery());
+    QueueLevel(1);
+    ASSERT_TRUE(Drained());
+    EXPECT_EQ(collector->Answers()[400], 3) << "one try of each service's batch";
+    EXPECT_EQ(sender->RejectedEvents(), 3);
+    auto lines = sender->TakeLogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (auto& [level, text] : lines) {
+        EXPECT_EQ(level, LogLevel::Warning);
+        EXPECT_NE(text.find("refused 1 events (the batch) with HTTP 400"), std::string::npos) << text;
+    }
+    collector->SetMode(Mode::Accept);
+    QueueLevel(2);
+    ASSERT_TRUE(collector->WaitForEvents(3, 10));
+    ASSERT_TRUE(Drained());
+    EXPECT_EQ(collector->Answers()[400], 3);
+
+    // A collector that names the bad events: only those go, the rest of the batch arrives.
+    collector->SetMode(Mode::RejectNamed);
+    for (const char* name : {"Fine:1", "Rejected:2", "Fine:3"})
+        outbox->Add("gameAnalytics", {{"kind", "design"}, {"name", name}}, 1e9, "s1");
+    sender->Wake();
+    ASSERT_TRUE(Drained());
+    std::set<std::string> arrived;
+    for (auto& e : collector->Events()) arrived.insert(e.event.value("event_id", e.event.value("name", "")));
+    EXPECT_TRUE(arrived.count("Fine:1") && arrived.count("Fine:3"));
+    EXPECT_FALSE(arrived.count("Rejected:2"));
+    EXPECT_EQ(sender->RejectedEvents(), 4);
+}
+
+TEST_F(AnalyticsSenderTest, AnInitAnsweringNotEnabledSendsNoGameAnalyticsEventsThatRun) {
+    collector->SetMode(Mode::Disabled);
+    StartSender(Delivery());
+    QueueLevel(1);
+    ASSERT_TRUE(collector->WaitForEvents(2, 10));  // the other services are not concerned
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sender->Wake();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(PerService(), (std::map<std::string, int>{{"fabric", 1}, {"facebook", 1}}));
+    EXPECT_EQ(collector->Answers()[200], 3) << "one init, two batches, and nothing more";
+    EXPECT_EQ(outbox->Count(), 1) << "the GameAnalytics event stays queued";
+    auto lines = sender->TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].second.find("\"enabled\": false"), std::string::npos) << lines[0].second;
 }
 
 TEST_F(AnalyticsSenderTest, ACollectorDownForAWholeRunGetsEverythingOnceAtTheNextRun) {
