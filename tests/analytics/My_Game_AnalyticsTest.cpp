@@ -97,7 +97,7 @@ TEST_F(My_Game_AnalyticsTest, WithoutACollectorEveryEventWaitsInTheOutbox) {
     EXPECT_EQ(box.Oldest("gameAnalytics", 1)[0].body, Json({{"kind", "progression"},
                                                             {"name", "Level Completed "},
                                                             {"value", 3},
-                                                            {"fields", {{"status", "Complete"}}}}));
+                                                            {"fields", {{"status", "Complete"}, {"attempt", 1}}}}));
 }
 
 // A playthrough's reports against a collector: with consent they arrive signed; with the collector

@@ -149,7 +149,7 @@ int LocalCollector::Handle(const std::string& service, const std::string& gameKe
         }
         if (route == "init")
             return reply(200, {{"enabled", mode != Mode::Disabled},
-                               {"server_ts", std::time(nullptr)},
+                               {"server_ts", std::time(nullptr) + options_.clockAheadSeconds},
                                {"flags", nlohmann::json::array()}});
     }
     nlohmann::json events = nlohmann::json::parse(text, nullptr, false);

@@ -34,6 +34,7 @@ public:
         int port = 0;                                ///< 0: any free port
         std::map<std::string, std::string> secrets;  ///< GameAnalytics game key -> secret key
         std::string storeFile;                       ///< JSON lines of accepted events; empty: memory only
+        long clockAheadSeconds = 0;                  ///< the init's server_ts runs this far ahead of this clock
     };
 
     /// One accepted event.

@@ -138,7 +138,8 @@ std::string MetaProblem(sqlite3_stmt* s) {
     } else if (key == "userId") {
         if (!AnalyticsOutbox::IsId(value)) problem = Shown(value) + " is not an id";
     } else if (key == "sessionNumber" ||
-               (key.rfind("dropped.", 0) == 0 && key.size() > 8 && key.size() <= 72 && IsPlainAscii(key, false))) {
+               (key.rfind("dropped.", 0) == 0 && key.size() > 8 && key.size() <= 72 && IsPlainAscii(key, false)) ||
+               (key.rfind("attempts.", 0) == 0 && key.size() > 9 && key.size() <= 72 && IsPlainAscii(key, false))) {
         if (!IsCount(value)) problem = Shown(value) + " is not a count";
     } else {
         problem = "it is no value the outbox keeps";

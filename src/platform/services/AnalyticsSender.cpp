@@ -1,5 +1,7 @@
 #include "platform/services/AnalyticsSender.h"
 
+#include <sys/utsname.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,8 +21,26 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kServices[] = {"gameAnalytics", "facebook", "fabric"};
 constexpr const char* kSdkVersion = "rest api v2";
-constexpr const char* kPlatform = "linux";
-constexpr const char* kOsVersion = "linux 0";
+
+// This system's name and version as GameAnalytics spells them: "linux" and up to three numbers of
+// the kernel release ("6.1.0" of "6.1.0-18-amd64").
+std::pair<std::string, std::string> ThisSystem() {
+    utsname u{};
+    if (uname(&u) != 0) return {"linux", "0"};
+    std::string name = u.sysname;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "darwin") name = "mac_osx";
+    std::string version;
+    int numbers = 0;
+    for (const char* p = u.release; *p && numbers < 3; ++numbers) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) break;
+        if (numbers) version += '.';
+        while (std::isdigit(static_cast<unsigned char>(*p))) version += *p++;
+        if (*p != '.') break;
+        ++p;
+    }
+    return {name, version.empty() ? "0" : version};
+}
 
 std::string TrimSlash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
@@ -57,6 +77,11 @@ AnalyticsDelivery AnalyticsDelivery::FromSettings() {
     d.retryMaxSeconds =
         std::max(d.retryFirstSeconds, Settings::Number("/analytics/retry/maxSeconds", d.retryMaxSeconds));
     d.batchSize = std::max(1, static_cast<int>(Settings::Number("/analytics/batchSize", d.batchSize)));
+    // A phone's platform when the settings name one (the game stands in for it), else this system.
+    const auto [system, version] = ThisSystem();
+    const std::string platform = Settings::String("/platform");
+    d.platform = platform == "android" || platform == "ios" ? platform : system;
+    d.osVersion = d.platform + " " + version;
     return d;
 }
 
@@ -74,18 +99,23 @@ nlohmann::json AnalyticsSender::GameAnalyticsEvent(const AnalyticsOutbox::Event&
                           {"user_id", d.userId},
                           {"session_id", e.session},
                           {"session_num", d.sessionNumber},
-                          {"client_ts", plausible ? static_cast<std::int64_t>(e.time) : 0},
+                          {"client_ts", plausible ? static_cast<std::int64_t>(e.time + d.clockOffsetSeconds) : 0},
                           {"sdk_version", kSdkVersion},
-                          {"os_version", kOsVersion},
+                          {"os_version", d.osVersion},
                           {"manufacturer", "unknown"},
                           {"device", "unknown"},
-                          {"platform", kPlatform}};
+                          {"platform", d.platform}};
     const nlohmann::json* value = NumberOf(b, "value");
     if (kind == "progression") {
         std::string status = b.is_object() && b.contains("fields") ? TextOf(b["fields"], "status", "Start") : "Start";
         out["category"] = "progression";
         out["event_id"] = status + ":" + TextOf(b, "name");
         if (value) out["score"] = *value;
+        // Complete and Fail say which try of the level they end.
+        const nlohmann::json* attempt =
+            b.is_object() && b.contains("fields") ? NumberOf(b["fields"], "attempt") : nullptr;
+        if (attempt && attempt->is_number_integer() && (status == "Complete" || status == "Fail"))
+            out["attempt_num"] = *attempt;
     } else {
         out["category"] = "design";
         out["event_id"] = TextOf(b, "name");
@@ -152,8 +182,11 @@ struct AnalyticsSender::Shared {
     // backed off or stopped) or when the answer switches the game off for this run.
     bool Init(Service& s) {
         if (s.initialised) return true;
-        std::string init =
-            nlohmann::json{{"platform", kPlatform}, {"os_version", kOsVersion}, {"sdk_version", kSdkVersion}}.dump();
+        std::string init = nlohmann::json{
+            {"platform", delivery.platform},
+            {"os_version", delivery.osVersion},
+            {"sdk_version",
+             kSdkVersion}}.dump();
         std::string signature = Signature(init);
         HttpResponse r = Post(s.url + "/init", std::move(init),
                               {{"Content-Type", "application/json"}, {"Authorization", signature}});
@@ -171,6 +204,15 @@ struct AnalyticsSender::Shared {
             !answer["enabled"].get<bool>()) {
             StopService(s, "answered the init with \"enabled\": false");
             return false;
+        }
+        // Event times are this machine's clock set right by the server's, in the whole seconds
+        // server_ts counts; a clock within a second of the server's is right as it is.
+        if (const nlohmann::json* server = NumberOf(answer, "server_ts");
+            server && std::isfinite(server->get<double>()) && std::fabs(server->get<double>()) < 1e15) {
+            const double now =
+                std::floor(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+            const double offset = std::floor(server->get<double>()) - now;
+            delivery.clockOffsetSeconds = std::fabs(offset) <= 1 ? 0 : offset;
         }
         s.initialised = true;
         return true;

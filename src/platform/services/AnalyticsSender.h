@@ -24,11 +24,16 @@ struct AnalyticsDelivery {
     std::string fabricEndpoint;    ///< empty: Fabric events and crash reports stay queued
     double timeoutSeconds = 10;    ///< one request, connecting included
     std::size_t maxBodyBytes = 4u << 20;
-    double retryFirstSeconds = 1;    ///< wait after the first failure; doubles with each further one
-    double retryMaxSeconds = 300;    ///< longest wait between tries
-    int batchSize = 500;             ///< events in one request at most
-    std::string userId;              ///< this install's id (GameAnalytics user_id)
-    std::int64_t sessionNumber = 1;  ///< how many runs this install has had, this one included
+    double retryFirstSeconds = 1;       ///< wait after the first failure; doubles with each further one
+    double retryMaxSeconds = 300;       ///< longest wait between tries
+    int batchSize = 500;                ///< events in one request at most
+    std::string userId;                 ///< this install's id (GameAnalytics user_id)
+    std::int64_t sessionNumber = 1;     ///< how many runs this install has had, this one included
+    std::string platform = "linux";     ///< GameAnalytics platform: the `platform` setting, else this system's
+    std::string osVersion = "linux 0";  ///< GameAnalytics os_version: the platform and this system's version
+    /// Seconds to add to this machine's clock for GameAnalytics' client_ts: the server's time of the
+    /// init answer (server_ts) less this clock's at that moment; 0 until the init has answered.
+    double clockOffsetSeconds = 0;
 
     /// The settings as they stand now.
     static AnalyticsDelivery FromSettings();

@@ -157,8 +157,30 @@ void AnalyticsService::GameAnalyticsInitialize() {
 }
 
 void AnalyticsService::GameAnalyticsProgression(Progression status, const std::string& name, std::optional<int> score) {
-    Event("gameAnalytics", "progression", name, score ? nlohmann::json(*score) : nlohmann::json(nullptr),
-          {{"status", ProgressionName(status)}});
+    const nlohmann::json value = score ? nlohmann::json(*score) : nlohmann::json(nullptr);
+    const nlohmann::json fields = {{"status", ProgressionName(status)}};
+    nlohmann::json queued = {{"kind", "progression"}, {"name", name}, {"value", value}, {"fields", fields}};
+    if (status != Progression::Start) {
+        // Complete and Fail carry which try of their level they end: the fails of that level since
+        // its last completion, plus this one. The count is kept with the install's other values.
+        AnalyticsOutbox& box = Outbox();
+        // Keyed by the level (the score) where there is one; the outbox keeps such counts under
+        // "attempts." and a name of printable characters without spaces.
+        std::string key = "attempts." + (score ? "level" + std::to_string(*score) : name.substr(0, 60));
+        for (char& c : key)
+            if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '_';
+        const std::string stored = box.Meta(key);
+        std::int64_t fails = 0;
+        auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), fails);
+        if (error != std::errc() || end != stored.data() + stored.size() || fails < 0 || fails > (1ll << 40)) fails = 0;
+        queued["fields"]["attempt"] = fails + 1;
+        box.SetMeta(key, std::to_string(status == Progression::Fail ? fails + 1 : 0));
+    }
+    Queue("gameAnalytics", queued);
+    // The record shows the call as the game made it.
+    ServiceLog::Record(
+        "analytics",
+        {{"kind", "progression"}, {"name", name}, {"value", value}, {"fields", fields}, {"service", "gameAnalytics"}});
 }
 
 void AnalyticsService::GameAnalyticsDesign(const std::string& eventId) { Event("gameAnalytics", "design", eventId); }

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <limits>
+#include <regex>
 #include <set>
 #include <thread>
 #include <tuple>
 
 #include "../../support/DatabaseFiles.h"
 #include "../../support/LocalCollector.h"
+#include "platform/device/Settings.h"
 #include "platform/net/Codec.h"
 #include "platform/services/AnalyticsSender.h"
 
@@ -346,6 +348,50 @@ TEST_F(AnalyticsSenderTest, GameAnalyticsEventsTakeTheShapeOfItsCollectorApi) {
         EXPECT_EQ(g["session_num"], 4);
         EXPECT_EQ(g["client_ts"], 1700000000);
     }
+
+    // Complete and Fail say which try they end; a start does not.
+    const std::tuple<const char*, bool> tries[] = {{"Start", false}, {"Complete", true}, {"Fail", true}};
+    for (auto& [status, carries] : tries) {
+        SCOPED_TRACE(status);
+        e.body = {
+            {"kind", "progression"}, {"name", "L"}, {"value", 2}, {"fields", {{"status", status}, {"attempt", 3}}}};
+        nlohmann::json g = AnalyticsSender::GameAnalyticsEvent(e, d);
+        EXPECT_EQ(g.contains("attempt_num") ? g["attempt_num"] : nlohmann::json(),
+                  carries ? nlohmann::json(3) : nlohmann::json());
+    }
+
+    // The platform and its version come from the settings and this system, not a fixed text.
+    const std::regex version(R"((linux|android|ios|mac_osx) [0-9]+(\.[0-9]+){0,2})");
+    for (const char* platform : {"other", "android"}) {
+        SCOPED_TRACE(platform);
+        Settings::Set({{"platform", platform}});
+        AnalyticsDelivery fromSettings = AnalyticsDelivery::FromSettings();
+        EXPECT_EQ(fromSettings.platform, std::string(platform) == "android" ? "android" : "linux");
+        EXPECT_TRUE(std::regex_match(fromSettings.osVersion, version)) << fromSettings.osVersion;
+        EXPECT_EQ(fromSettings.osVersion.rfind(fromSettings.platform + " ", 0), 0u);
+        e.body = {{"kind", "design"}, {"name", "Shop"}};
+        nlohmann::json g = AnalyticsSender::GameAnalyticsEvent(e, fromSettings);
+        EXPECT_EQ(g["platform"], fromSettings.platform);
+        EXPECT_EQ(g["os_version"], fromSettings.osVersion);
+    }
+    Settings::Set(nlohmann::json::object());
+}
+
+TEST_F(AnalyticsSenderTest, ClientTimesAreSetRightByTheServersClock) {
+    // A server whose clock is an hour ahead of this machine's: every event time moves with it.
+    LocalCollector::Options o;
+    o.secrets["5c6bcb5402204249437fb5a7a80a4959"] = "16813a12f718bc5c620f56944e1abc3ea13ccbac";
+    o.clockAheadSeconds = 3600;
+    collector = std::make_unique<LocalCollector>(o);
+    ASSERT_TRUE(collector->Start());
+    StartSender(Delivery());
+    QueueLevel(2);
+    ASSERT_TRUE(collector->WaitForEvents(3, 10));
+    for (auto& e : collector->Events())
+        if (e.service == "gameAnalytics") {
+            // server_ts counts whole seconds: the second may have turned between its reading and ours.
+            EXPECT_NEAR(e.event["client_ts"].get<double>(), 1000000000 + 3600, 1);
+        }
 }
 
 // An event whose stored row cannot be what the game writes (another program's hand, a damaged

@@ -78,5 +78,33 @@ TEST_F(AnalyticsServiceTest, TheRunCounterIsReadSafelyAndABadOneStartsTheCountAg
     }
 }
 
+TEST_F(AnalyticsServiceTest, CompleteAndFailCarryTheTryOfTheirLevelAcrossRuns) {
+    using P = AnalyticsService::Progression;
+    auto lastAttempt = [] {
+        auto queued = AnalyticsService::Outbox().Oldest("gameAnalytics", 1000);
+        return queued.back().body["fields"].value("attempt", -1);
+    };
+    AnalyticsService::Start();
+    AnalyticsService::GameAnalyticsProgression(P::Start, "Brindlemoor");
+    EXPECT_EQ(lastAttempt(), -1) << "a start carries none";
+    struct Step {
+        P status;
+        int level;
+        int attempt;
+    };
+    const Step steps[] = {{P::Fail, 7, 1}, {P::Fail, 7, 2}, {P::Complete, 3, 1}, {P::Complete, 7, 3}, {P::Fail, 7, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.level);
+        AnalyticsService::GameAnalyticsProgression(
+            step.status, step.status == P::Fail ? "Failed At Level " : "Level Completed ", step.level);
+        EXPECT_EQ(lastAttempt(), step.attempt);
+    }
+    // The next run goes on counting: level 7 failed once since it was completed.
+    AnalyticsService::Reset();
+    AnalyticsService::Start();
+    AnalyticsService::GameAnalyticsProgression(P::Complete, "Level Completed ", 7);
+    EXPECT_EQ(lastAttempt(), 2);
+}
+
 }  // namespace
 }  // namespace bm::test
