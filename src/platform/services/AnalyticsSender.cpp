@@ -106,7 +106,16 @@ nlohmann::json AnalyticsSender::GameAnalyticsEvent(const AnalyticsOutbox::Event&
                           {"device", "unknown"},
                           {"platform", d.platform}};
     const nlohmann::json* value = NumberOf(b, "value");
-    if (kind == "progression") {
+    if (kind == "sessionStart") {
+        out["category"] = "user";
+    } else if (kind == "sessionEnd") {
+        // A session a crash left open is ended by the next run, under its own number.
+        out["category"] = "session_end";
+        out["length"] = value && value->is_number_integer() ? *value : nlohmann::json(0);
+        const nlohmann::json* number =
+            b.is_object() && b.contains("fields") ? NumberOf(b["fields"], "sessionNum") : nullptr;
+        if (number && number->is_number_integer()) out["session_num"] = *number;
+    } else if (kind == "progression") {
         std::string status = b.is_object() && b.contains("fields") ? TextOf(b["fields"], "status", "Start") : "Start";
         out["category"] = "progression";
         out["event_id"] = status + ":" + TextOf(b, "name");
