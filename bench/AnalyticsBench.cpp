@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "LocalCollector.h"
+#include "platform/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ServiceLog.h"
 #include "platform/device/Settings.h"
@@ -142,4 +143,15 @@ BENCHMARK(BM_Drain10kEvents)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 }  // namespace bm
 
-BENCHMARK_MAIN();
+// The services live in an engine context, as in the game: one for the whole program.
+int main(int argc, char** argv) {
+    bm::EngineOptions options;
+    options.headless = true;
+    bm::Engine::Init(options);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bm::Engine::Shutdown();
+    return 0;
+}

@@ -19,6 +19,7 @@
 #include "platform/device/Settings.h"
 #include "platform/device/Store.h"
 #include "platform/input/Input.h"
+#include "platform/net/WebDownload.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Time.h"
 
@@ -197,6 +198,8 @@ constexpr Verb kVerbs[] = {
     {"key-up", false, 2, 2, nullptr},
     {"set", false, 4, 6, "set PATH WHAT VALUE..      position/euler/scale X Y Z, active true|false, tag TEXT"},
     {"run", false, 2, 2, "run T                      advance until t = T seconds"},
+    {"wait-downloads", false, 1, 2,
+     "wait-downloads [SECONDS]   hold the frames until no download is open (wall clock, default 10)"},
     {"expect-log", false, 2, 2, "expect-log TEXT            some log line so far contains TEXT"},
     {"expect-no-log", false, 2, 2, "expect-no-log TEXT         no log line so far contains TEXT"},
     {"expect", false, 4, 0, "expect PATH Type.field V   a field (or GameObject.active/tag/name) has this value"},
@@ -283,6 +286,8 @@ bool ScenarioRunner::ParseText(const std::string& text, const std::string& file,
             return true;
         };
         if (verb == "run" && !number(1, NumberKind::Seconds)) return fail("\"run\" needs a time in seconds: " + why);
+        if (verb == "wait-downloads" && a.words.size() == 2 && !number(1, NumberKind::Seconds))
+            return fail("\"wait-downloads\" needs a time in seconds: " + why);
         if ((verb == "pointer-down" || verb == "pointer-up" || verb == "pointer-move") &&
             (!number(1, NumberKind::Float) || !number(2, NumberKind::Float)))
             return fail("\"" + verb + "\" needs two numbers: " + why);
@@ -455,6 +460,7 @@ bool ScenarioRunner::BeforeFrame() {
             ++i;
         }
     }
+    if (Waiting()) return true;
     while (next_ < actions_.size()) {
         const Action& a = actions_[next_];
         if (a.at >= 0 && a.at > Time::unscaledTime + kEps) {
@@ -470,8 +476,33 @@ bool ScenarioRunner::BeforeFrame() {
         Execute(a);
         ++next_;
         if (quit()) return false;
+        if (Waiting()) return true;
     }
-    return !pending_.empty();  // frames go on until the last timed action has run
+    return !pending_.empty() || wait_.has_value();  // frames go on until the last timed action has run
+}
+
+// Downloads run on the wall clock and frames as fast as they can, so the wait holds the frames
+// while any transfer is under way, then runs frames until, after one, no download is open: a
+// document that leads to a picture keeps the wait going until the picture has arrived too.
+bool ScenarioRunner::Waiting() {
+    if (!wait_) return false;
+    const bool open = !WebDownload::Open().empty();
+    if (wait_->framed && !open) {
+        wait_.reset();
+        return false;
+    }
+    const double left = std::chrono::duration<double>(wait_->end - std::chrono::steady_clock::now()).count();
+    if (open && (left <= 0 || !WebDownload::WaitForOpenTransfers(left))) {
+        std::string urls;
+        for (const std::string& url : WebDownload::Open()) urls += (urls.empty() ? "" : ", ") + url;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", wait_->action.numbers.empty() ? 10.0 : wait_->action.numbers[0]);
+        Fail(wait_->action, std::string("downloads still open after ") + seconds + " s: " + urls);
+        wait_.reset();
+        return false;
+    }
+    wait_->framed = true;
+    return true;
 }
 
 void ScenarioRunner::Finish(const std::string& why) {
@@ -490,11 +521,32 @@ void ScenarioRunner::Finish(const std::string& why) {
     Log::Record(LogLevel::Warning, "scenario: " + ended);
     writingOwnLine_ = false;
     for (const Action& a : rest) {
-        if (IsExpectation(a.words[0]))
+        if (IsExpectation(a.words[0])) {
             Execute(a);
-        else if (a.words[0] != "run")
-            Fail(a, "not run: " + ended);
+        } else if (a.words[0] != "run") {
+            char due[64] = "";
+            if (a.at > Time::unscaledTime) std::snprintf(due, sizeof due, ", before its time (t=%g)", a.at);
+            Fail(a, "not run: " + ended + due);
+        }
     }
+}
+
+std::string ScenarioRunner::Summary() const {
+    char end[64];
+    std::snprintf(end, sizeof end, "the run ended at t=%.3f", Time::unscaledTime);
+    auto plural = [](int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); };
+    if (actions_.empty())
+        return file_ + ": no actions and no expectations: the first scene loaded and nothing was run or checked";
+    if (failures_ == 0)
+        return file_ + ": " +
+               (expectations_ == 0 ? std::string("no expectations to check")
+                                   : plural(expectations_, "expectation") + " held") +
+               "; " + end;
+    std::string out = file_ + ": " + std::to_string(expectations_ - failedExpectations_) + " of " +
+                      plural(expectations_, "expectation") + " held";
+    if (failures_ > failedExpectations_)
+        out += ", " + plural(failures_ - failedExpectations_, "other line") + " failed";
+    return out + "; " + end;
 }
 
 void ScenarioRunner::Fail(const Action& a, const std::string& why) {
@@ -514,7 +566,23 @@ void ScenarioRunner::Execute(const Action& a) {
         if (!go) Fail(a, "no object at path \"" + Plain(path) + "\"");
         return go;
     };
-    if (v == "axis") {
+    // Expectations are counted for the summary, whichever way out of this function they take.
+    struct Tally {
+        ScenarioRunner& runner;
+        bool expectation;
+        int failuresBefore;
+        ~Tally() {
+            if (!expectation) return;
+            ++runner.expectations_;
+            if (runner.failures_ > failuresBefore) ++runner.failedExpectations_;
+        }
+    } tally{*this, IsExpectation(v), failures_};
+    if (v == "wait-downloads") {
+        const double seconds = a.numbers.empty() ? 10.0 : a.numbers[0];
+        const auto wall =
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        wait_ = DownloadWait{a, std::chrono::steady_clock::now() + wall, false};
+    } else if (v == "axis") {
         Input::HoldAxis(Plain(w[1]), static_cast<float>(a.numbers[0]));
     } else if (v == "pointer-down" || v == "pointer-up" || v == "pointer-move") {
         Vector2 p{static_cast<float>(a.numbers[0]), static_cast<float>(a.numbers[1])};

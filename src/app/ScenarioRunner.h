@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,8 @@ public:
     /// Applies the set-up lines (store, settings) and loads the first scene; false on error.
     bool Start(std::string& error);
     /// Runs the actions that are due before the next frame; false when the scenario is over or the
-    /// game asked to quit.
+    /// game asked to quit. While a wait-downloads line waits, this blocks on the wall clock until
+    /// the open downloads' transfers have ended, then lets one more frame run so the game sees them.
     bool BeforeFrame();
     /// Called once the frames have stopped. When lines are left (the game quit, the window closed),
     /// every remaining expectation is checked against the state as it is now and every remaining
@@ -35,6 +38,8 @@ public:
     /// 0 when every expectation held, 1 otherwise.
     int ExitCode() const { return failures_ == 0 ? 0 : 1; }
     int Failures() const { return failures_; }
+    /// One line that sums the run up: how many expectations held, or that the file had nothing to run.
+    std::string Summary() const;
     /// Settings file named by the scenario, or empty.
     const std::string& SettingsFile() const { return settingsFile_; }
 
@@ -53,6 +58,14 @@ private:
     void Fail(const Action& a, const std::string& why);
     std::string Resolve(const std::string& path) const;
     void WatchLog();
+    bool Waiting();
+
+    // A wait-downloads line that is holding the frames.
+    struct DownloadWait {
+        Action action;
+        std::chrono::steady_clock::time_point end;  // wall clock
+        bool framed = false;                        // a frame has run since the wait began
+    };
 
     std::string file_;
     std::string dir_;
@@ -61,6 +74,8 @@ private:
     std::vector<Action> pending_;  // timed actions waiting for their time
     size_t next_ = 0;
     int failures_ = 0;
+    int expectations_ = 0, failedExpectations_ = 0;  // expectations checked, and those that failed
+    std::optional<DownloadWait> wait_;
     std::string sceneFile_, sceneName_, settingsFile_;
     int sceneLine_ = 0;  // line of the scene-file or scene action, for messages
     // Texts of expect-log and expect-no-log, and whether a line with each has been written. The

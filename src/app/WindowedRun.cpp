@@ -34,6 +34,9 @@ int RunWindowed(const WindowOptions& options) {
         return 2;
     }
 
+    if (std::string why = window->NotShown(); !why.empty())
+        Log::Warning("the window is not shown: " + why + " (screenshots and scenarios still run)");
+
     // Sound stops while the player is in another window and goes on when they come back.
     window->onFocusChanged = [](bool focused) { AudioSystem::SetFocusPaused(!focused); };
 
@@ -46,8 +49,9 @@ int RunWindowed(const WindowOptions& options) {
         // The first frame counts as a normal frame, not the time spent loading before it.
         float dt = first ? 1.0f / 60.0f : static_cast<float>(std::max(0.0, now - last));
         first = false;
-        last = now;
         if (options.beforeFrame && !options.beforeFrame(dt)) break;
+        // Time spent inside beforeFrame (a scenario waiting for its downloads) is not frame time.
+        last = GameWindow::Now();
         FrameLoop::Get().Step(dt);
         window->Present();
         if (!options.screenshotFile.empty() && Time::unscaledTime + 1e-9 >= options.screenshotAt) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "RegisterGameTypes.h"
+#include "app/HeadlessRun.h"
 #include "app/NumberReader.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowedRun.h"
@@ -64,9 +65,16 @@ std::string MoreHelp(const std::string& content) {
     out += bm::ScenarioRunner::ActionsHelp();
     out +=
         "\nStore keys the game keeps (store-int, expect-store):\n"
-        "  level, levelUnlock, score, rateUs, control, swordSelected, sword1Unlock, sword2Unlock, PolicyAgreed,\n"
-        "  coins (the player's purse), starsN and bestTimeN (level N's best stars, 1 to 3, and best time in\n"
-        "  whole seconds)\n"
+        "  PolicyAgreed  1 once the player has agreed on the consent panel\n"
+        "  level         the level being played or chosen last (1 to 15)\n"
+        "  levelUnlock   the highest level open in the level selection\n"
+        "  coins         the player's purse\n"
+        "  starsN        level N's best stars (1 to 3)\n"
+        "  bestTimeN     level N's best time in whole seconds\n"
+        "  rateUs        main-menu openings plus one (the rate-us panel opens by its own button)\n"
+        "  score, control, swordSelected, sword1Unlock, sword2Unlock\n"
+        "                kept under the names of the saved-game layout the game carries; nothing in this\n"
+        "                game reads or changes them (a fresh store holds 0, 1, 1, 0, 0)\n"
         "\nKeys in a window, by machine (the in-game help button shows those of the level's machines):\n";
     out += bm::KeyHelp::AllMachines();
     out +=
@@ -88,7 +96,8 @@ bool NumberOption(const char* name, const std::string& text, bm::NumberKind kind
 
 int main(int argc, char** argv) {
     CLI::App app{"Brindlemoor: build a zoo with construction machines"};
-    bool headless = false, fullscreen = false, autoplay = false, verbose = false, serveWebHost = false;
+    bool headless = false, fullscreen = false, autoplay = false, verbose = false, serveWebHost = false,
+         realtime = false;
     std::string scenario, scene, window = "1280x720", storeFile, settingsFile, screenshot, logFile, dumpFile, content;
     std::string screenshotAtText = "1", secondsText, dtText;
     app.add_flag("--headless", headless, "run without a window or sound, on fixed frames");
@@ -102,6 +111,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-at", screenshotAtText, "seconds to run before the screenshot (default 1)");
     app.add_flag("--autoplay", autoplay, "bots play the levels by the player's inputs");
     app.add_option("--dt", dtText, "headless frame length in seconds (default 1/60)");
+    app.add_flag("--realtime", realtime,
+                 "headless: pace the frames by the wall clock, as a phone runs them (each at least --dt long)");
     app.add_option("--log", logFile, "write every log line to this file");
     app.add_flag("--verbose", verbose,
                  "show every log line on the console, not only warnings, errors and scene changes");
@@ -132,6 +143,19 @@ int main(int argc, char** argv) {
     if (!secondsText.empty() && !NumberOption("--seconds", secondsText, bm::NumberKind::Seconds, seconds))
         return kBadInput;
     if (!NumberOption("--screenshot-at", screenshotAtText, bm::NumberKind::Seconds, screenshotAt)) return kBadInput;
+
+    if (headless && !screenshot.empty()) {
+        std::fprintf(stderr,
+                     "brindlemoor: --screenshot needs a window: a headless run draws nothing (without a display, "
+                     "drop --headless and set SDL_VIDEODRIVER=offscreen)\n");
+        return kBadInput;
+    }
+    if (realtime && !headless) {
+        std::fprintf(stderr,
+                     "brindlemoor: --realtime is for headless runs: a window's frames always follow the "
+                     "wall clock\n");
+        return kBadInput;
+    }
 
     bm::EngineOptions options;
     options.headless = headless;
@@ -164,8 +188,11 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
-    // The console shows warnings, errors and scene changes; --verbose and the log file get every line.
+    // The console shows warnings and errors; --verbose and the log file get every line.
     bm::Log::SetConsoleLevel(verbose ? bm::LogLevel::Info : bm::LogLevel::Warning);
+    // A player at the window needs no word of the scenes going by; headless and scenario runs, the
+    // developers' runs, show one line per scene change.
+    bm::Log::SetConsoleNotices(headless || !scenario.empty());
     std::FILE* logOut = nullptr;
     if (!logFile.empty()) {
         logOut = std::fopen(logFile.c_str(), "w");
@@ -224,6 +251,8 @@ int main(int argc, char** argv) {
     if (autoplay) {
         bm::RegisterLevelBots();
         bm::Autoplay::Enable();
+        // A scenario enters the levels it means; without one the bots start from the first screen.
+        if (scenario.empty()) bm::Autoplay::DriveMenus();
     }
     if (headless) bm::Random::Seed(20261223);
     if (!bm::SceneManager::Get().LoadBuildOrder()) return kBadInput;
@@ -254,18 +283,16 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (headless) {
-        if (!scenario.empty()) {
-            while (runner.BeforeFrame() && !bm::FrameLoop::Get().QuitRequested()) {
-                bm::Autoplay::BeforeFrame(static_cast<float>(dt));
-                bm::FrameLoop::Get().Step(static_cast<float>(dt));
-            }
-            runner.Finish("the game quit");
-        } else {
-            while (bm::Time::unscaledTime + 1e-9 < seconds && !bm::FrameLoop::Get().QuitRequested()) {
-                bm::Autoplay::BeforeFrame(static_cast<float>(dt));
-                bm::FrameLoop::Get().Step(static_cast<float>(dt));
-            }
-        }
+        bm::HeadlessOptions h;
+        h.frameTime = dt;
+        h.realtime = realtime;
+        h.beforeFrame = [&runner, &scenario, seconds](float frame) {
+            if (!scenario.empty() ? !runner.BeforeFrame() : bm::Time::unscaledTime + 1e-9 >= seconds) return false;
+            bm::Autoplay::BeforeFrame(frame);
+            return true;
+        };
+        bm::RunHeadless(h);
+        if (!scenario.empty()) runner.Finish("the game quit");
     } else {
         bm::WindowOptions w;
         w.width = options.width;
@@ -273,17 +300,30 @@ int main(int argc, char** argv) {
         w.fullscreen = fullscreen;
         w.screenshotFile = screenshot;
         w.screenshotAt = screenshotAt;
-        w.beforeFrame = [&runner, &scenario](float frame) {
-            if (!scenario.empty() && !runner.BeforeFrame()) return false;
+        // A scenario that is over before the screenshot's time leaves the game running until then.
+        bool scenarioOver = scenario.empty();
+        w.beforeFrame = [&runner, &scenarioOver, &screenshot](float frame) {
+            if (!scenarioOver && !runner.BeforeFrame()) {
+                scenarioOver = true;
+                if (screenshot.empty() || bm::FrameLoop::Get().QuitRequested()) return false;
+            }
             bm::Autoplay::BeforeFrame(frame);
             return true;
         };
         status = bm::RunWindowed(w);
         // A window that never opened (status 2) ran none of the scenario; that was said already.
-        if (!scenario.empty() && status != kBadInput)
+        if (!scenario.empty() && status != kBadInput) {
+            char at[64];
+            std::snprintf(at, sizeof at, "the run ended at the screenshot (--screenshot-at %g)", screenshotAt);
             runner.Finish(bm::FrameLoop::Get().QuitRequested() ? "the game quit"
-                          : !screenshot.empty()                ? "the run ended at the screenshot"
+                          : !screenshot.empty()                ? at
                                                                : "the window was closed");
+        }
+    }
+    if (!scenario.empty() && status != kBadInput) {
+        std::fflush(stderr);
+        std::printf("%s\n", bm::Log::Escaped(runner.Summary()).c_str());
+        std::fflush(stdout);
     }
     if (!scenario.empty() && status == 0) status = runner.ExitCode();
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "bots/MenuBot.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -17,12 +18,14 @@ namespace {
 
 struct State {
     bool enabled = false;
+    std::unique_ptr<MenuBot> menus;  // set when the bots play from the very start
     std::map<int, Autoplay::Factory> factories;
     std::unique_ptr<LevelBot> bot;
     Ref<LevelManager> manager;  // the level set-up the running bot belongs to
     int level = 0;
     std::set<int> toldMissing;  // levels already said to have no bot
     double completeSince = -1;  // unscaled time the level-complete panel came up
+    bool toldPlayedThrough = false;
 };
 
 State& S() {
@@ -34,8 +37,15 @@ State& S() {
 // sees the result.
 constexpr double kNextAfter = 2.0;
 
-void PressNextWhenComplete() {
+void PressNextWhenComplete(const LevelManager& manager) {
     State& s = S();
+    // The last level's result has no Next: the game is played through.
+    GameObject* result = World::Get().FindPath("Canvas/LevelComplete");
+    if (result && result->activeInTree() && s.level >= static_cast<int>(manager.Levels.size()) &&
+        !s.toldPlayedThrough) {
+        s.toldPlayedThrough = true;
+        Log::Info("autoplay: the last level is complete, the game is played through");
+    }
     GameObject* next = World::Get().FindPath("Canvas/LevelComplete/Next");
     if (!next || !next->activeInTree()) {
         s.completeSince = -1;
@@ -51,12 +61,14 @@ void PressNextWhenComplete() {
 }  // namespace
 
 void Autoplay::Enable() { S().enabled = true; }
+void Autoplay::DriveMenus() { S().menus = std::make_unique<MenuBot>(); }
 bool Autoplay::Enabled() { return S().enabled; }
 void Autoplay::Register(int level, Factory factory) { S().factories[level] = std::move(factory); }
 
 void Autoplay::BeforeFrame(float dt) {
     State& s = S();
     if (!s.enabled) return;
+    if (s.menus) Dispatch("the menu bot", [&] { s.menus->Step(); });
     LevelManager* manager = World::Get().FindInScenes<LevelManager>();
     int level = manager ? manager->CurrentLevel() : 0;
     if (!manager || level <= 0) {
@@ -85,7 +97,7 @@ void Autoplay::BeforeFrame(float dt) {
         }
     }
     if (s.bot) Dispatch("the level's bot", [&] { s.bot->Step(dt); });
-    PressNextWhenComplete();
+    PressNextWhenComplete(*manager);
 }
 
 void Autoplay::Reset() {

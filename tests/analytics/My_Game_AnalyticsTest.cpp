@@ -87,17 +87,18 @@ TEST_F(My_Game_AnalyticsTest, WithoutACollectorEveryEventWaitsInTheOutbox) {
     My_Game_Analytics::instance->Level_Up(3);
     AnalyticsService::RecordCustomException("Facebook Exception", "Initialization Problem Detials: ", "boom");
     AnalyticsOutbox& box = AnalyticsService::Outbox();
-    // activateApp and the start event, the three level results and the crash report.
+    // activateApp and the start event, the session's start, the three level results and the crash report.
     EXPECT_EQ(box.Count("facebook"), 3);
-    EXPECT_EQ(box.Count("gameAnalytics"), 1);
+    EXPECT_EQ(box.Count("gameAnalytics"), 2);
+    EXPECT_EQ(box.Oldest("gameAnalytics", 1)[0].body["kind"], "sessionStart");
     EXPECT_EQ(box.Count("fabric"), 2);
     auto crash = box.Oldest("fabric", 2)[1];
     EXPECT_EQ(crash.body["kind"], "crashReport");
     EXPECT_EQ(crash.body["fields"]["text"], "boom");
-    EXPECT_EQ(box.Oldest("gameAnalytics", 1)[0].body, Json({{"kind", "progression"},
+    EXPECT_EQ(box.Oldest("gameAnalytics", 2)[1].body, Json({{"kind", "progression"},
                                                             {"name", "Level Completed "},
                                                             {"value", 3},
-                                                            {"fields", {{"status", "Complete"}}}}));
+                                                            {"fields", {{"status", "Complete"}, {"attempt", 1}}}}));
 }
 
 // A playthrough's reports against a collector: with consent they arrive signed; with the collector
@@ -144,12 +145,14 @@ protected:
     std::multiset<std::string> Arrived() const {
         std::multiset<std::string> names;
         for (auto& e : collector->Events())
-            names.insert(e.service + ":" + e.event.value("event_id", e.event.value("name", "")));
+            names.insert(e.service + ":" +
+                         e.event.value("event_id", e.event.value("name", e.event.value("category", ""))));
         return names;
     }
     const std::multiset<std::string> kPlaythrough = {"facebook:",  // activateApp
                                                      "facebook:Brindlemoor Game is Start",
                                                      "fabric:Brindlemoor V(1.8) (Ostrel 2.18.2.1)",
+                                                     "gameAnalytics:user",  // the session's start
                                                      "gameAnalytics:Start:Brindlemoor",
                                                      "fabric:Level Complete 3",
                                                      "gameAnalytics:Complete:Level Completed ",
@@ -195,9 +198,12 @@ TEST_F(AnalyticsDeliveryTest, WithTheCollectorOffTheEventsArriveAtTheNextRun) {
     ASSERT_TRUE(collector->Start());
     PointAt(collector->Url());
     AnalyticsService::Start();  // the next run
-    EXPECT_EQ(AnalyticsService::Outbox().Count(), static_cast<std::int64_t>(kPlaythrough.size()));
-    ASSERT_TRUE(collector->WaitForEvents(kPlaythrough.size(), 10));
-    EXPECT_EQ(Arrived(), kPlaythrough);
+    // The first run's session ended at its shutdown; the next one has started.
+    std::multiset<std::string> expected = kPlaythrough;
+    expected.insert({"gameAnalytics:session_end", "gameAnalytics:user"});
+    EXPECT_EQ(AnalyticsService::Outbox().Count(), static_cast<std::int64_t>(expected.size()));
+    ASSERT_TRUE(collector->WaitForEvents(expected.size(), 10));
+    EXPECT_EQ(Arrived(), expected);
     for (int i = 0; i < 500 && AnalyticsService::Outbox().Count() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(AnalyticsService::Outbox().Count(), 0);

@@ -2,8 +2,13 @@
 // by its exit status, its messages, the state dump and the log file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -212,6 +217,8 @@ TEST_F(ScenarioRunnerTest, AnUnreadableFileOrABadLineExitsWithTwoNamingTheLine) 
         {"a path from the working folder, not beside the scenario", "scene-file tests/app/runner.scene.json\n", 1,
          "relative to the scenario's folder"},
         {"extra argument", "@\nrun 1 2\n", 2, "\"run\" takes 1 argument(s), got 2"},
+        {"wait-downloads with a word", "@\nwait-downloads soon\n", 2, "\"wait-downloads\" needs a time in seconds"},
+        {"wait-downloads for ever", "@\nwait-downloads inf\n", 2, "\"inf\" is not a number"},
         // Numbers: the whole word, finite, in range for what it sets.
         {"store-int beyond 32 bits", "@\nstore-int level 99999999999999999999\n", 2, "\"99999999999999999999\""},
         {"store-int infinite", "@\nstore-int level inf\n", 2, "\"inf\" is not a whole number"},
@@ -258,6 +265,29 @@ TEST_F(ScenarioRunnerTest, AnUnreadableFileOrABadLineExitsWithTwoNamingTheLine) 
     RunResult folder = Run("--scenario '" + dir_.string() + "'");
     EXPECT_EQ(folder.status, 2);
     EXPECT_THAT(folder.output, HasSubstr(dir_.string() + ": is a folder"));
+}
+
+TEST_F(ScenarioRunnerTest, TheReadmeShowsTheExampleScenarioAsItIs) {
+    // The indented block after the README's first mention of the example, taken as it reads.
+    std::ifstream readme(std::string(BM_SOURCE_DIR) + "/README.md");
+    std::string line, shown;
+    bool found = false, inBlock = false;
+    while (std::getline(readme, line)) {
+        if (!found) {
+            found = line.find("`content/examples/hello.scenario`") != std::string::npos;
+            continue;
+        }
+        if (line.rfind("    ", 0) == 0) {
+            inBlock = true;
+            shown += line.substr(4) + "\n";
+        } else if (inBlock) {
+            break;
+        }
+    }
+    std::ifstream example(std::string(BM_SOURCE_DIR) + "/content/examples/hello.scenario");
+    const std::string file((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(shown, file);
 }
 
 TEST_F(ScenarioRunnerTest, PathsInAScenarioAreTakenFromItsOwnFolder) {
@@ -317,6 +347,138 @@ TEST_F(ScenarioRunnerTest, ExpectLogSeesLinesTheLogNoLongerKeeps) {
     RunResult no = RunScenario("scene-file speaker.scene.json\n" + calls + "expect-no-log \"scene \\\"Speaker\\\"\"\n");
     EXPECT_EQ(no.status, 1);
     EXPECT_THAT(no.output, HasSubstr((dir_ / "test.scenario").string() + ":10102:"));
+}
+
+TEST_F(ScenarioRunnerTest, EveryRunEndsWithOneLineThatSumsItUp) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int status;
+        const char* summary;
+    };
+    const std::string scene = "scene-file " + kScene + "\n";
+    const Case cases[] = {
+        {"all held", scene + "run 0.5\nexpect Truck GameObject.tag Vehicle\nexpect-log \"Runner\"\n", 0,
+         ": 2 expectations held; the run ended at t=0.5"},
+        {"one held", scene + "expect Truck GameObject.tag Vehicle\n", 0,
+         ": 1 expectation held; the run ended at t=0.000"},
+        {"some failed", scene + "expect Truck GameObject.tag Vehicle\nexpect Truck GameObject.tag Nope\n", 1,
+         ": 1 of 2 expectations held; the run ended"},
+        {"an action failed too", scene + "call Nowhere GameObject.Destroy\nexpect Truck GameObject.tag Nope\n", 1,
+         ": 0 of 1 expectation held, 1 other line failed; the run ended"},
+        {"nothing to check", scene + "run 0.2\n", 0, ": no expectations to check; the run ended at t=0.2"},
+        {"an empty file", "", 0,
+         ": no actions and no expectations: the first scene loaded and nothing was run or checked"},
+        {"only set-up lines", scene + "store-int level 2\n", 0, ": no actions and no expectations"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunScenario(c.text);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_EQ(Count(r.output, (dir_ / "test.scenario").string() + ": "), 1) << r.output;
+        EXPECT_THAT(r.output, HasSubstr((dir_ / "test.scenario").string() + c.summary)) << r.output;
+    }
+}
+
+// A port that takes connections and never answers: every download from it stays open.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(ScenarioRunnerTest, WaitDownloadsHoldsTheFramesUntilADocumentAndItsPictureHaveArrived) {
+    // The main menu's promotion icon downloads the maker's document, then the picture it names;
+    // both have arrived after the wait, and the frames stood still meanwhile.
+    const std::string dump = (dir_ / "dump.json").string();
+    RunResult r = RunScenario(R"(scene MainMenu
+wait-downloads
+expect Canvas/MainMenu/PromoIcon GroupAlpha.alpha 1
+expect Canvas/MainMenu/PromoIcon/Tile/Picture Image.texture "korvo-promo/icon-1"
+)",
+                              "--serve-web-host --dt 0.0001 --dump '" + dump + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    Json state = ReadJson(dump);
+    EXPECT_LT(state["frame"].get<int>(), 10) << "frames ran on while the downloads were under way";
+    std::string downloads = state["services"]["downloads"].dump();
+    EXPECT_THAT(downloads, HasSubstr("kw_android_icon2.xml"));
+    EXPECT_THAT(downloads, HasSubstr("harbourcrane_icon.png"));
+
+    // With nothing to download the wait ends after a frame.
+    RunResult none = RunScenario("scene-file " + kScene + "\nwait-downloads 1\nexpect Truck GameObject.tag Vehicle\n");
+    EXPECT_EQ(none.status, 0) << none.output;
+
+    // A server that never answers: the line fails after its time, naming what is still open, and
+    // the scenario goes on.
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    Write("silent.json", R"({"webHost": ")" + silent.Address() + R"("})");
+    const auto start = std::chrono::steady_clock::now();
+    RunResult stalled = RunScenario(R"(scene MainMenu
+settings-file silent.json
+wait-downloads 0.5
+expect Canvas/MainMenu/PromoIcon GroupAlpha.alpha 0
+)");
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(stalled.status, 1) << stalled.output;
+    EXPECT_THAT(stalled.output, HasSubstr((dir_ / "test.scenario").string() + ":3: FAILED"));
+    EXPECT_THAT(stalled.output, HasSubstr("downloads still open after 0.5 s: " + silent.Address() +
+                                          "/korvoworksads/kw_android_icon2.xml"));
+    EXPECT_THAT(stalled.output, HasSubstr("1 of 1 expectation held, 1 other line failed"));
+    EXPECT_GE(wall, 0.5);
+}
+
+TEST_F(ScenarioRunnerTest, AScreenshotThatEndsTheRunSaysWhyTheLaterLinesDidNotRun) {
+    // A window nobody sees, as the screenshot tests draw.
+    const std::string window = "SDL_VIDEODRIVER=offscreen";
+    const std::string shot = (dir_ / "shot.png").string();
+    const std::string args = "--store '" + (dir_ / "store.db").string() + "' --screenshot '" + shot + "' ";
+    const std::string file = Write("test.scenario", "scene-file " + kScene + R"(
+at 2 set Truck tag Later
+run 3
+expect Truck GameObject.tag Vehicle
+)");
+    RunResult early = RunBinary(args + "--screenshot-at 0.2 --scenario '" + file + "'", window);
+    EXPECT_EQ(early.status, 1) << early.output;
+    EXPECT_THAT(early.output, HasSubstr(file + ":2: FAILED"));
+    EXPECT_THAT(early.output, HasSubstr("not run: the run ended at the screenshot (--screenshot-at 0.2) at t="));
+    EXPECT_THAT(early.output, HasSubstr("before its time (t=2)"));
+    EXPECT_THAT(early.output, HasSubstr("1 of 1 expectation held, 1 other line failed"));
+    EXPECT_TRUE(fs::exists(shot));
+    fs::remove(shot);
+
+    // A scenario over before the screenshot's time leaves the game running until the picture.
+    RunResult late = RunBinary(args + "--screenshot-at 0.3 --scenario '" +
+                                   Write("short.scenario", "scene-file " + kScene + "\nrun 0.1\n") + "'",
+                               window);
+    EXPECT_EQ(late.status, 0) << late.output;
+    EXPECT_TRUE(fs::exists(shot)) << late.output;
+}
+
+TEST_F(ScenarioRunnerTest, RealtimeFramesFollowTheWallClock) {
+    const std::string dump = (dir_ / "dump.json").string();
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = RunScenario("scene-file " + kScene + "\nrun 0.5\n", "--realtime --dump '" + dump + "'");
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_GE(wall, 0.5) << "half a second of game time took less of the wall clock";
+    // Each frame lasts at least --dt: never more frames than fixed frames would take.
+    EXPECT_LE(ReadJson(dump)["frame"].get<int>(), 31);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: brindlemoor_collector [--port N] [--store FILE] [--mode MODE]\n"
                  "                             [--game-key KEY --secret-key SECRET]\n"
-                 "MODE: accept (default), refuse, stall, fail, badSignature\n");
+                 "MODE: accept (default), refuse, stall, fail, badSignature, busy, rejectNamed, disabled\n");
     return 2;
 }
 }  // namespace

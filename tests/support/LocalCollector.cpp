@@ -24,7 +24,10 @@ bool LocalCollector::ParseMode(const std::string& text, Mode& mode) {
                                                       {"refuse", Mode::Refuse},
                                                       {"stall", Mode::Stall},
                                                       {"fail", Mode::Fail},
-                                                      {"badSignature", Mode::BadSignature}};
+                                                      {"badSignature", Mode::BadSignature},
+                                                      {"busy", Mode::Busy},
+                                                      {"rejectNamed", Mode::RejectNamed},
+                                                      {"disabled", Mode::Disabled}};
     auto found = names.find(text);
     if (found == names.end()) return false;
     mode = found->second;
@@ -54,7 +57,7 @@ bool LocalCollector::Start() {
         Mode mode;
         if (!ParseMode(req.get_param_value("set"), mode)) {
             res.status = 400;
-            res.set_content("set=accept|refuse|stall|fail|badSignature\n", "text/plain");
+            res.set_content("set=accept|refuse|stall|fail|badSignature|busy|rejectNamed|disabled\n", "text/plain");
             return;
         }
         SetMode(mode, req.get_param_value("service"));
@@ -118,8 +121,9 @@ int LocalCollector::Handle(const std::string& service, const std::string& gameKe
     };
     if (stopping_) return reply(503, {{"error", "stopping"}});
     if (mode == Mode::Fail) return reply(500, {{"error", "failing on request"}});
-    if (mode == Mode::Refuse) return reply(400, {{"error", "refusing on request"}});
+    if (mode == Mode::Refuse && route != "init") return reply(400, {{"error", "refusing on request"}});
     if (mode == Mode::BadSignature) return reply(401, {{"error", "signature mismatch"}});
+    if (mode == Mode::Busy) return reply(429, {{"error", "too many requests"}});
 
     std::string text = body;
     if (service == "gameAnalytics") {
@@ -144,11 +148,21 @@ int LocalCollector::Handle(const std::string& service, const std::string& gameKe
             text = *inflated;
         }
         if (route == "init")
-            return reply(200,
-                         {{"enabled", true}, {"server_ts", std::time(nullptr)}, {"flags", nlohmann::json::array()}});
+            return reply(200, {{"enabled", mode != Mode::Disabled},
+                               {"server_ts", std::time(nullptr) + options_.clockAheadSeconds},
+                               {"flags", nlohmann::json::array()}});
     }
     nlohmann::json events = nlohmann::json::parse(text, nullptr, false);
     if (!events.is_array()) return reply(400, {{"error", "the body is not a JSON array"}});
+    if (mode == Mode::RejectNamed) {
+        nlohmann::json errors = nlohmann::json::array();
+        for (const auto& e : events) {
+            const std::string what = e.is_object() ? e.value("event_id", e.value("name", "")) : "";
+            if (what.find("Rejected") != std::string::npos)
+                errors.push_back({{"event", e}, {"errors", {{{"error_type", "not_in_range"}, {"path", "/event_id"}}}}});
+        }
+        if (!errors.empty()) return reply(400, errors);
+    }
     Store(service, events);
     return reply(200, nlohmann::json::object());
 }

@@ -22,15 +22,19 @@ namespace bm::test {
 
 class LocalCollector {
 public:
-    /// How the collector answers: accept (200), refuse (400), stall (no answer until told or
-    /// stopped), fail (500), badSignature (401 as if the signature did not match).
-    enum class Mode { Accept, Refuse, Stall, Fail, BadSignature };
+    /// How the collector answers: accept (200), refuse (400 to every batch), stall (no answer until told or
+    /// stopped), fail (500), badSignature (401 as if the signature did not match), busy (429),
+    /// rejectNamed (400 naming, as GameAnalytics does, each event whose event_id or name holds
+    /// "Rejected", when a batch has one; other batches are taken in), disabled (GameAnalytics' init
+    /// answers "enabled": false).
+    enum class Mode { Accept, Refuse, Stall, Fail, BadSignature, Busy, RejectNamed, Disabled };
 
     struct Options {
         std::string host = "127.0.0.1";
         int port = 0;                                ///< 0: any free port
         std::map<std::string, std::string> secrets;  ///< GameAnalytics game key -> secret key
         std::string storeFile;                       ///< JSON lines of accepted events; empty: memory only
+        long clockAheadSeconds = 0;                  ///< the init's server_ts runs this far ahead of this clock
     };
 
     /// One accepted event.

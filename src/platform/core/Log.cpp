@@ -13,6 +13,7 @@ struct LogState {
     int nextSink = 1;
     bool echo = true;
     LogLevel consoleLevel = LogLevel::Warning;
+    bool consoleNotices = true;
     std::function<LogStamp()> clock;
 };
 LogState& State() {
@@ -23,7 +24,7 @@ LogState& State() {
 bool OnConsole(const LogState& s, const LogLine& line) {
     if (!s.echo) return false;
     if (line.level >= s.consoleLevel) return true;
-    return line.notice && s.consoleLevel <= LogLevel::Warning;
+    return line.notice && s.consoleNotices && s.consoleLevel <= LogLevel::Warning;
 }
 
 void Add(LogLine line, bool console) {
@@ -113,6 +114,7 @@ void Log::Clear() {
     s.dropped = 0;
 }
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::SetConsoleNotices(bool show) { State().consoleNotices = show; }
 void Log::SetEcho(bool echo) { State().echo = echo; }
 void Log::SetClock(std::function<LogStamp()> clock) { State().clock = std::move(clock); }
 int Log::AddSink(std::function<void(const LogLine&)> sink) {

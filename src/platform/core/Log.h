@@ -55,6 +55,8 @@ public:
 
     /// Lowest level the console shows (default Warning; notices show at Warning and below).
     static void SetConsoleLevel(LogLevel level);
+    /// Whether the console shows notices at all at Warning (default true; the log keeps them anyway).
+    static void SetConsoleNotices(bool show);
     /// Echo lines to the console at all (default on).
     static void SetEcho(bool echo);
     /// Installs where the time and frame of new lines come from (the layer that owns time does

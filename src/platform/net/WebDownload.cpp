@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -248,6 +249,18 @@ const std::string& Empty() {
     return e;
 }
 
+// The downloads of the game that have not been seen to end yet, in the order they started. Only the
+// main thread starts, polls and drops downloads, so the list needs no lock.
+std::vector<WebDownload*>& OpenList() {
+    static std::vector<WebDownload*> open;
+    return open;
+}
+
+void Close(WebDownload* d) {
+    auto& open = OpenList();
+    open.erase(std::remove(open.begin(), open.end(), d), open.end());
+}
+
 }  // namespace
 
 std::shared_ptr<WebDownload> WebDownload::Start(const std::string& url, Kind kind) {
@@ -262,6 +275,8 @@ std::shared_ptr<WebDownload> WebDownload::Start(const std::string& url, Kind kin
     const double cap = Settings::Number("/http/maxBodyBytes", 4u << 20);
     s.maxBody = cap > 0 ? static_cast<size_t>(cap) : (4u << 20);
     s.hostRange = RangeOfUrlHost(Settings::String("/webHost"));
+    d->open_ = true;
+    OpenList().push_back(d.get());
     if (!IsHttpAddress(url)) {
         s.error = "refused address (only http and https are fetched): " + url;
         s.done = true;
@@ -271,12 +286,18 @@ std::shared_ptr<WebDownload> WebDownload::Start(const std::string& url, Kind kin
     return d;
 }
 
-WebDownload::~WebDownload() = default;
+WebDownload::~WebDownload() {
+    if (open_) Close(this);
+}
 
 bool WebDownload::Finished() {
     if (!shared_->done.load(std::memory_order_acquire)) return false;
     if (!recorded_) {
         recorded_ = true;
+        if (open_) {
+            open_ = false;
+            Close(this);
+        }
         nlohmann::json e = {{"url", url_}};
         if (shared_->error.empty()) {
             e["result"] = "ok";
@@ -314,6 +335,26 @@ void WebDownload::WaitAllForTests(double maxSeconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
     while (Worker::Get().Running() > 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+std::vector<std::string> WebDownload::Open() {
+    std::vector<std::string> urls;
+    for (const WebDownload* d : OpenList()) urls.push_back(d->url_);
+    return urls;
+}
+
+bool WebDownload::WaitForOpenTransfers(double wallSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    auto ended = [] {
+        const auto& open = OpenList();
+        return std::all_of(open.begin(), open.end(),
+                           [](const WebDownload* d) { return d->shared_->done.load(std::memory_order_acquire); });
+    };
+    while (!ended()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace bm

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bm {
 
@@ -49,6 +50,14 @@ public:
     /// Waits (blocking, tests and tools only) until every running download has ended.
     static void WaitAllForTests(double maxSeconds);
 
+    /// Addresses of the downloads still open, oldest first: started, still held by someone, and
+    /// not yet seen to end by a call of Finished(). Main thread only.
+    static std::vector<std::string> Open();
+    /// Blocks the calling (main) thread until the transfer of every open download has ended, so
+    /// that the next frame's Finished() calls see them end; false when `wallSeconds` of real time
+    /// passed first.
+    static bool WaitForOpenTransfers(double wallSeconds);
+
     struct Shared;  ///< state the worker thread fills in
 
 private:
@@ -56,6 +65,7 @@ private:
     std::string url_;
     std::shared_ptr<Shared> shared_;
     bool recorded_ = false;
+    bool open_ = false;  // listed among the open downloads
 };
 
 }  // namespace bm

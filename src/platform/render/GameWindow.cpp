@@ -50,6 +50,11 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
         if (error) *error = msg;
         return nullptr;
     };
+    // With only an X display named, SDL would also try Wayland on its way to the offscreen driver,
+    // and the Wayland library prints its own complaint on stderr.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(driver && *driver) && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot start video: ") + SDL_GetError());
     // A missing gamepad subsystem only loses the gamepad.
@@ -111,6 +116,16 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     std::string err;
     if (!w->AttachDrawing(&err)) return fail(err);
     return w;
+}
+
+std::string GameWindow::NotShown() const {
+    const char* used = SDL_GetCurrentVideoDriver();
+    const std::string name = used ? used : "";
+    if (name != "offscreen" && name != "dummy") return "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return "SDL_VIDEODRIVER=" + std::string(asked) + " draws it offscreen";
+    const char* display = std::getenv("DISPLAY");
+    return "no display answered at DISPLAY=" + std::string(display ? display : "") + ", so it is drawn offscreen";
 }
 
 bool GameWindow::AttachDrawing(std::string* error) {

@@ -51,6 +51,9 @@ public:
     bool AttachDrawing(std::string* error);
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
+    /// Why nobody can see this window (it is drawn offscreen: SDL_VIDEODRIVER=offscreen, or no
+    /// display answered), or empty when it is on a screen.
+    std::string NotShown() const;
 
 private:
     GameWindow() = default;

@@ -138,8 +138,13 @@ std::string MetaProblem(sqlite3_stmt* s) {
     } else if (key == "userId") {
         if (!AnalyticsOutbox::IsId(value)) problem = Shown(value) + " is not an id";
     } else if (key == "sessionNumber" ||
-               (key.rfind("dropped.", 0) == 0 && key.size() > 8 && key.size() <= 72 && IsPlainAscii(key, false))) {
+               (key.rfind("dropped.", 0) == 0 && key.size() > 8 && key.size() <= 72 && IsPlainAscii(key, false)) ||
+               (key.rfind("attempts.", 0) == 0 && key.size() > 9 && key.size() <= 72 && IsPlainAscii(key, false))) {
         if (!IsCount(value)) problem = Shown(value) + " is not a count";
+    } else if (key == "openSession") {
+        // The run under way: its session, number, start and the last time it was seen (JSON).
+        const nlohmann::json j = nlohmann::json::parse(value, nullptr, false);
+        if (value.size() > 300 || !j.is_object()) problem = Shown(value) + " is not a session";
     } else {
         problem = "it is no value the outbox keeps";
     }

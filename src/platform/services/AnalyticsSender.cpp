@@ -1,11 +1,14 @@
 #include "platform/services/AnalyticsSender.h"
 
+#include <sys/utsname.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "platform/device/Settings.h"
 #include "platform/net/Codec.h"
@@ -18,8 +21,26 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kServices[] = {"gameAnalytics", "facebook", "fabric"};
 constexpr const char* kSdkVersion = "rest api v2";
-constexpr const char* kPlatform = "linux";
-constexpr const char* kOsVersion = "linux 0";
+
+// This system's name and version as GameAnalytics spells them: "linux" and up to three numbers of
+// the kernel release ("6.1.0" of "6.1.0-18-amd64").
+std::pair<std::string, std::string> ThisSystem() {
+    utsname u{};
+    if (uname(&u) != 0) return {"linux", "0"};
+    std::string name = u.sysname;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "darwin") name = "mac_osx";
+    std::string version;
+    int numbers = 0;
+    for (const char* p = u.release; *p && numbers < 3; ++numbers) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) break;
+        if (numbers) version += '.';
+        while (std::isdigit(static_cast<unsigned char>(*p))) version += *p++;
+        if (*p != '.') break;
+        ++p;
+    }
+    return {name, version.empty() ? "0" : version};
+}
 
 std::string TrimSlash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
@@ -56,6 +77,11 @@ AnalyticsDelivery AnalyticsDelivery::FromSettings() {
     d.retryMaxSeconds =
         std::max(d.retryFirstSeconds, Settings::Number("/analytics/retry/maxSeconds", d.retryMaxSeconds));
     d.batchSize = std::max(1, static_cast<int>(Settings::Number("/analytics/batchSize", d.batchSize)));
+    // A phone's platform when the settings name one (the game stands in for it), else this system.
+    const auto [system, version] = ThisSystem();
+    const std::string platform = Settings::String("/platform");
+    d.platform = platform == "android" || platform == "ios" ? platform : system;
+    d.osVersion = d.platform + " " + version;
     return d;
 }
 
@@ -73,18 +99,32 @@ nlohmann::json AnalyticsSender::GameAnalyticsEvent(const AnalyticsOutbox::Event&
                           {"user_id", d.userId},
                           {"session_id", e.session},
                           {"session_num", d.sessionNumber},
-                          {"client_ts", plausible ? static_cast<std::int64_t>(e.time) : 0},
+                          {"client_ts", plausible ? static_cast<std::int64_t>(e.time + d.clockOffsetSeconds) : 0},
                           {"sdk_version", kSdkVersion},
-                          {"os_version", kOsVersion},
+                          {"os_version", d.osVersion},
                           {"manufacturer", "unknown"},
                           {"device", "unknown"},
-                          {"platform", kPlatform}};
+                          {"platform", d.platform}};
     const nlohmann::json* value = NumberOf(b, "value");
-    if (kind == "progression") {
+    if (kind == "sessionStart") {
+        out["category"] = "user";
+    } else if (kind == "sessionEnd") {
+        // A session a crash left open is ended by the next run, under its own number.
+        out["category"] = "session_end";
+        out["length"] = value && value->is_number_integer() ? *value : nlohmann::json(0);
+        const nlohmann::json* number =
+            b.is_object() && b.contains("fields") ? NumberOf(b["fields"], "sessionNum") : nullptr;
+        if (number && number->is_number_integer()) out["session_num"] = *number;
+    } else if (kind == "progression") {
         std::string status = b.is_object() && b.contains("fields") ? TextOf(b["fields"], "status", "Start") : "Start";
         out["category"] = "progression";
         out["event_id"] = status + ":" + TextOf(b, "name");
         if (value) out["score"] = *value;
+        // Complete and Fail say which try of the level they end.
+        const nlohmann::json* attempt =
+            b.is_object() && b.contains("fields") ? NumberOf(b["fields"], "attempt") : nullptr;
+        if (attempt && attempt->is_number_integer() && (status == "Complete" || status == "Fail"))
+            out["attempt_num"] = *attempt;
     } else {
         out["category"] = "design";
         out["event_id"] = TextOf(b, "name");
@@ -106,11 +146,14 @@ struct AnalyticsSender::Shared {
     std::vector<std::pair<LogLevel, std::string>> lines;
     std::atomic<std::int64_t> accepted{0};
 
+    std::atomic<std::int64_t> rejected{0};
+
     struct Service {
         std::string name, url;
         int failures = 0;
         Clock::time_point retryAt{};
         bool initialised = false;  // GameAnalytics: the init call of this run has been accepted
+        bool stopped = false;      // nothing more goes to this collector in this run (401, or switched off)
     };
     std::vector<Service> services;
     std::mt19937 random{std::random_device{}()};
@@ -137,17 +180,55 @@ struct AnalyticsSender::Shared {
         return Codec::Base64(Codec::HmacSha256(delivery.secretKey, body));
     }
 
-    HttpResponse SendGameAnalytics(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped) {
-        if (!s.initialised) {
-            std::string init =
-                nlohmann::json{{"platform", kPlatform}, {"os_version", kOsVersion}, {"sdk_version", kSdkVersion}}
-                    .dump();
-            std::string signature = Signature(init);
-            HttpResponse r = Post(s.url + "/init", std::move(init),
-                                  {{"Content-Type", "application/json"}, {"Authorization", signature}});
-            if (!r.Ok()) return r;
-            s.initialised = true;
+    // Ends delivery to one collector for the rest of the run; its events stay queued for the next.
+    void StopService(Service& s, const std::string& why) {
+        s.stopped = true;
+        Say(LogLevel::Warning, "Analytics: " + s.name + " collector " + why +
+                                   "; nothing more is sent to it in this run, its events stay queued");
+    }
+
+    // GameAnalytics' init call, once a run before the first batch: false when it failed (said, and
+    // backed off or stopped) or when the answer switches the game off for this run.
+    bool Init(Service& s) {
+        if (s.initialised) return true;
+        std::string init = nlohmann::json{
+            {"platform", delivery.platform},
+            {"os_version", delivery.osVersion},
+            {"sdk_version",
+             kSdkVersion}}.dump();
+        std::string signature = Signature(init);
+        HttpResponse r = Post(s.url + "/init", std::move(init),
+                              {{"Content-Type", "application/json"}, {"Authorization", signature}});
+        if (cancel) return false;
+        if (!r.Ok()) {
+            if (r.error.empty() && r.status == 401)
+                StopService(s, "refused the game key (the init answered HTTP 401)");
+            else
+                Failed(s, "init " + (r.error.empty() ? "answered HTTP " + std::to_string(r.status) : r.error),
+                       std::nullopt);
+            return false;
         }
+        const nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+        if (answer.is_object() && answer.contains("enabled") && answer["enabled"].is_boolean() &&
+            !answer["enabled"].get<bool>()) {
+            StopService(s, "answered the init with \"enabled\": false");
+            return false;
+        }
+        // Event times are this machine's clock set right by the server's, in the whole seconds
+        // server_ts counts; a clock within a second of the server's is right as it is.
+        if (const nlohmann::json* server = NumberOf(answer, "server_ts");
+            server && std::isfinite(server->get<double>()) && std::fabs(server->get<double>()) < 1e15) {
+            const double now =
+                std::floor(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+            const double offset = std::floor(server->get<double>()) - now;
+            delivery.clockOffsetSeconds = std::fabs(offset) <= 1 ? 0 : offset;
+        }
+        s.initialised = true;
+        return true;
+    }
+
+    HttpResponse SendGameAnalytics(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped) {
+        (void)s;
         nlohmann::json events = nlohmann::json::array();
         for (const auto& e : batch) events.push_back(AnalyticsSender::GameAnalyticsEvent(e, delivery));
         if (dropped > 0) {
@@ -190,6 +271,7 @@ struct AnalyticsSender::Shared {
         }
         std::int64_t dropped = outbox->Dropped(s.name);
         if (batch.empty() && dropped == 0) return !unreadable.empty();
+        if (s.name == "gameAnalytics" && !Init(s)) return false;
         HttpResponse r = s.name == "gameAnalytics" ? SendGameAnalytics(s, batch, dropped) : SendJson(s, batch, dropped);
         if (cancel) return false;
         if (r.Ok()) {
@@ -204,9 +286,52 @@ struct AnalyticsSender::Shared {
             accepted++;
             return true;
         }
-        Failed(s, r.error.empty() ? "answered HTTP " + std::to_string(r.status) : r.error, batch.size());
-        if (s.name == "gameAnalytics" && r.status == 401) s.initialised = false;
+        const bool answered = r.error.empty();
+        if (answered && r.status == 401) {
+            StopService(s, "refused the key (HTTP 401)");
+            return false;
+        }
+        // Any other refusal is about the events themselves: sending them again would be refused again
+        // and, the oldest going first, hold back every later event. 429 (too many requests) and the
+        // 5xx answers are the collector's own trouble and are waited out.
+        if (answered && r.status >= 400 && r.status < 500 && r.status != 429) {
+            Reject(s, batch, dropped, r);
+            return true;
+        }
+        Failed(s, answered ? "answered HTTP " + std::to_string(r.status) : r.error, batch.size());
         return false;
+    }
+
+    // Drops what a collector refused: the events its answer names (GameAnalytics names each
+    // rejected event with its errors), else the whole batch.
+    void Reject(Service& s, const std::vector<AnalyticsOutbox::Event>& batch, std::int64_t dropped,
+                const HttpResponse& r) {
+        std::set<std::string> named;
+        const nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+        if (answer.is_array())
+            for (const auto& item : answer) {
+                const nlohmann::json& event = item.is_object() && item.contains("event") ? item["event"] : item;
+                std::string id = TextOf(event, "event_uuid");
+                if (id.empty()) id = TextOf(event, "id");
+                if (!id.empty()) named.insert(id);
+            }
+        std::vector<std::int64_t> seqs;
+        for (const auto& e : batch)
+            if (named.empty() || named.count(e.id)) seqs.push_back(e.seq);
+        if (seqs.empty())  // the answer names none of the batch's events: the batch goes
+            for (const auto& e : batch) seqs.push_back(e.seq);
+        const bool whole = seqs.size() == batch.size();
+        rejected += static_cast<std::int64_t>(seqs.size());
+        std::string excerpt = r.body.substr(0, 200);
+        for (char& c : excerpt)
+            if (c == '\n' || c == '\r') c = ' ';
+        Say(LogLevel::Warning, "Analytics: " + s.name + " collector refused " + std::to_string(seqs.size()) +
+                                   (whole ? " events (the batch)" : " of the batch's events it named") + " with HTTP " +
+                                   std::to_string(r.status) + " (" + excerpt + "); they are dropped, " +
+                                   std::to_string(rejected.load()) + " in this run");
+        if (!outbox->Remove(seqs) || (whole && dropped > 0 && !outbox->ForgetDropped(s.name, dropped)))
+            Say(LogLevel::Warning, "Analytics: " + s.name + " refused events the outbox could not remove");
+        s.failures = 0;
     }
 
     // Counts a failed try and sets when the service is tried again.
@@ -233,6 +358,7 @@ struct AnalyticsSender::Shared {
             if (consent()) {
                 for (auto& s : services) {
                     if (cancel) break;
+                    if (s.stopped) continue;
                     if (Clock::now() < s.retryAt) {
                         next = std::min(next, s.retryAt);
                         continue;
@@ -304,5 +430,6 @@ std::vector<std::pair<LogLevel, std::string>> AnalyticsSender::TakeLogLines() {
 }
 
 std::int64_t AnalyticsSender::AcceptedBatches() const { return shared_->accepted; }
+std::int64_t AnalyticsSender::RejectedEvents() const { return shared_->rejected; }
 
 }  // namespace bm

@@ -1,7 +1,9 @@
 #include "platform/services/AnalyticsService.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/core/ContextPart.h"
@@ -19,10 +21,21 @@ namespace {
 constexpr const char* kConsentKey = "PolicyAgreed";
 constexpr std::int64_t kDefaultMaxEvents = 100000;
 
+// How often the run's open session notes the time, so that after a crash the next start knows
+// about how long it lasted.
+constexpr double kSessionSeenEvery = 10;
+
+double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+void NoteSessionSeen();
+
 // Brings the log lines of the outbox's and the sender's threads to the main thread once a frame.
 class SenderLogSystem : public EngineSystem {
 public:
-    void FrameEnded() override { AnalyticsService::FlushLog(); }
+    void FrameEnded() override {
+        AnalyticsService::FlushLog();
+        NoteSessionSeen();
+    }
 };
 
 struct Runtime : ContextPart {
@@ -31,12 +44,53 @@ struct Runtime : ContextPart {
     std::shared_ptr<AnalyticsOutbox> outbox;
     std::unique_ptr<AnalyticsSender> sender;
     std::string session;
+    std::int64_t sessionNumber = 0;
+    double sessionStart = 0, sessionSeen = 0;  // seconds since 1970
     SenderLogSystem logSystem;
 };
 
 Runtime& State() { return Installed<Runtime>::Get("the analytics service"); }
 
-double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+std::string OpenSessionText(const Runtime& rt) {
+    return nlohmann::json{
+        {"session", rt.session}, {"number", rt.sessionNumber}, {"start", rt.sessionStart}, {"seen", rt.sessionSeen}}
+        .dump();
+}
+
+void NoteSessionSeen() {
+    Runtime& rt = State();
+    if (!rt.outbox || rt.session.empty()) return;
+    const double now = Now();
+    if (now - rt.sessionSeen < kSessionSeenEvery) return;
+    rt.sessionSeen = now;
+    rt.outbox->SetMeta("openSession", OpenSessionText(rt));
+}
+
+// The end of a session for GameAnalytics, with its length in whole seconds.
+void QueueSessionEnd(AnalyticsOutbox& box, const std::string& session, std::int64_t number, double start, double end) {
+    const double length = std::isfinite(end - start) ? std::clamp(end - start, 0.0, 1e9) : 0.0;
+    box.Add("gameAnalytics",
+            {{"kind", "sessionEnd"},
+             {"name", ""},
+             {"value", static_cast<std::int64_t>(std::llround(length))},
+             {"fields", {{"sessionNum", number}}}},
+            end, session);
+}
+
+// A session the last run left open (it was killed or crashed) ends now, as long as it was last seen.
+void EndLeftSession(AnalyticsOutbox& box) {
+    const nlohmann::json left = nlohmann::json::parse(box.Meta("openSession"), nullptr, false);
+    if (!left.is_object()) return;
+    auto number = [&](const char* key) -> const nlohmann::json* {
+        auto it = left.find(key);
+        return it != left.end() && it->is_number() ? &*it : nullptr;
+    };
+    auto session = left.find("session");
+    const nlohmann::json *n = number("number"), *start = number("start"), *seen = number("seen");
+    if (session == left.end() || !session->is_string() || !n || !n->is_number_integer() || !start || !seen) return;
+    QueueSessionEnd(box, session->get<std::string>(), n->get<std::int64_t>(), start->get<double>(),
+                    seen->get<double>());
+}
 
 std::string OutboxPath() {
     std::string name = Settings::String("/analytics/outbox");
@@ -109,6 +163,15 @@ void AnalyticsService::Start() {
     std::int64_t sessionNumber = previous + 1;
     rt.outbox->SetMeta("sessionNumber", std::to_string(sessionNumber));
     rt.session = AnalyticsOutbox::NewId();
+    // Sessions for GameAnalytics: the one a crash left open ends first, then this one starts; it
+    // ends at Shutdown.
+    EndLeftSession(*rt.outbox);
+    rt.sessionNumber = sessionNumber;
+    rt.sessionStart = rt.sessionSeen = Now();
+    rt.outbox->Add("gameAnalytics",
+                   {{"kind", "sessionStart"}, {"name", ""}, {"value", nullptr}, {"fields", nlohmann::json::object()}},
+                   rt.sessionStart, rt.session);
+    rt.outbox->SetMeta("openSession", OpenSessionText(rt));
 
     AnalyticsDelivery delivery = AnalyticsDelivery::FromSettings();
     if (!delivery.Any()) return;
@@ -127,6 +190,11 @@ void AnalyticsService::Start() {
 
 void AnalyticsService::Shutdown(double waitSeconds) {
     Runtime& rt = State();
+    if (rt.outbox && !rt.session.empty()) {
+        QueueSessionEnd(*rt.outbox, rt.session, rt.sessionNumber, rt.sessionStart, Now());
+        rt.outbox->SetMeta("openSession", "{}");
+        rt.session.clear();
+    }
     if (rt.sender) {
         rt.sender->Stop(waitSeconds);
         FlushLog();
@@ -157,8 +225,30 @@ void AnalyticsService::GameAnalyticsInitialize() {
 }
 
 void AnalyticsService::GameAnalyticsProgression(Progression status, const std::string& name, std::optional<int> score) {
-    Event("gameAnalytics", "progression", name, score ? nlohmann::json(*score) : nlohmann::json(nullptr),
-          {{"status", ProgressionName(status)}});
+    const nlohmann::json value = score ? nlohmann::json(*score) : nlohmann::json(nullptr);
+    const nlohmann::json fields = {{"status", ProgressionName(status)}};
+    nlohmann::json queued = {{"kind", "progression"}, {"name", name}, {"value", value}, {"fields", fields}};
+    if (status != Progression::Start) {
+        // Complete and Fail carry which try of their level they end: the fails of that level since
+        // its last completion, plus this one. The count is kept with the install's other values.
+        AnalyticsOutbox& box = Outbox();
+        // Keyed by the level (the score) where there is one; the outbox keeps such counts under
+        // "attempts." and a name of printable characters without spaces.
+        std::string key = "attempts." + (score ? "level" + std::to_string(*score) : name.substr(0, 60));
+        for (char& c : key)
+            if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '_';
+        const std::string stored = box.Meta(key);
+        std::int64_t fails = 0;
+        auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), fails);
+        if (error != std::errc() || end != stored.data() + stored.size() || fails < 0 || fails > (1ll << 40)) fails = 0;
+        queued["fields"]["attempt"] = fails + 1;
+        box.SetMeta(key, std::to_string(status == Progression::Fail ? fails + 1 : 0));
+    }
+    Queue("gameAnalytics", queued);
+    // The record shows the call as the game made it.
+    ServiceLog::Record(
+        "analytics",
+        {{"kind", "progression"}, {"name", name}, {"value", value}, {"fields", fields}, {"service", "gameAnalytics"}});
 }
 
 void AnalyticsService::GameAnalyticsDesign(const std::string& eventId) { Event("gameAnalytics", "design", eventId); }

@@ -18,6 +18,7 @@ protected:
         Log::Clear();
         Log::SetClock({});
         Log::SetConsoleLevel(LogLevel::Warning);
+        Log::SetConsoleNotices(true);
     }
 };
 
@@ -65,6 +66,15 @@ TEST_F(LogTest, TheConsoleShowsLinesFromItsLevelUpAndNotices) {
     Log::Record(LogLevel::Error, "told already");
     std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "[INFO] a scene changed\n[WARNING] a warning\n[ERROR] an error\n");
+
+    // A player's window: warnings and errors only, the notices kept in memory.
+    Log::SetConsoleNotices(false);
+    ::testing::internal::CaptureStderr();
+    Log::Notice("a quiet scene change");
+    Log::Warning("a warning");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[WARNING] a warning\n");
+    EXPECT_TRUE(Log::Contains("a quiet scene change"));
+    Log::SetConsoleNotices(true);
 
     Log::SetConsoleLevel(LogLevel::Error);
     ::testing::internal::CaptureStderr();

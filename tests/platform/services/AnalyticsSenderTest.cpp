@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <limits>
+#include <regex>
+#include <set>
 #include <thread>
 #include <tuple>
 
 #include "../../support/DatabaseFiles.h"
 #include "../../support/LocalCollector.h"
+#include "platform/device/Settings.h"
 #include "platform/net/Codec.h"
 #include "platform/services/AnalyticsSender.h"
 
@@ -143,10 +146,8 @@ TEST_F(AnalyticsSenderTest, AFailingCollectorKeepsTheEventsQueuedUntilItAccepts)
         Mode mode;
         int status;  // what the collector answers while faulty; 0: no answer (the request times out)
     };
-    const Case cases[] = {{"fail", Mode::Fail, 500},
-                          {"refuse", Mode::Refuse, 400},
-                          {"bad signature answer", Mode::BadSignature, 401},
-                          {"stall", Mode::Stall, 0}};
+    // The collector's own trouble; a refusal of the events or of the key is not waited out (below).
+    const Case cases[] = {{"fail", Mode::Fail, 500}, {"busy", Mode::Busy, 429}, {"stall", Mode::Stall, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         collector->SetMode(c.mode);
@@ -184,17 +185,92 @@ TEST_F(AnalyticsSenderTest, AFailingCollectorKeepsTheEventsQueuedUntilItAccepts)
     }
 }
 
-TEST_F(AnalyticsSenderTest, AWrongSecretIsRefusedByTheCollectorAndNothingIsLost) {
-    AnalyticsDelivery d = Delivery();
-    d.secretKey = "not the secret";
-    d.facebookEndpoint.clear();
-    d.fabricEndpoint.clear();
-    StartSender(d);
-    QueueLevel(5);
-    ASSERT_TRUE(collector->WaitForAnswers(401, 2, 10));
-    EXPECT_GE(collector->BadSignatures(), 2);
-    EXPECT_EQ(outbox->Count(), 3);
-    EXPECT_TRUE(collector->Events().empty());
+TEST_F(AnalyticsSenderTest, ARefusedKeyEndsDeliveryForTheRunAndNothingIsLost) {
+    struct Case {
+        const char* name;
+        bool wrongSecret;  // else the collector answers every request with 401
+    };
+    for (const Case& c : {Case{"a wrong secret", true}, Case{"a 401 answer to the batch", false}}) {
+        SCOPED_TRACE(c.name);
+        AnalyticsDelivery d = Delivery();
+        if (c.wrongSecret) d.secretKey = "not the secret";
+        d.facebookEndpoint.clear();
+        d.fabricEndpoint.clear();
+        if (!c.wrongSecret) collector->SetMode(Mode::BadSignature);
+        StartSender(d);
+        QueueLevel(5);
+        ASSERT_TRUE(collector->WaitForAnswers(401, 1, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // many retry waits
+        sender->Wake();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(collector->Answers()[401], 1) << "asked once, not again in this run";
+        EXPECT_EQ(outbox->Count(), 3);
+        EXPECT_TRUE(collector->Events().empty());
+        auto lines = sender->TakeLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].second.find("nothing more is sent to it in this run"), std::string::npos) << lines[0].second;
+        // The next run, with the key right, delivers them.
+        sender.reset();
+        collector->SetMode(Mode::Accept);
+        StartSender(Delivery());
+        ASSERT_TRUE(collector->WaitForEvents(1, 10));
+        ASSERT_TRUE(Drained());
+        sender.reset();
+        collector = nullptr;
+        LocalCollector::Options o;
+        o.secrets["5c6bcb5402204249437fb5a7a80a4959"] = "16813a12f718bc5c620f56944e1abc3ea13ccbac";
+        collector = std::make_unique<LocalCollector>(o);
+        ASSERT_TRUE(collector->Start());
+    }
+}
+
+TEST_F(AnalyticsSenderTest, RefusedEventsAreDroppedWithAWarningAndHoldNothingBack) {
+    // A refused batch is sent once, dropped and counted; the events after it still arrive.
+    collector->SetMode(Mode::Refuse);
+    StartSender(Delivery());
+    QueueLevel(1);
+    ASSERT_TRUE(Drained());
+    EXPECT_EQ(collector->Answers()[400], 3) << "one try of each service's batch";
+    EXPECT_EQ(sender->RejectedEvents(), 3);
+    auto lines = sender->TakeLogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (auto& [level, text] : lines) {
+        EXPECT_EQ(level, LogLevel::Warning);
+        EXPECT_NE(text.find("refused 1 events (the batch) with HTTP 400"), std::string::npos) << text;
+    }
+    collector->SetMode(Mode::Accept);
+    QueueLevel(2);
+    ASSERT_TRUE(collector->WaitForEvents(3, 10));
+    ASSERT_TRUE(Drained());
+    EXPECT_EQ(collector->Answers()[400], 3);
+
+    // A collector that names the bad events: only those go, the rest of the batch arrives.
+    collector->SetMode(Mode::RejectNamed);
+    for (const char* name : {"Fine:1", "Rejected:2", "Fine:3"})
+        outbox->Add("gameAnalytics", {{"kind", "design"}, {"name", name}}, 1e9, "s1");
+    sender->Wake();
+    ASSERT_TRUE(Drained());
+    std::set<std::string> arrived;
+    for (auto& e : collector->Events()) arrived.insert(e.event.value("event_id", e.event.value("name", "")));
+    EXPECT_TRUE(arrived.count("Fine:1") && arrived.count("Fine:3"));
+    EXPECT_FALSE(arrived.count("Rejected:2"));
+    EXPECT_EQ(sender->RejectedEvents(), 4);
+}
+
+TEST_F(AnalyticsSenderTest, AnInitAnsweringNotEnabledSendsNoGameAnalyticsEventsThatRun) {
+    collector->SetMode(Mode::Disabled);
+    StartSender(Delivery());
+    QueueLevel(1);
+    ASSERT_TRUE(collector->WaitForEvents(2, 10));  // the other services are not concerned
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sender->Wake();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(PerService(), (std::map<std::string, int>{{"fabric", 1}, {"facebook", 1}}));
+    EXPECT_EQ(collector->Answers()[200], 3) << "one init, two batches, and nothing more";
+    EXPECT_EQ(outbox->Count(), 1) << "the GameAnalytics event stays queued";
+    auto lines = sender->TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].second.find("\"enabled\": false"), std::string::npos) << lines[0].second;
 }
 
 TEST_F(AnalyticsSenderTest, ACollectorDownForAWholeRunGetsEverythingOnceAtTheNextRun) {
@@ -272,6 +348,50 @@ TEST_F(AnalyticsSenderTest, GameAnalyticsEventsTakeTheShapeOfItsCollectorApi) {
         EXPECT_EQ(g["session_num"], 4);
         EXPECT_EQ(g["client_ts"], 1700000000);
     }
+
+    // Complete and Fail say which try they end; a start does not.
+    const std::tuple<const char*, bool> tries[] = {{"Start", false}, {"Complete", true}, {"Fail", true}};
+    for (auto& [status, carries] : tries) {
+        SCOPED_TRACE(status);
+        e.body = {
+            {"kind", "progression"}, {"name", "L"}, {"value", 2}, {"fields", {{"status", status}, {"attempt", 3}}}};
+        nlohmann::json g = AnalyticsSender::GameAnalyticsEvent(e, d);
+        EXPECT_EQ(g.contains("attempt_num") ? g["attempt_num"] : nlohmann::json(),
+                  carries ? nlohmann::json(3) : nlohmann::json());
+    }
+
+    // The platform and its version come from the settings and this system, not a fixed text.
+    const std::regex version(R"((linux|android|ios|mac_osx) [0-9]+(\.[0-9]+){0,2})");
+    for (const char* platform : {"other", "android"}) {
+        SCOPED_TRACE(platform);
+        Settings::Set({{"platform", platform}});
+        AnalyticsDelivery fromSettings = AnalyticsDelivery::FromSettings();
+        EXPECT_EQ(fromSettings.platform, std::string(platform) == "android" ? "android" : "linux");
+        EXPECT_TRUE(std::regex_match(fromSettings.osVersion, version)) << fromSettings.osVersion;
+        EXPECT_EQ(fromSettings.osVersion.rfind(fromSettings.platform + " ", 0), 0u);
+        e.body = {{"kind", "design"}, {"name", "Shop"}};
+        nlohmann::json g = AnalyticsSender::GameAnalyticsEvent(e, fromSettings);
+        EXPECT_EQ(g["platform"], fromSettings.platform);
+        EXPECT_EQ(g["os_version"], fromSettings.osVersion);
+    }
+    Settings::Set(nlohmann::json::object());
+}
+
+TEST_F(AnalyticsSenderTest, ClientTimesAreSetRightByTheServersClock) {
+    // A server whose clock is an hour ahead of this machine's: every event time moves with it.
+    LocalCollector::Options o;
+    o.secrets["5c6bcb5402204249437fb5a7a80a4959"] = "16813a12f718bc5c620f56944e1abc3ea13ccbac";
+    o.clockAheadSeconds = 3600;
+    collector = std::make_unique<LocalCollector>(o);
+    ASSERT_TRUE(collector->Start());
+    StartSender(Delivery());
+    QueueLevel(2);
+    ASSERT_TRUE(collector->WaitForEvents(3, 10));
+    for (auto& e : collector->Events())
+        if (e.service == "gameAnalytics") {
+            // server_ts counts whole seconds: the second may have turned between its reading and ours.
+            EXPECT_NEAR(e.event["client_ts"].get<double>(), 1000000000 + 3600, 1);
+        }
 }
 
 // An event whose stored row cannot be what the game writes (another program's hand, a damaged
