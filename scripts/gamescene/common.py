@@ -153,7 +153,7 @@ def hud():
         ui.button("HelpButton", "", [90, 0, 0], [gm("HelpBtn"), call("Canvas/HUD/Keys", "KeyHelp", "Show")], w=78,
                   h=78, color=ui.HUD_DARK, glyph="help", size=40, place="top-left"),
         # Under the briefing, between the machines' buttons down the sides.
-        obj("Keys", [ui.rect(660, 0, **ui.at("top")), {"type": "KeyHelp"}], [
+        obj("Keys", [ui.rect(660, 0, **ui.at("top")), {"type": "KeyHelp"}, {"type": "HudNotice", "seconds": 6}], [
             obj("Box", [ui.rect(660, 104), ui.shape(ui.PANEL, 22, shadow=10, raycastTarget=False)],
                 [obj("Text", [rect(630, 96), ui.text("", 19, WHITE)])], active=False)], position=[0, -218, 0]),
         # What happened to the player's vehicle (put back on the road), apart from the briefing.

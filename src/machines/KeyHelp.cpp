@@ -9,7 +9,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/packages/VehicleController.h"
-#include "platform/ui/Text.h"
+#include "shell/HudNotice.h"
 
 namespace bm {
 
@@ -39,8 +39,6 @@ bool InUse() {
 }  // namespace
 
 void KeyHelp::Bind(TypeBuilder<KeyHelp>& t) {
-    FIELD(t, seconds);
-    t.Check("seconds", "must be above 0", [](const KeyHelp& k) { return k.seconds > 0; });
     STATE(t, shown);
     CALL(t, Show);
 }
@@ -63,26 +61,15 @@ std::string KeyHelp::AllMachines() {
 }
 
 void KeyHelp::Show() {
-    GameObject* box = gameObject()->Child(0);
-    Text* label = box ? box->Find<Text>() : nullptr;
-    if (!label && box && box->Child(0)) label = box->Child(0)->Find<Text>();
-    if (!label) {
-        Log::Error("KeyHelp on " + gameObject()->Path() + ": no box with a Text to show the keys in");
+    HudNotice* notice = gameObject()->Find<HudNotice>();
+    if (!notice) {
+        Log::Error("KeyHelp on " + gameObject()->Path() + ": no HudNotice beside it to show the keys");
         return;
     }
-    const std::vector<std::string> lines = LinesInUse();
     shown.clear();
-    for (const std::string& l : lines) shown += (shown.empty() ? "" : "\n") + l;
+    for (const std::string& l : LinesInUse()) shown += (shown.empty() ? "" : "\n") + l;
     if (shown.empty()) shown = "Drag with the mouse or a finger";
-    label->text = shown;
-    box->SetActive(true);
-    StartRoutine(HideAfter(seconds, ++shows));
-}
-
-Routine KeyHelp::HideAfter(float wait, int which) {
-    co_await WaitSeconds{wait};
-    if (which != shows) co_return;  // a newer press has its own time
-    if (GameObject* box = gameObject()->Child(0)) box->SetActive(false);
+    notice->Show(shown);
 }
 
 }  // namespace bm
