@@ -151,9 +151,9 @@ TEST_F(MainTest, AutoplayWithoutAScenarioPlaysTheWholeGameFromTheConsentPanel) {
 TEST_F(MainTest, WithoutASoundCardOnlyTheGamesOwnWarningSaysSo) {
     // ALSA's own lines about a missing card go to the log; the console keeps one warning at most
     // (none where a card answers).
-    RunResult r = Shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa '" + std::string(BM_BINARY) + "' --store '" +
-                        (dir_ / "store.db").string() + "' --screenshot '" + (dir_ / "shot.png").string() +
-                        "' --screenshot-at 0.1");
+    RunResult r = Shell(std::string(kWindowEnv) + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa '" +
+                        std::string(BM_BINARY) + "' --store '" + (dir_ / "store.db").string() + "' --screenshot '" +
+                        (dir_ / "shot.png").string() + "' --screenshot-at 0.1");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_THAT(r.output, Not(HasSubstr("ALSA lib"))) << r.output;
     EXPECT_LE(Count(r.output, "no sound output"), 1) << r.output;

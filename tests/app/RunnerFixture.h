@@ -45,9 +45,14 @@ protected:
         r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
         return r;
     }
+    /// A window loads the system's GL driver, and a sanitizer build's leak check would count the
+    /// driver's own unfreed blocks as ours: windowed runs leave leak checking to the headless ones.
+    static constexpr const char* kWindowEnv = "ASAN_OPTIONS=detect_leaks=0";
     /// The binary with `args`, no --headless added; `env` goes before it ("env -u DISPLAY").
     static RunResult RunBinary(const std::string& args, const std::string& env = "") {
-        return Shell(env + " SDL_AUDIODRIVER=dummy '" + std::string(BM_BINARY) + "' " + args);
+        const bool window = args.find("--headless") == std::string::npos;
+        return Shell((window ? std::string(kWindowEnv) + " " : std::string()) + env + " SDL_AUDIODRIVER=dummy '" +
+                     std::string(BM_BINARY) + "' " + args);
     }
     static RunResult Run(const std::string& args) { return RunBinary("--headless " + args); }
     RunResult RunScenario(const std::string& text, const std::string& extra = "") {
