@@ -68,6 +68,7 @@ constexpr float kStuckAfter = 1.6f;  // seconds of pushing without moving before
 constexpr float kBackFor = 1.4f;     // seconds of backing off
 constexpr float kLookAhead = 3.0f;   // seconds ahead a hazard is watched for
 constexpr float kHazardRoom = 4.8f;  // metres kept from a hazard
+constexpr float kBackOffFrom = 3;    // metres short of a target beyond which standing still is being stuck
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
@@ -179,6 +180,14 @@ bool LevelBot::BackingOff(float dt, const Vector3& target) {
         backingFor_ = kBackFor;
     }
     return false;
+}
+
+void LevelBot::DriveRound(const Vector3& target, float arrive, float topSpeed, float dt) {
+    if (GameObject* vehicle = Find(vehiclePath);
+        vehicle && Flat(target - vehicle->transform()->position()).Magnitude() > arrive + kBackOffFrom &&
+        BackingOff(dt, target))
+        return;
+    DriveTo(target, arrive, topSpeed);
 }
 
 void LevelBot::StopDriving() {

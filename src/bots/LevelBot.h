@@ -41,6 +41,9 @@ protected:
     /// Backs the vehicle off (wheels turned away from `target`) once it has pushed against something
     /// without moving for a while; true while it does, when the caller leaves the axes alone.
     bool BackingOff(float dt, const Vector3& target);
+    /// DriveTo that, while still more than 3 m short of `arrive`, backs off an obstacle it is
+    /// pushing against (near the target standing still is the point).
+    void DriveRound(const Vector3& target, float arrive, float topSpeed, float dt);
 
     static constexpr float kClickPause = 0.4f;  ///< seconds between two clicks of the bot
     std::string vehiclePath = "Truck";          ///< the vehicle DriveTo steers

@@ -19,8 +19,7 @@ void LionLevelBot::Step(float dt) {
         Transform* lion = Find(lion_)->transform();
         const Vector3 aim = lion->position() + lion->forward() * kLead;
         // Round the rocks and trees: backing off the one it has run into.
-        if (BackingOff(dt, aim)) return;
-        DriveTo(aim, 0.5f, 30);
+        DriveRound(aim, 0.5f, 30, dt);
         return;
     }
     TruckLevelBot::Step(dt);

@@ -8,8 +8,6 @@ namespace bm {
 namespace {
 // Metres beyond a gate the bot aims for, so it drives through the gate rather than stopping in it.
 constexpr float kThroughGate = 4;
-// Metres short of a target beyond which a vehicle standing still counts as stuck.
-constexpr float kBackOffFrom = 3;
 }  // namespace
 
 TruckLevelBot::TruckLevelBot(std::string level, std::string vehicle, std::string hazard, float room)
@@ -44,26 +42,14 @@ void TruckLevelBot::Step(float dt) {
         Vector3 through = t->forward() * kThroughGate;
         GameObject* truck = Find(vehiclePath);
         if (truck && Vector3::Dot(truck->transform()->position() - t->position(), through) > 0) through = -through;
-        DriveClearOf(t->position() + through, 1.0f, 25, dt);
+        DriveRound(t->position() + through, 1.0f, 25, dt);
         return;
     }
     if (Shown(level_ + "/ParkSpot")) {
-        DriveClearOf(Find(level_ + "/ParkSpot/Mark")->transform()->position(), 0.8f, 18, dt);
+        DriveRound(Find(level_ + "/ParkSpot/Mark")->transform()->position(), 0.8f, 18, dt);
         return;
     }
     StopDriving();
-}
-
-void TruckLevelBot::DriveClearOf(const Vector3& target, float arrive, float topSpeed, float dt) {
-    // Still short of the target and standing against something (a rock, a tree, the caught lion's
-    // cage): back off it and go round. Near the target standing still is the point, so no backing.
-    GameObject* vehicle = Find(vehiclePath);
-    if (vehicle) {
-        Vector3 to = target - vehicle->transform()->position();
-        to.y = 0;
-        if (to.Magnitude() > arrive + kBackOffFrom && BackingOff(dt, target)) return;
-    }
-    DriveTo(target, arrive, topSpeed);
 }
 
 }  // namespace bm

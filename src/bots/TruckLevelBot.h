@@ -19,9 +19,6 @@ public:
     void Step(float dt) override;
 
 private:
-    /// DriveTo that backs off an obstacle it is pushing against on the way.
-    void DriveClearOf(const Vector3& target, float arrive, float topSpeed, float dt);
-
     std::string level_;
 };
 
