@@ -58,6 +58,12 @@ void PressNextWhenComplete(const LevelManager& manager) {
     s.completeSince = Time::unscaledTime + 5;  // one press, not one a frame while the scene changes
 }
 
+// Nothing a bot pressed or held (a throttle, a joint, a finger) carries over to the next one.
+void LetGo() {
+    Input::ReleaseAll();
+    Input::ReleaseHeldAxes();
+}
+
 }  // namespace
 
 void Autoplay::Enable() { S().enabled = true; }
@@ -72,19 +78,14 @@ void Autoplay::BeforeFrame(float dt) {
     LevelManager* manager = World::Get().FindInScenes<LevelManager>();
     int level = manager ? manager->CurrentLevel() : 0;
     if (!manager || level <= 0) {
-        if (s.bot) {
-            Input::ReleaseAll();
-            Input::ReleaseHeldAxes();
-        }
+        if (s.bot) LetGo();
         s.bot.reset();
         s.manager = nullptr;
         s.level = 0;
         return;
     }
     if (!s.bot || s.manager.Get() != manager || s.level != level) {
-        // Nothing the last level's bot held (a throttle, a joint) carries into this level.
-        Input::ReleaseAll();
-        Input::ReleaseHeldAxes();
+        LetGo();
         s.bot.reset();
         s.manager = manager;
         s.level = level;

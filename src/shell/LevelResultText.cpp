@@ -1,7 +1,5 @@
 #include "shell/LevelResultText.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -9,6 +7,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
+#include "shell/LevelRecord.h"
 #include "shell/Preferences.h"
 
 namespace bm {
@@ -21,8 +20,7 @@ void LevelResultText::Bind(TypeBuilder<LevelResultText>& t) {
 }
 
 std::string LevelResultText::Line(int level, int lastLevel, double seconds) {
-    const long whole = std::lround(std::max(0.0, seconds));
-    const std::string time = fmt::format("{}:{:02}", whole / 60, whole % 60);
+    const std::string time = LevelRecord::Clock(static_cast<int>(std::lround(std::max(0.0, seconds))));
     if (level >= lastLevel) return "The zoo is finished! Opening day took " + time;
     return "Finished in " + time;
 }
